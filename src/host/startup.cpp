@@ -1,12 +1,164 @@
 #include "host/startup.h"
 
+#include "host/globals.h"
+#include "host/kiblet_config.h"
+#include "host/main_form.h"
+#include "host/site_links.h"
+#include "platform/instance_lock.h"
+#include "platform/tx_win.h"
+#include "platform/user_prompt.h"
+#include "util/ini_document.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QWidget>
+
+int TStartupCode::SingleMutexHandle = 0;
+
+std::function<int(const QString&)> TStartupCode::ReplaceMasterHandler = [](const QString&) { return 0; };
+
+std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString*) { return true; };
+
+std::function<QWidget*()> TStartupCode::CreateMainWindow = []() -> QWidget* {
+    auto* form = new TMainForm;
+    if (!form->StartUp()) {
+        delete form;
+        return nullptr;
+    }
+    form->show();
+    return form;
+};
+
+QString TCommonUtils::MakeMutexCode(const QString& S)
+{
+    QString s = S;
+    for (QChar& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    s = IniText::TrimControl(s);
+    qint32 code = 34223;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        // Signed 32-bit arithmetic as designed: compute wide, wrap to 32 bits, then take the
+        // remainder with the sign of the dividend.
+        const qint64 sum = static_cast<qint64>(code) + static_cast<qint64>(s.at(i).unicode()) * 777
+            + static_cast<qint64>(i + 1) * 913;
+        code = static_cast<qint32>(static_cast<qint32>(static_cast<quint32>(sum)) % 99997777);
+    }
+    return QString::number(code);
+}
+
+QString TStartupCode::MakeSingleMutexName(const QString& AExeDir, const QString& AAppIDName)
+{
+    QString dir = AExeDir;
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    return QStringLiteral("Kiblets_%1_%2").arg(TCommonUtils::MakeMutexCode(dir), AAppIDName);
+}
+
+QString TxFlashUpdateForCommon::MainExeName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("_Main.exe");
+#else
+    return QStringLiteral("_Main");
+#endif
+}
+
+bool TxFlashUpdateForCommon::Is_MainExe(const QString& AExePath)
+{
+    QString p = AExePath;
+    p.replace(u'\\', u'/');
+    return p.endsWith(QStringLiteral("/_TempUpdate/") + MainExeName(), Qt::CaseInsensitive);
+}
+
+QString TxFlashUpdateForMain::GetMasterFileName(const QString& AFirstArgument)
+{
+    const QString key = QStringLiteral("MasterExeName=");
+    const qsizetype at = AFirstArgument.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const QString name = AFirstArgument.mid(at + key.size());
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String(".."))
+        || name.contains(QChar(0)))
+        return QString();
+    return name;
+}
+
+QString TStartupCode::MissingDllsMessage(const QString& AWebsite)
+{
+    return QStringList{QStringLiteral("Zanbu软件文件夹中缺少dll组件，Zanbu软件无法工作！"), QString(),
+                       QStringLiteral("1、复制移动Zanbu软件必须是整个文件夹，不能只复制一个Zanbu软件图标"), QString(),
+                       QStringLiteral("2、重新下载安装Zanbu软件，Zanbu官网 ") + AWebsite}
+        .join(u'\n');
+}
+
+bool TStartupCode::Sub_CheckDlls()
+{
+    QString error;
+    if (!ClientLibraryCheck || ClientLibraryCheck(&error))
+        return false;
+    TCopyright links;
+    TxUserPrompt::Current().MessageBox(nullptr, MissingDllsMessage(links.CompanyWebsite), MsgFlags::IconStop,
+                                       QString());
+    TxWin::Shell_OpenUrl_WithDefaultBrowser(links.CompanyWebsite);
+    return true;
+}
 
 int TStartupCode::Sub_Run(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
-    return app.exec();
+
+    // 1. Update installer run: only the replacement dialog, nothing else of the program.
+    if (TxFlashUpdateForCommon::Is_MainExe(QCoreApplication::applicationFilePath())) {
+        const QStringList args = QCoreApplication::arguments();
+        const QString master = TxFlashUpdateForMain::GetMasterFileName(args.size() > 1 ? args.at(1) : QString());
+        if (master.isEmpty())
+            return 0;
+        return ReplaceMasterHandler(master);
+    }
+
+    // 2, 3. Which Kiblet runs.
+    KibletConfigs = new TKibletConfigList;
+    KibletConfigs->LoadFromRes();
+    CurrentKiblet = KibletConfigs->Find_ByAppID(TKibletUtils::GetAppID_ByComplier());
+    if (!CurrentKiblet) {
+        TxUserPrompt::Current().MessageBox(
+            nullptr,
+            QStringLiteral("程序配置中没有找到编号为 %1 的小程序，无法启动。")
+                .arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier())),
+            MsgFlags::IconStop, QString());
+        FreeGlobalObjects();
+        return 1;
+    }
+    QApplication::setApplicationName(CurrentKiblet->AppName);
+    QApplication::setApplicationDisplayName(CurrentKiblet->GetSoftwareNameWithDot());
+
+    // 4. One instance per program folder. A lock that cannot be taken means another instance
+    //    runs (also when two start at the same moment): end without a word.
+    if (CurrentKiblet->IsSingleMode) {
+        const QString name =
+            MakeSingleMutexName(QCoreApplication::applicationDirPath(), CurrentKiblet->GetAppID_AppName());
+        SingleMutexHandle = TxInstanceLock::CreateMutex(name);
+        if (SingleMutexHandle == 0) {
+            FreeGlobalObjects();
+            return 0;
+        }
+    }
+
+    // 5. The database client must be loadable.
+    if (Sub_CheckDlls()) {
+        FreeGlobalObjects();
+        return 0;
+    }
+
+    // 6. Normal start.
+    int rc = 0;
+    if (QWidget* mainWindow = CreateMainWindow()) {
+        rc = app.exec();
+        delete mainWindow;  // its destruction saves the options before the objects go
+    }
+    FreeGlobalObjects();
+    TxInstanceLock::DestroyMutex(SingleMutexHandle);
+    SingleMutexHandle = 0;
+    return rc;
 }

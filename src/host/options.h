@@ -1,0 +1,139 @@
+#pragma once
+
+#include "util/tdatetime.h"
+#include "util/tx_math.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TIniDocument;
+class QWidget;
+
+enum TReadOrWrite { rwRead, rwWrite };
+
+// One section of the options file; reads or writes all of its keys in one pass.
+class TzIniOptionSection {
+public:
+    virtual ~TzIniOptionSection() = default;
+    virtual void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) = 0;
+
+    QString SectionName;
+    // A section that is not used neither reads nor writes anything.
+    bool Used = true;
+
+protected:
+    // Each helper reads (missing or unreadable -> default) or writes the key. With
+    // AOnlyWhenDifferent a value equal to its default deletes the key instead.
+    static void AccessBool(TIniDocument& AIni, TReadOrWrite AOp, const QString& ASection, const QString& AKey,
+                           bool& AField, bool ADefault, bool AOnlyWhenDifferent);
+    static void AccessInteger(TIniDocument& AIni, TReadOrWrite AOp, const QString& ASection, const QString& AKey,
+                              int& AField, int ADefault, bool AOnlyWhenDifferent);
+    static void AccessDateTime(TIniDocument& AIni, TReadOrWrite AOp, const QString& ASection,
+                               const QString& AKey, TDateTime& AField, TDateTime ADefault, bool AOnlyWhenDifferent);
+    static void AccessString(TIniDocument& AIni, TReadOrWrite AOp, const QString& ASection, const QString& AKey,
+                             QString& AField, const QString& ADefault, bool AOnlyWhenDifferent);
+    // Four integer keys AName_Left/_Top/_Width/_Height; a missing part keeps its current value.
+    static void AccessWect(TIniDocument& AIni, TReadOrWrite AOp, const QString& ASection, const QString& AName,
+                           TWect& AField);
+};
+
+class TzIniOptions {
+public:
+    virtual ~TzIniOptions() = default;
+
+    template <typename T>
+    T* CreateByClass_AsPointer()
+    {
+        FList.push_back(std::make_unique<T>());
+        return static_cast<T*>(FList.back().get());
+    }
+    void AccessAll(TIniDocument& AIni, TReadOrWrite AOperation);
+
+protected:
+    std::vector<std::unique_ptr<TzIniOptionSection>> FList;
+};
+
+class TOptions_Main : public TzIniOptionSection {
+public:
+    TDateTime InstallDateTime = 0;
+    TDateTime TerminatedDateTime = 0;
+    int LaunchCount = 0;
+    int LastModuleID = 0;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+};
+
+class TOptions_MainFormPosition : public TzIniOptionSection {
+public:
+    bool IsMaximized = false;
+    TWect NormalWect;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+
+    // Remembers the window's place: maximized keeps the last normal rectangle.
+    void SaveMainFormSize(QWidget* AForm, bool AMaximized);
+    void RestoreMainFormPosition(QWidget* AForm) const;
+    // The stored rectangle is taken only when it lies inside the work area and is at least 400x400.
+    static bool IsRestorableWect(const TWect& AWect, int AWorkAreaWidth, int AWorkAreaHeight);
+};
+
+class TOptions_DatabaseBackup : public TzIniOptionSection {
+public:
+    bool TimerBackupUsed = false;
+    QString TimerBackupDisk1;
+    QString TimerBackupDisk2;
+    bool ExitingBackupUsed = false;
+    QString ExitingBackupDisk1;
+    QString ExitingBackupDisk2;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+};
+
+class TOptions_001_Sum : public TzIniOptionSection {
+public:
+    int LastMemoSumID = 0;
+    int LastGridSumID = 0;
+    int LastMoneySumID = 0;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+};
+
+class TOptions_002_SayMoney : public TzIniOptionSection {
+public:
+    QString LastNumber;
+    bool IsGroupByComma = true;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+};
+
+class TOptions_004_PrimarySchoolMath : public TzIniOptionSection {
+public:
+    int LastStudentID = 0;
+    int LastLimitType = 0;
+    int LastLimitValue = 0;
+    QString SpeedUnitName;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+};
+
+// The options kept between runs, in the options file beside the program (UTF-8). Sections of
+// other Kiblets and programs in the same file stay untouched.
+class TOptions : public TzIniOptions {
+public:
+    // AAppID decides the section names ("Main-007") and which Kiblet sections take part.
+    explicit TOptions(int AAppID = -1);
+
+    TOptions_Main* Main;
+    TOptions_MainFormPosition* MainFormPosition;
+    TOptions_DatabaseBackup* DatabaseBackup;
+    TOptions_001_Sum* Sum;
+    TOptions_002_SayMoney* SayMoney;
+    TOptions_004_PrimarySchoolMath* PrimarySchoolMath;
+
+    // The options file of App; a missing file reads every default.
+    void LoadFromIni();
+    bool SaveToIni();
+    void LoadFromFile(const QString& APath);
+    // Written through a temporary file and a rename. Answers whether it was written.
+    bool SaveToFile(const QString& APath);
+
+    int AppID() const { return FAppID; }
+
+private:
+    int FAppID;
+};

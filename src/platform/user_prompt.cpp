@@ -1,0 +1,134 @@
+#include "platform/user_prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+class TWidgetPrompt : public IUserPrompt {
+public:
+    int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override
+    {
+        QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
+        box.setText(AText);
+        box.setWindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption);
+        switch (AFlags & 0xF0) {
+        case MsgFlags::IconStop: box.setIcon(QMessageBox::Critical); break;
+        case MsgFlags::IconQuestion: box.setIcon(QMessageBox::Question); break;
+        case MsgFlags::IconWarning: box.setIcon(QMessageBox::Warning); break;
+        case MsgFlags::IconInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        switch (AFlags & 0x0F) {
+        case MsgFlags::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MsgFlags::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case MsgFlags::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        default: return MsgAnswer::Ok;
+        }
+    }
+
+    bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override
+    {
+        bool ok = false;
+        const QString v = QInputDialog::getText(AOwner, ACaption, APrompt, QLineEdit::Normal, AValue, &ok);
+        if (ok)
+            AValue = v;
+        return ok;
+    }
+
+    QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override
+    {
+        return QFileDialog::getOpenFileName(AOwner, ATitle, AStartPath, AFilter);
+    }
+
+    QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override
+    {
+        return QFileDialog::getSaveFileName(AOwner, ATitle, AStartPath, AFilter);
+    }
+};
+
+IUserPrompt*& Installed()
+{
+    static IUserPrompt* prompt = nullptr;
+    return prompt;
+}
+
+} // namespace
+
+IUserPrompt& TxUserPrompt::Current()
+{
+    static TWidgetPrompt real;
+    return Installed() ? *Installed() : real;
+}
+
+void TxUserPrompt::Install(IUserPrompt* APrompt) { Installed() = APrompt; }
+
+int TScriptedPrompt::MessageBox(QWidget*, const QString& AText, int AFlags, const QString& ACaption)
+{
+    History.push_back({QStringLiteral("message"), AText, ACaption, AFlags});
+    if (!Answers.empty()) {
+        const int a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+    const int buttons = AFlags & 0x0F;
+    return (buttons == MsgFlags::YesNo || buttons == MsgFlags::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+bool TScriptedPrompt::InputBox(QWidget*, const QString& ACaption, const QString& APrompt, QString& AValue)
+{
+    History.push_back({QStringLiteral("input"), APrompt, ACaption, 0});
+    if (TextAnswers.empty())
+        return false;
+    const QString v = TextAnswers.front();
+    TextAnswers.pop_front();
+    if (v.isNull())
+        return false;
+    AValue = v;
+    return true;
+}
+
+QString TScriptedPrompt::OpenFileName(QWidget*, const QString& ATitle, const QString& AStartPath, const QString&)
+{
+    History.push_back({QStringLiteral("open"), AStartPath, ATitle, 0});
+    if (TextAnswers.empty())
+        return QString();
+    const QString v = TextAnswers.front();
+    TextAnswers.pop_front();
+    return v;
+}
+
+QString TScriptedPrompt::SaveFileName(QWidget*, const QString& ATitle, const QString& AStartPath, const QString&)
+{
+    History.push_back({QStringLiteral("save"), AStartPath, ATitle, 0});
+    if (TextAnswers.empty())
+        return QString();
+    const QString v = TextAnswers.front();
+    TextAnswers.pop_front();
+    return v;
+}
+
+QStringList TScriptedPrompt::Texts() const
+{
+    QStringList texts;
+    for (const auto& a : History)
+        texts << a.text;
+    return texts;
+}

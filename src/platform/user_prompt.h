@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Message box style flags and answers, with the classic values callers pass around.
+namespace MsgFlags {
+constexpr int Ok = 0;
+constexpr int OkCancel = 1;
+constexpr int YesNo = 4;
+constexpr int YesNoCancel = 3;
+constexpr int IconStop = 16;      // error
+constexpr int IconQuestion = 32;
+constexpr int IconWarning = 48;
+constexpr int IconInformation = 64;
+} // namespace MsgFlags
+
+namespace MsgAnswer {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace MsgAnswer
+
+// Everything that asks the user something modally goes through one answerer, so that tests can
+// install a scripted one and nothing modal ever blocks a test.
+class IUserPrompt {
+public:
+    virtual ~IUserPrompt() = default;
+    // Shows a message box; answers the button pressed (MsgAnswer values).
+    virtual int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) = 0;
+    // Asks for one line of text; false when cancelled.
+    virtual bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) = 0;
+    // Asks for a file to open; empty when cancelled.
+    virtual QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                 const QString& AFilter) = 0;
+    // Asks for a file name to save to; empty when cancelled.
+    virtual QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                 const QString& AFilter) = 0;
+};
+
+class TxUserPrompt {
+public:
+    static IUserPrompt& Current();
+    // Installs an answerer (not owned); null returns to the real dialogs.
+    static void Install(IUserPrompt* APrompt);
+};
+
+// Records what was asked and answers from a queue (tests). Without a queued answer a message box
+// answers Ok for plain boxes and Yes for questions; inputs and file dialogs answer "cancelled".
+class TScriptedPrompt : public IUserPrompt {
+public:
+    struct Asked {
+        QString kind;  // "message", "input", "open", "save"
+        QString text;
+        QString caption;
+        int flags = 0;
+    };
+
+    std::vector<Asked> History;
+    std::deque<int> Answers;          // message box answers
+    std::deque<QString> TextAnswers;  // input box values and file names ("" = cancel)
+
+    int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override;
+    bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override;
+    QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override;
+    QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override;
+
+    QStringList Texts() const;
+};
+
+// Installs a scripted answerer for the lifetime of the object.
+class TScopedPrompt {
+public:
+    TScopedPrompt() { TxUserPrompt::Install(&Prompt); }
+    ~TScopedPrompt() { TxUserPrompt::Install(nullptr); }
+    TScriptedPrompt Prompt;
+};

@@ -1,0 +1,125 @@
+#include "host/options.h"
+#include "util/ini_document.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void WriteAll(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+} // namespace
+
+TEST(Options, FirstRunWritesKeysInOrderAndNoDefaultBackupKeys)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    TxClock::SetFixedNow(45356.75);
+    TOptions options(7);
+    options.LoadFromFile(path);
+    EXPECT_DOUBLE_EQ(options.Main->InstallDateTime, 45356.75);
+    options.Main->LaunchCount += 1;
+    options.MainFormPosition->NormalWect = TxMath::MakeWect(10, 20, 800, 600);
+    ASSERT_TRUE(options.SaveToFile(path));
+    TxClock::ClearFixedNow();
+
+    const QString text = ReadAll(path);
+    EXPECT_EQ(text,
+              "[Main-007]\r\nInstallDateTime=45356.75\r\nTerminatedDateTime=0\r\nLaunchCount=1\r\nLastModuleID=0\r\n"
+              "\r\n[MainFormPosition-007]\r\nIsMaximized=0\r\nNormalWect_Left=10\r\nNormalWect_Top=20\r\n"
+              "NormalWect_Width=800\r\nNormalWect_Height=600\r\n");
+    EXPECT_FALSE(text.contains("DatabaseBackup"));
+
+    // A later run keeps the install time.
+    TOptions again(7);
+    again.LoadFromFile(path);
+    EXPECT_DOUBLE_EQ(again.Main->InstallDateTime, 45356.75);
+    EXPECT_EQ(again.Main->LaunchCount, 1);
+    EXPECT_EQ(again.MainFormPosition->NormalWect, TxMath::MakeWect(10, 20, 800, 600));
+}
+
+TEST(Options, OnlyWhenDifferentKeysAreDeletedAtTheirDefault)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    TOptions options(7);
+    options.LoadFromFile(path);
+    options.DatabaseBackup->TimerBackupUsed = true;
+    options.DatabaseBackup->TimerBackupDisk1 = QString::fromUtf8("/home/u/文档");
+    ASSERT_TRUE(options.SaveToFile(path));
+    TIniDocument ini;
+    ini.LoadFromFile(path);
+    EXPECT_EQ(ini.SectionLines("DatabaseBackup"),
+              (QStringList{"TimerBackupUsed=1", QString::fromUtf8("TimerBackupDisk1=/home/u/文档")}));
+
+    options.DatabaseBackup->TimerBackupUsed = false;
+    options.DatabaseBackup->TimerBackupDisk1.clear();
+    ASSERT_TRUE(options.SaveToFile(path));
+    ini.LoadFromFile(path);
+    EXPECT_TRUE(ini.SectionLines("DatabaseBackup").isEmpty());
+}
+
+TEST(Options, OtherKibletsAndProgramsKeepTheirSections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    const QString before = "; kept comment\r\n[Sum]\r\nLastMemoSumID=5\r\n\r\n[SayMoney]\r\nLastNumber=12\r\n"
+                           "[Other]\r\nx = y\r\ndup=1\r\ndup=2\r\n";
+    WriteAll(path, before);
+    TOptions options(7);
+    options.LoadFromFile(path);
+    EXPECT_EQ(options.Sum->LastMemoSumID, 0);  // not read while 007 runs
+    ASSERT_TRUE(options.SaveToFile(path));
+    const QString after = ReadAll(path);
+    EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+
+    TOptions sum(1);
+    sum.LoadFromFile(path);
+    EXPECT_EQ(sum.Sum->LastMemoSumID, 5);
+}
+
+TEST(Options, UnreadableValuesGiveDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    WriteAll(path, "[Main-002]\nLaunchCount=abc\nInstallDateTime=1,5\n[MainFormPosition-002]\nIsMaximized=x\n"
+                   "NormalWect_Left=7\n[SayMoney]\n");
+    TxClock::SetFixedNow(100.5);
+    TOptions options(2);
+    options.LoadFromFile(path);
+    TxClock::ClearFixedNow();
+    EXPECT_EQ(options.Main->LaunchCount, 0);
+    EXPECT_DOUBLE_EQ(options.Main->InstallDateTime, 100.5);
+    EXPECT_FALSE(options.MainFormPosition->IsMaximized);
+    EXPECT_EQ(options.MainFormPosition->NormalWect.Left, 7);
+    EXPECT_EQ(options.MainFormPosition->NormalWect.Width, 0);
+    EXPECT_TRUE(options.SayMoney->IsGroupByComma);
+}
+
+TEST(Options, WindowRectangleRules)
+{
+    struct Case { TWect w; bool ok; };
+    const Case cases[] = {
+        {TxMath::MakeWect(0, 0, 400, 400), true},
+        {TxMath::MakeWect(10, 10, 399, 500), false},
+        {TxMath::MakeWect(10, 10, 500, 399), false},
+        {TxMath::MakeWect(-1, 10, 500, 500), false},
+        {TxMath::MakeWect(600, 0, 500, 500), false},  // reaches past the 1000-wide work area
+        {TxMath::MakeWect(500, 300, 500, 500), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TOptions_MainFormPosition::IsRestorableWect(c.w, 1000, 800), c.ok)
+            << c.w.Left << "," << c.w.Top << "," << c.w.Width << "," << c.w.Height;
+}
