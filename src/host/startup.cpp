@@ -5,6 +5,7 @@
 #include "host/main_form.h"
 #include "host/site_links.h"
 #include "platform/instance_lock.h"
+#include "platform/termination_signals.h"
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
@@ -154,6 +155,8 @@ int TStartupCode::Sub_Run(int argc, char** argv)
     // 6. Normal start.
     int rc = 0;
     if (QWidget* mainWindow = CreateMainWindow()) {
+        // A termination request closes the window the normal way, so everything is saved.
+        TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
         rc = app.exec();
         delete mainWindow;  // its destruction saves the options before the objects go
     }
