@@ -1,0 +1,52 @@
+#include "platform/tx_id_http.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+const char* const TxIdHttp::AcceptHeader =
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, */*";
+const char* const TxIdHttp::AcceptLanguageHeader = "zh-cn";
+const char* const TxIdHttp::ContentTypeHeader = "application/x-www-form-urlencoded";
+const char* const TxIdHttp::UserAgentHeader =
+    "Mozilla/5.0 (Windows NT 6.2; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/32.0.1667.0 "
+    "Safari/537.36";
+
+bool TxIdHttp::HttpGet_GetResponseText(const QString& url, QString& text, int timeoutMs)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.scheme().isEmpty()) {
+        text = QStringLiteral("无效的网址：%1").arg(url);
+        return false;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setRawHeader("Accept", AcceptHeader);
+    request.setRawHeader("Accept-Language", AcceptLanguageHeader);
+    request.setRawHeader("Content-Type", ContentTypeHeader);
+    request.setRawHeader("User-Agent", UserAgentHeader);
+    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A guard in case the transfer time-out never fires (e.g. stuck name resolution).
+    QTimer::singleShot(timeoutMs + 1000, &loop, [reply] { reply->abort(); });
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    bool ok = false;
+    if (reply->error() != QNetworkReply::NoError) {
+        text = reply->errorString();
+    } else if (status == 200) {
+        text = QString::fromUtf8(reply->readAll());
+        ok = true;
+    }
+    delete reply;
+    return ok;
+}

@@ -1,0 +1,131 @@
+#include "platform/tx_hardware_code.h"
+#include "platform/tx_id_http.h"
+#include "platform/tx_link_file.h"
+#include "platform/tx_win.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(TxHardwareCode, CpuIdText)
+{
+    // "GenuineIntel" in EBX, EDX, ECX order.
+    EXPECT_EQ(TxHardwareCode::FormatCpuID(0x000906ea, 0x7ffafbbf, 0xbfebfbff, 0x756e6547, 0x49656e69, 0x6c65746e),
+              "000906EA-7FFAFBBF-BFEBFBFF-GENUINEINTEL");
+    const QString live = TxHardwareCode::GetCpuID();
+    EXPECT_TRUE(live.isEmpty() || live.count(u'-') == 3);
+}
+
+TEST(TxMacAddress, FiltersAndJoins)
+{
+    auto card = [](const char* mac, const char* ip, const char* desc) {
+        TNetworkCard c;
+        c.MacAddress = mac;
+        if (*ip)
+            c.IpAddresses << ip;
+        c.Description = QString::fromUtf8(desc);
+        return c;
+    };
+    std::vector<TNetworkCard> cards = {
+        card("BB-00-00-00-00-02", "192.168.1.2", "Intel Ethernet"),
+        card("AA-00-00-00-00-01", "10.0.0.1", "Realtek PCIe"),
+        card("00-00-00-00-00-00", "127.0.0.1", "loopback"),
+        card("CC-00-00-00-00-03", "", "no address"),
+        card("DD-00-00-00-00-04", "10.0.0.4", "VMware Virtual Ethernet"),
+        card("EE-00-00-00-00-05", "10.0.0.5", "蓝牙 网络"),
+        card("FF-00-00-00-00-06", "10.0.0.6", "Cisco VPN Client"),  // " VPN " with blanks
+        card("11-00-00-00-00-07", "10.0.0.7", "Teredo Tunneling Pseudo-Interface"),
+    };
+    EXPECT_EQ(TxMacAddress::FilterAndJoin(cards), "{AA0000000001-BB0000000002}");
+    EXPECT_EQ(TxMacAddress::FilterAndJoin({card("DD-00-00-00-00-04", "10.0.0.4", "Virtual only")}), "{}");
+}
+
+TEST(TxLinkFile, WritesAnExecutableLauncher)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("sub/Zanbu Quillet.desktop");
+    ASSERT_TRUE(TxLinkFile::CreateLink("/opt/my notes/Quillet", link));
+    QFile f(link);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("Exec=\"/opt/my notes/Quillet\"\n"));
+    EXPECT_TRUE(text.contains("Path=/opt/my notes\n"));
+    EXPECT_TRUE(text.contains("Name=Zanbu Quillet\n"));
+    EXPECT_TRUE(QFile::permissions(link) & QFileDevice::ExeOwner);
+    EXPECT_FALSE(TxLinkFile::CreateLink("/x", "/proc/forbidden/x.desktop"));
+}
+
+TEST(TxWin, FoldersWaitsAndFilters)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(TxWin::FirstExistingFolder(dir.filePath("missing/deeper")), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(TxWin::FirstExistingFolder(dir.path()), QDir::cleanPath(dir.path()));
+    EXPECT_FALSE(TxWin::Shell_OpenFolder(dir.filePath("missing")));
+
+    QElapsedTimer t;
+    t.start();
+    TxWin::Delayms_WithProcessMessages(0);
+    EXPECT_LT(t.elapsed(), 1000);  // returns at once (generous bound, not a timing test)
+
+    EXPECT_EQ(TxWin::BuildOpenFileFilter(true, "*.txt", QString::fromUtf8("文本文件")),
+              QString::fromUtf8("文本文件 (*.txt);;全部文件 (*.*)"));
+    EXPECT_EQ(TxWin::BuildOpenFileFilter(false, "*.bak", "Backup (*.bak)"), "Backup (*.bak)");
+}
+
+namespace {
+
+// A one-shot loopback HTTP server answering every request with the given raw response.
+class TOneShotServer : public QTcpServer {
+public:
+    explicit TOneShotServer(QByteArray response) : FResponse(std::move(response))
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                Request += s->readAll();
+                if (Request.contains("\r\n\r\n") && !FResponse.isEmpty()) {
+                    s->write(FResponse);
+                    s->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/p?a=1").arg(serverPort()); }
+    QByteArray Request;
+
+private:
+    QByteArray FResponse;
+};
+
+} // namespace
+
+TEST(TxIdHttp, GetOutcomes)
+{
+    {
+        TOneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n\xe4\xb8\xad\x61\x62\x63");
+        QString text;
+        EXPECT_TRUE(TxIdHttp::HttpGet_GetResponseText(server.Url(), text, 5000));
+        EXPECT_EQ(text, QString::fromUtf8("中abc"));
+        EXPECT_TRUE(server.Request.startsWith("GET /p?a=1 HTTP/1.1"));
+        EXPECT_TRUE(server.Request.contains("Accept-Language: zh-cn"));
+        EXPECT_TRUE(server.Request.contains("User-Agent: Mozilla/5.0 (Windows NT 6.2; Win64; x64)"));
+        EXPECT_TRUE(server.Request.contains("Content-Type: application/x-www-form-urlencoded"));
+    }
+    {
+        TOneShotServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        QString text = "unchanged";
+        EXPECT_FALSE(TxIdHttp::HttpGet_GetResponseText(server.Url(), text, 5000));
+        EXPECT_NE(text, "unchanged");  // Qt reports 404 as an error: its message is returned
+    }
+    {
+        TOneShotServer silent{QByteArray()};  // accepts and never answers
+        QString text;
+        EXPECT_FALSE(TxIdHttp::HttpGet_GetResponseText(silent.Url(), text, 300));
+        EXPECT_FALSE(text.isEmpty());
+    }
+}
