@@ -19,7 +19,8 @@ struct TFileVersionInfo {
 // Our executables carry their version texts as a block of "Name=Value" lines behind a marker,
 // since ELF files have no version resource. Put this once in a program's main.cpp:
 //   KIB_EMBED_VERSION_INFO("ProductVersion=1.0.5\nFileVersion=1.0.5.12\n")
-// The names are those of TFileVersionInfo; the block ends at the string's end.
+// The names are those of TFileVersionInfo; the block ends at the string's end. The first block
+// in the file is the one read, so a program carries exactly one.
 #define KIB_EMBED_VERSION_INFO(lines)                                                          \
     extern "C" [[gnu::used]] const char kKibVersionInfoBlock[] = "KIBVERINFO:040904E4\n" lines;
 

@@ -163,6 +163,10 @@ TEST_F(TxDateTimeClock, TodayYesterdayDayBeforeSuffixes)
     EXPECT_EQ(TxDateTime::GetToday012ChineseWithBracket(EncodeDate(2024, 4, 30)), QStringLiteral("(昨天)"));
     EXPECT_EQ(TxDateTime::ToChsReadable_YYYYMMDD_HHNN_Today012(EncodeDateTime(2024, 4, 30, 7, 8, 0)),
               QStringLiteral("2024-04-30 07:08(昨天)"));
+
+    Pin(EncodeDateTime(2024, 5, 2, 10, 0, 0));
+    EXPECT_EQ(TxDateTime::ToChsReadable_YYYYMMDD_Today012(EncodeDateTime(2024, 5, 1, 9, 30, 0)),
+              QStringLiteral("2024-05-01(昨天)"));
 }
 
 TEST(TxDateTimeParse, ChsToDate)

@@ -1,11 +1,15 @@
 #include "util/tx_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// This test program carries a version block like the real programs do.
+KIB_EMBED_VERSION_INFO("ProductVersion=9.8.7\nFileVersion=9.8.7.6\n")
 
 namespace {
 
@@ -164,8 +168,9 @@ TEST_F(TxFileTest, DirListNamesOnlyFolders)
 TEST_F(TxFileTest, VersionInfoFromEmbeddedBlock)
 {
     QByteArray program("\x7f" "ELF junk\0\0", 11);
-    program += QByteArray("KIBVERINFO:040904E4\nProductName=Quillet\nProductVersion=1.0.5\n"
-                          "FileVersion=1.0.5.12\nUnknown=x\n");
+    // Put together here so this test program's own file holds no second block.
+    program += QByteArray("KIBVER") + QByteArray("INFO:040904E4\nProductName=Quillet\nProductVersion=1.0.5\n"
+                                                 "FileVersion=1.0.5.12\nUnknown=x\n");
     program += QByteArray("\0trailing=1\n", 12);
     Write("prog", program);
 
@@ -183,4 +188,13 @@ TEST_F(TxFileTest, VersionInfoFromEmbeddedBlock)
     EXPECT_FALSE(TxFile::GetExeVersionInfo(Path("plain"), info));
     EXPECT_FALSE(TxFile::GetExeVersionInfo(Path("missing"), info));
     EXPECT_EQ(TxFile::GetExeVersionInfo_BuildVersion(Path("missing")), "");
+}
+
+TEST_F(TxFileTest, VersionInfoOfARealProgramFile)
+{
+    // The reader's own copy of the marker must not be mistaken for a block, so the first match
+    // in this program file is the embedded one.
+    const QString self = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(TxFile::GetExeVersionInfo_ProductVersion(self), "9.8.7");
+    EXPECT_EQ(TxFile::GetExeVersionInfo_BuildVersion(self), "9.8.7.6");
 }
