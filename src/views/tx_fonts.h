@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+// The program's "宋体" text: SimSun where it exists, else a CJK font that is installed on the
+// desktops we build for. Every dialog and panel takes its font from here so the look stays one.
+class TxFonts {
+public:
+    static QStringList SongFamilies();
+    static QFont Song(int pointSize);
+    // Dialog bases are designed in pixels rather than points.
+    static QFont SongPixels(int pixelSize);
+};
