@@ -3,6 +3,7 @@
 #include "host/app_paths.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
+#include "host/main_form_instance.h"
 #include "host/options.h"
 #include "host/site_links.h"
 #include "host/var_man.h"
@@ -31,6 +32,7 @@ void CreateGlobalObjects()
     VarMan->AddObject(new TCopyright, SiteLinks);
     SiteLinks->LoadOverrides(App->GetOptionsIniFilePath());
     VarMan->AddObject(new TOptions, Options);
+    VarMan->AddObject(new TMainFormInstance, MainFormInstance);
     VarMan->AddObject(TKibletInterfaceFactory::CreateOneInstance(), KibletHook);
 }
 

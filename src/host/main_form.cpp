@@ -1,21 +1,123 @@
 #include "host/main_form.h"
 
+#include "host/app_paths.h"
+#include "host/child_form_host.h"
+#include "host/frame_status_bar.h"
+#include "host/frame_tabs.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
+#include "host/kiblet_interface.h"
+#include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/right_timer.h"
 #include "host/site_links.h"
+#include "host/tab_modules.h"
+#include "host/ui_fonts.h"
+#include "host/var_man.h"
+#include "platform/user_prompt.h"
+#include "util/ini_document.h"
+#include "util/tx_math.h"
+#include "util/tx_math_string.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <cmath>
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) { resize(1200, 680); }
+TMainForm::THooks& TMainForm::Hooks()
+{
+    static THooks hooks;
+    return hooks;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setFont(TxUiFonts::Song(9));
+    setMinimumSize(500, 500);
+    BuildLayout();
+
+    RightTimer1 = new TRightTimer(this);
+    connect(RightTimer1, &TRightTimer::OnRightTimer, this, &TMainForm::RightTimer1RightTimer);
+
+    tmrDeleteUpdateTempFiles.setInterval(500);
+    connect(&tmrDeleteUpdateTempFiles, &QTimer::timeout, this, [this] {
+        if (Hooks().DeleteUpdateTempFiles)
+            Hooks().DeleteUpdateTempFiles(&tmrDeleteUpdateTempFiles);
+        else
+            tmrDeleteUpdateTempFiles.stop();
+    });
+
+    TimerCheckNewVersion.setSingleShot(true);
+    TimerCheckNewVersion.setInterval(2000);
+    connect(&TimerCheckNewVersion, &QTimer::timeout, this, [] {
+        if (Hooks().CheckNewVersion)
+            Hooks().CheckNewVersion();
+    });
+}
 
 TMainForm::~TMainForm()
 {
+    // Tab forms first (last to first), then the options, then the program-wide objects.
+    if (FChildForms)
+        FChildForms->FreeAll();
     if (IsStartupSuccess && Options) {
         Options->Main->TerminatedDateTime = TxClock::Now();
         Options->Main->LaunchCount += 1;
         Options->SaveToIni();
     }
+    FreeGlobalObjects();
+}
+
+void TMainForm::BuildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    layoutTopWeb = new QWidget(central);
+    layoutTopWeb->setObjectName(QStringLiteral("layoutTopWeb"));
+    layoutTopWeb->setFixedHeight(65);
+    new QVBoxLayout(layoutTopWeb);
+    layoutTopWeb->layout()->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(layoutTopWeb);
+
+    layoutTabs = new QWidget(central);
+    layoutTabs->setObjectName(QStringLiteral("layoutTabs"));
+    layoutTabs->setFixedHeight(28);
+    new QVBoxLayout(layoutTabs);
+    layoutTabs->layout()->setContentsMargins(0, 2, 0, 0);
+    v->addWidget(layoutTabs);
+
+    SplitterLeft = new QSplitter(Qt::Horizontal, central);
+    SplitterLeft->setObjectName(QStringLiteral("SplitterLeft"));
+    SplitterLeft->setHandleWidth(4);
+    SplitterLeft->setChildrenCollapsible(false);
+    layoutLeft = new QWidget(SplitterLeft);
+    layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
+    layoutLeft->setMinimumWidth(130);
+    auto* leftLayout = new QVBoxLayout(layoutLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    pnlBack = new QWidget(layoutLeft);
+    pnlBack->setObjectName(QStringLiteral("pnlBack"));
+    pnlBack->setFixedHeight(41);
+    leftLayout->addWidget(pnlBack);
+    leftLayout->addStretch(1);
+    layoutLeft->hide();
+    FChildForms = new TChildFormHost(SplitterLeft);
+    FChildForms->setObjectName(QStringLiteral("ChildForms"));
+    SplitterLeft->addWidget(layoutLeft);
+    SplitterLeft->addWidget(FChildForms);
+    SplitterLeft->setStretchFactor(1, 1);
+    SplitterLeft->setSizes({145, 1000});
+    v->addWidget(SplitterLeft, 1);
+
+    frmStatusBar = nullptr;  // created with the other frames
+    setCentralWidget(central);
 }
 
 QString TMainForm::MakeCaption(const QString& ASoftwareNameWithDot, const QString& AVersion, const QString& AWebsite)
@@ -23,20 +125,216 @@ QString TMainForm::MakeCaption(const QString& ASoftwareNameWithDot, const QStrin
     return QStringLiteral("%1 V%2  Zanbu网址：%3 ").arg(ASoftwareNameWithDot, AVersion, AWebsite);
 }
 
+QSize TMainForm::MinSizeFromText(const QString& AMinSize)
+{
+    int w = 0, h = 0;
+    if (AMinSize.trimmed().isEmpty() || !TxMathString::GetWidthHeight(AMinSize, w, h) || w <= 400 || h <= 400)
+        return QSize();
+    return QSize(w, h);
+}
+
+QSize TMainForm::DefaultSizeFromText(const QString& ADefaultSize)
+{
+    const QString t = ADefaultSize.trimmed();
+    if (t.isEmpty() || IniText::SameTextAscii(t, QStringLiteral("Tile")) || IniText::SameTextAscii(t, QStringLiteral("Tiled")))
+        return QSize();
+    int w = 0, h = 0;
+    if (!TxMathString::GetWidthHeight(t, w, h) || w <= 400 || h <= 400)
+        return QSize();
+    return QSize(w, h);
+}
+
+int TMainForm::ChooseFirstModule(int ALaunchCount, int ALastModuleID, bool ALastModuleExists, int AFirstBusinessID,
+                                 int AHomeOrFirstID)
+{
+    if (ALaunchCount <= 2)
+        return AFirstBusinessID;
+    if (ALaunchCount < 10 || ALaunchCount % 10 != 0)
+        return (ALastModuleID != 0 && ALastModuleExists) ? ALastModuleID : AFirstBusinessID;
+    return AHomeOrFirstID;
+}
+
+QPoint TMainForm::CenteredPosition(const QRect& AWorkArea, const QSize& AWindowSize)
+{
+    const int left = static_cast<int>(TxMath::RoundBank(0.5 * (AWorkArea.width() - AWindowSize.width())));
+    const int top = static_cast<int>(TxMath::RoundBank(0.4 * (AWorkArea.height() - AWindowSize.height())));
+    return QPoint(AWorkArea.left() + left, AWorkArea.top() + top);
+}
+
 bool TMainForm::StartUp()
 {
+    IsStartupSuccess = false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    move(CenteredPosition(work, size()));
+
     CreateGlobalObjects();
     Options->LoadFromIni();
+    MainFormInstance->Form = this;
+    MainFormInstance->LayoutLeft = layoutLeft;
+    MainFormInstance->pnlBack = pnlBack;
+    MainFormInstance->SplitterLeft = SplitterLeft;
+
+    if (CurrentKiblet->UseFdb) {
+        App->Init_FdbFilePath();
+        if (Hooks().OpenDatabase && !Hooks().OpenDatabase(this))
+            return false;
+        if (Hooks().AfterDatabase)
+            Hooks().AfterDatabase(this);
+    }
+
+    CreateFrames();
     setWindowTitle(MakeCaption(CurrentKiblet->GetSoftwareNameWithDot(), CurrentKiblet->Version,
                                SiteLinks->CompanyWebsite));
-    Options->MainFormPosition->RestoreMainFormPosition(this);
+    KibletHook->InitGlobalData();
+    if (!KibletHook->Sub_Login())
+        return false;
+    ApplyMinSize();
+    ApplyDefaultSize();
+    RestorePosition();
     IsStartupSuccess = true;
+    RightTimer1->SetEnabled(true);
+    tmrDeleteUpdateTempFiles.start();
     return true;
+}
+
+void TMainForm::CreateFrames()
+{
+    if (Hooks().CreateTopWeb) {
+        if (QWidget* web = Hooks().CreateTopWeb(layoutTopWeb))
+            layoutTopWeb->layout()->addWidget(web);
+        else
+            layoutTopWeb->hide();
+    } else {
+        layoutTopWeb->hide();
+    }
+
+    frmTabs = new TFrameTabs(FChildForms, layoutTabs);
+    layoutTabs->layout()->addWidget(frmTabs);
+    frmTabs->BuildTabs(CurrentKiblet->FTabStrings, CurrentKiblet->TabColor);
+    layoutTabs->setVisible(frmTabs->GetTabCount() > 1);
+
+    frmStatusBar = new TFrameStatusBar(centralWidget());
+    centralWidget()->layout()->addWidget(frmStatusBar);
+    if (IniText::SameTextAscii(CurrentKiblet->StatusBarWidths.trimmed(), QStringLiteral("none")))
+        frmStatusBar->hide();
+    else
+        frmStatusBar->AddStatusPanels(CurrentKiblet->StatusBarWidths);
+}
+
+void TMainForm::ApplyMinSize()
+{
+    const QSize s = MinSizeFromText(CurrentKiblet->MinSize);
+    if (s.isValid())
+        setMinimumSize(s);
+}
+
+void TMainForm::ApplyDefaultSize()
+{
+    const QSize s = DefaultSizeFromText(CurrentKiblet->DefaultSize);
+    if (s.isValid()) {
+        resize(s);
+        return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    setGeometry(work.left() + 5, work.top() + 5, work.width() - 10, work.height() - 10);
+}
+
+void TMainForm::RestorePosition()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    move(CenteredPosition(work, size()));
+    const auto& w = Options->MainFormPosition->NormalWect;
+    if (w.Width > 0 && w.Height > 0)
+        Options->MainFormPosition->RestoreMainFormPosition(this);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FIsFirstActive || !IsStartupSuccess)
+        return;
+    FIsFirstActive = false;
+    // After the window is on screen, so the first form lays out at its real size.
+    QTimer::singleShot(0, this, [this] {
+        ShowFirstModule();
+        TimerCheckNewVersion.start();
+    });
+}
+
+void TMainForm::ShowFirstModule()
+{
+    KibletHook->Sub_CreateLeftFrame();
+    TTabModuleList& modules = TabModules();
+    if (modules.Count() == 0) {
+        TxUserPrompt::Current().MessageBox(this, QStringLiteral("未配置Tabs参数，请配置"), MsgFlags::IconStop,
+                                           CurrentKiblet->SectionName);
+        return;
+    }
+    if (modules.Count() == 1) {
+        const TTabModule* m = modules.Items(0);
+        if (!m->ChildFormClass.isEmpty())
+            FChildForms->ShowMdiChildForm(m->ChildFormClass);
+        MainFormInstance->SetLeftPanelVisible(m->LeftPanelVisible);
+        return;
+    }
+    const int last = Options->Main->LastModuleID;
+    const int id = ChooseFirstModule(Options->Main->LaunchCount, last, frmTabs->IsExistModuleID(last),
+                                     modules.GetFirstBusinessModuleID(), modules.GetHomeOrFirstModuleID());
+    frmTabs->SetAcitveTabModuleID(id);
+}
+
+void TMainForm::RightTimer1RightTimer(double ARightDateTime)
+{
+    if (!CurrentKiblet || !CurrentKiblet->UseFdb || !Hooks().BackupOnTimer)
+        return;
+    if (IsBackupHour(TDateTimeToQDateTime(ARightDateTime).time().hour()))
+        Hooks().BackupOnTimer(ARightDateTime);
+}
+
+void TMainForm::RememberPosition()
+{
+    if (Options && isVisible())
+        Options->MainFormPosition->SaveMainFormSize(this, isMaximized());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RememberPosition();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    RememberPosition();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        RememberPosition();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (Options)
-        Options->MainFormPosition->SaveMainFormSize(this, isMaximized());
-    QMainWindow::closeEvent(event);
+    if (FClosingDone) {
+        event->accept();
+        return;
+    }
+    // Every tab form saves what the user is editing first; a form that cannot save keeps the
+    // program open so nothing typed is lost.
+    if (FChildForms && !FChildForms->CloseQueryAll()) {
+        event->ignore();
+        return;
+    }
+    if (IsStartupSuccess && CurrentKiblet && CurrentKiblet->UseFdb && Hooks().BackupOnExit)
+        Hooks().BackupOnExit();
+    if (IsStartupSuccess)
+        RememberPosition();
+    FClosingDone = true;
+    event->accept();
 }

@@ -1,23 +1,87 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
+#include <QTimer>
+#include <functional>
+
+class QSplitter;
+class TChildFormHost;
+class TFrameStatusBar;
+class TFrameTabs;
+class TRightTimer;
 
 // The program's only top-level window. Its start-up builds the program-wide objects, loads the
-// options and sizes the window; closing saves the options.
+// options, opens the database, lets the Kiblet update its tables, builds the tab strip and the
+// status bar and sizes itself; closing lets every tab form save, backs up, and saves the options.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Runs the start-up steps; false abandons start-up (the window is then destroyed unshown and
+    // The start-up steps; false abandons start-up (the window is then destroyed unshown and
     // nothing is written).
     bool StartUp();
     bool IsStartupSuccess = false;
 
-    // "Quillet V1.0.0  Zanbu网址：https://... " as the window caption.
+    // Extension points for the layers above the host (database, backup, update check, banner).
+    struct THooks {
+        std::function<bool(TMainForm*)> OpenDatabase;       // open or create; false abandons start-up
+        std::function<void(TMainForm*)> AfterDatabase;      // load groups etc.
+        std::function<QWidget*(QWidget*)> CreateTopWeb;     // banner strip; null hides the strip
+        std::function<void()> BackupOnExit;                 // exit backup and thinning
+        std::function<void(double)> BackupOnTimer;          // scheduled backup at a full hour
+        std::function<void()> CheckNewVersion;              // 2 s after the first activation
+        std::function<void(QTimer*)> DeleteUpdateTempFiles; // every 500 ms until it stops the timer
+    };
+    static THooks& Hooks();
+
+    TChildFormHost* ChildForms() const { return FChildForms; }
+    TFrameTabs* frmTabs = nullptr;
+    TFrameStatusBar* frmStatusBar = nullptr;
+    QWidget* layoutTopWeb = nullptr;
+    QWidget* layoutTabs = nullptr;
+    QWidget* layoutLeft = nullptr;
+    QWidget* pnlBack = nullptr;
+    QSplitter* SplitterLeft = nullptr;
+    TRightTimer* RightTimer1 = nullptr;
+
+    // "Zanbu·Quillet V1.0.0  Zanbu网址：https://... " (two blanks before the brand, one at the end).
     static QString MakeCaption(const QString& ASoftwareNameWithDot, const QString& AVersion, const QString& AWebsite);
+    // Size rules from the configuration's "600x500" texts; an invalid size means "no change"
+    // (minimum) or "tile over the work area" (default size).
+    static QSize MinSizeFromText(const QString& AMinSize);
+    static QSize DefaultSizeFromText(const QString& ADefaultSize);
+    // Which module the first activation shows, from the count of earlier successful runs.
+    static int ChooseFirstModule(int ALaunchCount, int ALastModuleID, bool ALastModuleExists, int AFirstBusinessID,
+                                 int AHomeOrFirstID);
+    // Where a window of this size goes in the work area: 0.5 across, 0.4 down (halves to even).
+    static QPoint CenteredPosition(const QRect& AWorkArea, const QSize& AWindowSize);
+    // Backups run at these full hours.
+    static bool IsBackupHour(int AHour) { return AHour == 8 || AHour == 12 || AHour == 16 || AHour == 20; }
+
+    void ShowFirstModule();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void CreateFrames();
+    void ApplyMinSize();
+    void ApplyDefaultSize();
+    void RestorePosition();
+    void RightTimer1RightTimer(double ARightDateTime);
+    void RememberPosition();
+
+    TChildFormHost* FChildForms = nullptr;
+    bool FIsFirstActive = true;
+    bool FClosingDone = false;
+    QTimer TimerCheckNewVersion;
+    QTimer tmrDeleteUpdateTempFiles;
 };

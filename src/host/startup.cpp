@@ -158,7 +158,7 @@ int TStartupCode::Sub_Run(int argc, char** argv)
         // A termination request closes the window the normal way, so everything is saved.
         TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
         rc = app.exec();
-        delete mainWindow;  // its destruction saves the options before the objects go
+        delete mainWindow;  // its destruction saves the options and releases the objects
     }
     FreeGlobalObjects();
     TxInstanceLock::DestroyMutex(SingleMutexHandle);
