@@ -116,7 +116,12 @@ bool TFrameTabs::AddOneTab(int AModuleID)
     if (!m)
         return false;
     const QSignalBlocker block(TabControl1);
-    const int at = GetTabIndex_ByInsertedModuleID(AModuleID);
+    // The first tab (the home page, 801) always stays first, so the place is looked for after it;
+    // otherwise the home page's large identifier would send every new tab to the end.
+    int at = -1;
+    for (int i = 1; i < TabControl1->count() && at < 0; ++i)
+        if (ModuleIDAt(i) > AModuleID)
+            at = i;
     int index;
     if (at > 0)
         index = TabControl1->insertTab(at, m->TabCaption.trimmed());
