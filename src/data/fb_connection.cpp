@@ -1,0 +1,1088 @@
+#include "data/fb_connection.h"
+
+#include "data/fb_api.h"
+#include "data/fb_datetime.h"
+#include "data/fb_sql_params.h"
+#include "data/fb_text.h"
+#include "data/fb_value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+
+// A prepared statement, kept for reuse while the text is asked for again.
+struct TFbStatement {
+    QString Key;
+    TFbSqlText Text;
+    IStatement* Statement = nullptr;
+    IMessageMetadata* InMeta = nullptr;
+    IMessageMetadata* OutMeta = nullptr;
+    unsigned Type = 0;
+    QVector<TFbColumn> InParams;
+    QVector<TFbColumn> Columns;
+    bool Busy = false;
+    bool Cached = false;
+    quint64 LastUse = 0;
+};
+
+namespace {
+
+constexpr int kCacheSize = 64;
+constexpr unsigned kSqlDialect = 3;
+constexpr int kMaxVarcharBytes = 32765;
+constexpr unsigned kCharSetOctets = 1;
+constexpr unsigned kCharSetUtf8 = 4;
+constexpr unsigned kSegmentSize = 32768;
+
+const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+const unsigned char kWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_nowait};
+
+bool IsWriteType(unsigned type)
+{
+    return type != isc_info_sql_stmt_select;
+}
+
+// Little-endian integer of a Firebird info buffer.
+qint64 InfoInt(const unsigned char* p, int length)
+{
+    qint64 value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+int AffectedRows(IStatement* statement, unsigned type)
+{
+    TFbStatus status;
+    const unsigned char items[] = {isc_info_sql_records, isc_info_end};
+    unsigned char buffer[64] = {};
+    statement->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    if (buffer[0] != isc_info_sql_records)
+        return 0;
+    qint64 inserted = 0, updated = 0, deleted = 0, selected = 0;
+    const unsigned char* p = buffer + 3;
+    const unsigned char* end = buffer + sizeof buffer;
+    while (p + 3 <= end && *p != isc_info_end) {
+        const unsigned char item = *p;
+        const int length = static_cast<int>(InfoInt(p + 1, 2));
+        if (p + 3 + length > end)
+            break;
+        const qint64 value = InfoInt(p + 3, length);
+        switch (item) {
+        case isc_info_req_insert_count: inserted = value; break;
+        case isc_info_req_update_count: updated = value; break;
+        case isc_info_req_delete_count: deleted = value; break;
+        case isc_info_req_select_count: selected = value; break;
+        default: break;
+        }
+        p += 3 + length;
+    }
+    switch (type) {
+    case isc_info_sql_stmt_insert: return static_cast<int>(inserted);
+    case isc_info_sql_stmt_update: return static_cast<int>(updated);
+    case isc_info_sql_stmt_delete: return static_cast<int>(deleted);
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd: return static_cast<int>(selected);
+    default: return static_cast<int>(inserted + updated + deleted);
+    }
+}
+
+QVector<TFbColumn> Describe(IMessageMetadata* meta, bool withNames)
+{
+    QVector<TFbColumn> columns;
+    if (!meta)
+        return columns;
+    TFbStatus status;
+    const unsigned count = meta->getCount(&status);
+    columns.reserve(static_cast<int>(count));
+    for (unsigned i = 0; i < count; ++i) {
+        TFbColumn c = FbDescribeColumn(meta->getType(&status, i), meta->getSubType(&status, i),
+                                       meta->getScale(&status, i), meta->getLength(&status, i),
+                                       meta->getCharSet(&status, i));
+        c.Offset = meta->getOffset(&status, i);
+        c.NullOffset = meta->getNullOffset(&status, i);
+        if (withNames) {
+            c.FieldName = QString::fromUtf8(meta->getField(&status, i));
+            c.Relation = QString::fromUtf8(meta->getRelation(&status, i));
+            QString name = QString::fromUtf8(meta->getAlias(&status, i));
+            if (name.isEmpty())
+                name = c.FieldName;
+            if (name.isEmpty())
+                name = QStringLiteral("COLUMN%1").arg(i + 1);
+            // Two columns of the same name (a join of "A.*, B.*"): the later ones get "_1", "_2".
+            QString unique = name;
+            for (int n = 1;; ++n) {
+                bool clash = false;
+                for (const TFbColumn& other : columns) {
+                    if (other.Name.compare(unique, Qt::CaseInsensitive) == 0) {
+                        clash = true;
+                        break;
+                    }
+                }
+                if (!clash)
+                    break;
+                unique = name + QLatin1Char('_') + QString::number(n);
+            }
+            c.Name = unique;
+        }
+        columns.append(c);
+    }
+    return columns;
+}
+
+template <typename T>
+void Put(std::vector<unsigned char>& buffer, unsigned offset, const T& value)
+{
+    std::memcpy(buffer.data() + offset, &value, sizeof value);
+}
+
+// One parameter's value as it goes into the input message.
+struct TBound {
+    bool Null = false;
+    QByteArray Bytes;       // the value's bytes (a VARCHAR without its length word)
+    unsigned Type = 0;
+};
+
+bool IsIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloating(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+template <typename T>
+QByteArray Raw(const T& value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool IsDateTimeSqlType(unsigned type)
+{
+    return type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME;
+}
+
+QByteArray EncodeDateTimeAs(unsigned type, TDateTime value, const QString& name)
+{
+    ISC_TIMESTAMP stamp;
+    if (!DateTimeToFbTimeStamp(value, stamp))
+        throw TFbError(QStringLiteral("The parameter :%1 is not a valid date and time").arg(name));
+    if (type == SQL_TYPE_DATE)
+        return Raw(stamp.timestamp_date);
+    if (type == SQL_TYPE_TIME)
+        return Raw(stamp.timestamp_time);
+    return Raw(stamp);
+}
+
+} // namespace
+
+int TFbRows::ColumnIndex(const QString& name) const
+{
+    for (int i = 0; i < Columns.size(); ++i) {
+        if (Columns.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TFbConnection::TFbConnection(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TFbConnection::~TFbConnection()
+{
+    Detach();
+}
+
+bool TFbConnection::IsConnected() const
+{
+    return FAttachment != nullptr;
+}
+
+bool TFbConnection::InTransaction() const
+{
+    return FExplicitTra != nullptr;
+}
+
+bool TFbConnection::CreateDatabase(const TFbConnectParams& params)
+{
+    return Connect(params, true);
+}
+
+bool TFbConnection::Attach(const TFbConnectParams& params)
+{
+    return Connect(params, false);
+}
+
+bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
+{
+    if (IsConnected()) {
+        FLastError = QStringLiteral("Already attached to %1").arg(FPath);
+        return false;
+    }
+    QString error;
+    if (!TFbClient::Load(&error)) {
+        FLastError = error;
+        return false;
+    }
+    const QFileInfo info(params.DatabasePath);
+    if (params.DatabasePath.isEmpty()) {
+        FLastError = QStringLiteral("No database file was named");
+        return false;
+    }
+    if (create && info.exists()) {
+        FLastError = QStringLiteral("The file %1 already exists; it is not replaced").arg(params.DatabasePath);
+        return false;
+    }
+    if (!create && !info.isFile()) {
+        FLastError = info.exists() ? QStringLiteral("%1 is not a database file").arg(params.DatabasePath)
+                                   : QStringLiteral("The database file %1 does not exist").arg(params.DatabasePath);
+        return false;
+    }
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            IXpbBuilder* dpb = TFbClient::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+            struct TDispose {
+                IXpbBuilder* p;
+                ~TDispose() { p->dispose(); }
+            } disposeDpb{dpb};
+            const QByteArray user = params.UserName.isEmpty() ? QByteArray("SYSDBA") : params.UserName.toUtf8();
+            const QByteArray password = params.Password.toUtf8();
+            const QByteArray charSet = (params.CharSet.isEmpty() ? QStringLiteral("UTF8") : params.CharSet).toUpper().toUtf8();
+            dpb->insertTag(&status, isc_dpb_utf8_filename);
+            dpb->insertString(&status, isc_dpb_user_name, user.constData());
+            if (!password.isEmpty())
+                dpb->insertString(&status, isc_dpb_password, password.constData());
+            dpb->insertString(&status, isc_dpb_lc_ctype, charSet.constData());
+            // Only the embedded engine: a plain path must never go looking for a server.
+            dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+            const QByteArray path = params.DatabasePath.toUtf8();
+            if (create) {
+                dpb->insertInt(&status, isc_dpb_page_size, params.PageSize > 0 ? params.PageSize : 16384);
+                dpb->insertString(&status, isc_dpb_set_db_charset, charSet.constData());
+                dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(kSqlDialect));
+                // Every commit reaches the disk before it is reported done.
+                dpb->insertInt(&status, isc_dpb_force_write, 1);
+                FAttachment = TFbClient::Provider()->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                                    dpb->getBuffer(&status));
+            } else {
+                FAttachment = TFbClient::Provider()->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                                    dpb->getBuffer(&status));
+            }
+        });
+    } catch (const TFbError& e) {
+        FAttachment = nullptr;
+        FLastError = e.Message();
+        return false;
+    }
+    FPath = params.DatabasePath;
+    return true;
+}
+
+bool TFbConnection::Detach()
+{
+    if (!FAttachment)
+        return true;
+    bool ok = true;
+    if (FExplicitTra && !Commit())
+        ok = false;
+    if (FExplicitTra) {
+        // The commit failed: the half-done work is not kept.
+        Rollback();
+    }
+    FlushCache();
+    if (FReadTra) {
+        try {
+            FbCall([&] {
+                TFbStatus status;
+                FReadTra->commit(&status);
+            });
+        } catch (const TFbError&) {
+            FReadTra->release();
+        }
+        FReadTra = nullptr;
+    }
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            FAttachment->detach(&status);
+        });
+    } catch (const TFbError& e) {
+        FLastError = e.Message();
+        FAttachment->release();
+        ok = false;
+    }
+    FAttachment = nullptr;
+    FPath.clear();
+    return ok;
+}
+
+void TFbConnection::CheckConnected() const
+{
+    if (!FAttachment)
+        throw TFbError(QStringLiteral("Not connected to a database"));
+}
+
+ITransaction* TFbConnection::ReadTransaction()
+{
+    if (FExplicitTra)
+        return FExplicitTra;
+    if (!FReadTra) {
+        FbCall([&] {
+            TFbStatus status;
+            FReadTra = FAttachment->startTransaction(&status, sizeof kReadTpb, kReadTpb);
+        });
+    }
+    return FReadTra;
+}
+
+ITransaction* TFbConnection::StartWriteTransaction()
+{
+    return FbCall([&] {
+        TFbStatus status;
+        return FAttachment->startTransaction(&status, sizeof kWriteTpb, kWriteTpb);
+    });
+}
+
+void TFbConnection::EndOwnTransaction(ITransaction* tra, bool commit)
+{
+    if (!tra)
+        return;
+    if (commit) {
+        try {
+            FbCall([&] {
+                TFbStatus status;
+                tra->commit(&status);
+            });
+            return;
+        } catch (const TFbError&) {
+            // Not committed: undo it, then report the commit's failure.
+            try {
+                FbCall([&] {
+                    TFbStatus status;
+                    tra->rollback(&status);
+                });
+            } catch (const TFbError&) {
+                tra->release();
+            }
+            throw;
+        }
+    }
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            tra->rollback(&status);
+        });
+    } catch (const TFbError&) {
+        tra->release();
+    }
+}
+
+bool TFbConnection::StartTransaction()
+{
+    try {
+        CheckConnected();
+        if (FExplicitTra) {
+            FbCall([&] {
+                TFbStatus status;
+                FExplicitTra->commit(&status);
+            });
+            FExplicitTra = nullptr;
+        }
+        FExplicitTra = StartWriteTransaction();
+        return true;
+    } catch (const TFbError& e) {
+        FLastError = e.Message();
+        return false;
+    }
+}
+
+bool TFbConnection::Commit()
+{
+    if (!FExplicitTra)
+        return true;
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            FExplicitTra->commit(&status);
+        });
+        FExplicitTra = nullptr;
+        return true;
+    } catch (const TFbError& e) {
+        // The transaction is still running; the caller may retry or roll back.
+        FLastError = e.Message();
+        return false;
+    }
+}
+
+bool TFbConnection::Rollback()
+{
+    if (!FExplicitTra)
+        return true;
+    bool ok = true;
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            FExplicitTra->rollback(&status);
+        });
+    } catch (const TFbError& e) {
+        FLastError = e.Message();
+        FExplicitTra->release();
+        ok = false;
+    }
+    FExplicitTra = nullptr;
+    return ok;
+}
+
+void TFbConnection::FreeStatement(TFbStatement* statement)
+{
+    if (!statement)
+        return;
+    TFbStatus status;
+    if (statement->InMeta)
+        statement->InMeta->release();
+    if (statement->OutMeta)
+        statement->OutMeta->release();
+    if (statement->Statement) {
+        try {
+            statement->Statement->free(&status);
+        } catch (const FbException&) {
+            statement->Statement->release();
+        }
+    }
+    delete statement;
+}
+
+void TFbConnection::FlushCache()
+{
+    for (TFbStatement* s : FCache) {
+        if (s->Busy) {
+            s->Cached = false;   // freed by Release once its run ends
+            continue;
+        }
+        FreeStatement(s);
+    }
+    FCache.clear();
+}
+
+void TFbConnection::ClearStatementCache()
+{
+    FlushCache();
+}
+
+TFbStatement* TFbConnection::Acquire(const QString& sql)
+{
+    CheckConnected();
+    for (TFbStatement* s : FCache) {
+        if (!s->Busy && s->Key == sql) {
+            s->Busy = true;
+            s->LastUse = ++FUseCounter;
+            return s;
+        }
+    }
+    auto* s = new TFbStatement;
+    s->Key = sql;
+    s->Text = ParseNamedParams(sql);
+    if (!s->Text.Error.isEmpty()) {
+        const QString error = s->Text.Error;
+        delete s;
+        throw TFbError(error);
+    }
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            const QByteArray text = s->Text.Sql.toUtf8();
+            s->Statement = FAttachment->prepare(&status, ReadTransaction(), static_cast<unsigned>(text.size()),
+                                                text.constData(), kSqlDialect, IStatement::PREPARE_PREFETCH_METADATA);
+            s->Type = s->Statement->getType(&status);
+            s->InMeta = s->Statement->getInputMetadata(&status);
+            s->OutMeta = s->Statement->getOutputMetadata(&status);
+            s->InParams = Describe(s->InMeta, false);
+            s->Columns = Describe(s->OutMeta, true);
+        });
+    } catch (...) {
+        FreeStatement(s);
+        throw;
+    }
+    if (s->InParams.size() != s->Text.ParamNames.size()) {
+        FreeStatement(s);
+        throw TFbError(QStringLiteral("The statement's parameters could not be matched to their names"));
+    }
+    s->Busy = true;
+    s->LastUse = ++FUseCounter;
+    // Schema changes are not kept: a prepared statement would hold the objects it names.
+    if (s->Type != isc_info_sql_stmt_ddl) {
+        s->Cached = true;
+        if (FCache.size() >= kCacheSize) {
+            int oldest = -1;
+            for (int i = 0; i < FCache.size(); ++i) {
+                if (!FCache.at(i)->Busy && (oldest < 0 || FCache.at(i)->LastUse < FCache.at(oldest)->LastUse))
+                    oldest = i;
+            }
+            if (oldest >= 0)
+                FreeStatement(FCache.takeAt(oldest));
+        }
+        FCache.append(s);
+    }
+    return s;
+}
+
+void TFbConnection::Release(TFbStatement* statement)
+{
+    statement->Busy = false;
+    if (!statement->Cached) {
+        FCache.removeOne(statement);
+        FreeStatement(statement);
+    }
+}
+
+namespace {
+
+// Builds the input message for one run: our own message layout with each parameter's type
+// chosen from the value given (the engine converts to the column's type), blobs written first.
+class TInputMessage {
+public:
+    ~TInputMessage()
+    {
+        if (Meta)
+            Meta->release();
+    }
+    IMessageMetadata* Meta = nullptr;
+    std::vector<unsigned char> Buffer;
+
+    void Build(const TFbStatement& st, const TFbParams& params, IAttachment* attachment, ITransaction* tra)
+    {
+        const int count = st.InParams.size();
+        if (count == 0)
+            return;
+        std::vector<TBound> bound(static_cast<size_t>(count));
+        FbCall([&] {
+            TFbStatus status;
+            IMetadataBuilder* builder = st.InMeta->getBuilder(&status);
+            struct TReleaseBuilder {
+                IMetadataBuilder* p;
+                ~TReleaseBuilder() { p->release(); }
+            } releaseBuilder{builder};
+            for (int i = 0; i < count; ++i) {
+                const QString& name = st.Text.ParamNames.at(i);
+                const QVariant* value = params.Find(name);
+                if (!value)
+                    throw TFbError(QStringLiteral("No value was given for the parameter :%1").arg(name));
+                bound[static_cast<size_t>(i)] =
+                    Encode(st.InParams.at(i), *value, st.Text.ParamIsValue.at(i), name, attachment, tra);
+                const TBound& b = bound[static_cast<size_t>(i)];
+                const unsigned index = static_cast<unsigned>(i);
+                if (b.Null)
+                    continue;   // keeps the declared type
+                builder->setType(&status, index, b.Type | 1);
+                builder->setSubType(&status, index, b.Type == SQL_BLOB ? st.InParams.at(i).SubType : 0);
+                builder->setScale(&status, index, 0);
+                if (b.Type == SQL_VARYING) {
+                    builder->setLength(&status, index, static_cast<unsigned>(qMax<qsizetype>(1, b.Bytes.size())));
+                    builder->setCharSet(&status, index, BoundCharSet(st.InParams.at(i), *value));
+                } else {
+                    builder->setLength(&status, index, static_cast<unsigned>(b.Bytes.size()));
+                }
+            }
+            Meta = builder->getMetadata(&status);
+            Buffer.assign(Meta->getMessageLength(&status), 0);
+            for (int i = 0; i < count; ++i) {
+                const TBound& b = bound[static_cast<size_t>(i)];
+                const unsigned index = static_cast<unsigned>(i);
+                const unsigned offset = Meta->getOffset(&status, index);
+                const unsigned nullOffset = Meta->getNullOffset(&status, index);
+                Put<short>(Buffer, nullOffset, b.Null ? -1 : 0);
+                if (b.Null)
+                    continue;
+                if (b.Type == SQL_VARYING) {
+                    Put<unsigned short>(Buffer, offset, static_cast<unsigned short>(b.Bytes.size()));
+                    std::memcpy(Buffer.data() + offset + 2, b.Bytes.constData(), static_cast<size_t>(b.Bytes.size()));
+                } else {
+                    std::memcpy(Buffer.data() + offset, b.Bytes.constData(), static_cast<size_t>(b.Bytes.size()));
+                }
+            }
+        });
+    }
+
+private:
+    static unsigned BoundCharSet(const TFbColumn& declared, const QVariant& value)
+    {
+        if (value.typeId() == QMetaType::QByteArray)
+            return kCharSetOctets;
+        const bool declaredText = declared.SqlType == SQL_TEXT || declared.SqlType == SQL_VARYING;
+        // Columns without a character set (NONE, OCTETS) take our bytes as they are.
+        if (declaredText && (declared.CharSet == 0 || declared.CharSet == kCharSetOctets))
+            return declared.CharSet;
+        return kCharSetUtf8;
+    }
+
+    static TBound Encode(const TFbColumn& declared, const QVariant& value, bool isValue, const QString& name,
+                         IAttachment* attachment, ITransaction* tra)
+    {
+        TBound b;
+        if (!value.isValid() || value.isNull()) {
+            b.Null = true;
+            return b;
+        }
+        const unsigned declaredType = declared.SqlType;
+        if (declaredType == SQL_BLOB) {
+            QByteArray data;
+            if (value.typeId() == QMetaType::QByteArray)
+                data = value.toByteArray();
+            else
+                data = value.toString().toUtf8();
+            b.Type = SQL_BLOB;
+            b.Bytes = Raw(WriteBlob(attachment, tra, data));
+            return b;
+        }
+        const bool declaredText = declaredType == SQL_TEXT || declaredType == SQL_VARYING;
+        const bool cut = isValue && declaredText;
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            if (declaredType == SQL_BOOLEAN) {
+                b.Type = SQL_BOOLEAN;
+                b.Bytes = QByteArray(1, value.toBool() ? char(1) : char(0));
+            } else {
+                b.Type = SQL_INT64;
+                b.Bytes = Raw(static_cast<qint64>(value.toBool() ? 1 : 0));
+            }
+            return b;
+        case QMetaType::QString:
+        case QMetaType::QChar: {
+            const QString text = value.toString();
+            if (cut) {
+                const bool bytes = declared.CharSet == kCharSetOctets || declared.CharSet == 0;
+                b.Bytes = Utf8Limited(text, bytes ? -1 : declared.Size, static_cast<int>(declared.Length));
+            } else {
+                b.Bytes = text.toUtf8();
+            }
+            break;
+        }
+        case QMetaType::QByteArray:
+            b.Bytes = value.toByteArray();
+            if (cut && b.Bytes.size() > static_cast<qsizetype>(declared.Length))
+                b.Bytes.truncate(declared.Length);
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (!dt.isValid()) {
+                b.Null = true;
+                return b;
+            }
+            b.Type = SQL_TIMESTAMP;
+            b.Bytes = EncodeDateTimeAs(SQL_TIMESTAMP, QDateTimeToTDateTime(dt), name);
+            return b;
+        }
+        case QMetaType::QDate: {
+            const QDate d = value.toDate();
+            if (!d.isValid()) {
+                b.Null = true;
+                return b;
+            }
+            b.Type = SQL_TYPE_DATE;
+            b.Bytes = EncodeDateTimeAs(SQL_TYPE_DATE, static_cast<double>(QDate(1899, 12, 30).daysTo(d)), name);
+            return b;
+        }
+        case QMetaType::QTime: {
+            const QTime t = value.toTime();
+            if (!t.isValid()) {
+                b.Null = true;
+                return b;
+            }
+            b.Type = SQL_TYPE_TIME;
+            b.Bytes = Raw(static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10u);
+            return b;
+        }
+        default:
+            if (IsIntegral(value) || IsFloating(value)) {
+                if (IsDateTimeSqlType(declaredType)) {
+                    // A number for a date column is a TDateTime.
+                    b.Type = declaredType;
+                    b.Bytes = EncodeDateTimeAs(declaredType, value.toDouble(), name);
+                    return b;
+                }
+                if (declaredType == SQL_BOOLEAN) {
+                    b.Type = SQL_BOOLEAN;
+                    b.Bytes = QByteArray(1, value.toDouble() != 0 ? char(1) : char(0));
+                    return b;
+                }
+                if (IsIntegral(value)) {
+                    if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(INT64_MAX))
+                        throw TFbError(QStringLiteral("The parameter :%1 is too large").arg(name));
+                    b.Type = SQL_INT64;
+                    b.Bytes = Raw(static_cast<qint64>(value.toLongLong()));
+                    return b;
+                }
+                const double d = value.toDouble();
+                if (!std::isfinite(d))
+                    throw TFbError(QStringLiteral("The parameter :%1 is not a finite number").arg(name));
+                b.Type = SQL_DOUBLE;
+                b.Bytes = Raw(d);
+                return b;
+            }
+            throw TFbError(QStringLiteral("The parameter :%1 has a value of type %2, which cannot be stored")
+                               .arg(name, QString::fromLatin1(value.typeName())));
+        }
+        // Text and bytes travel as VARCHAR.
+        if (b.Bytes.size() > kMaxVarcharBytes)
+            throw TFbError(QStringLiteral("The parameter :%1 is too long (%2 bytes)").arg(name).arg(b.Bytes.size()));
+        b.Type = SQL_VARYING;
+        return b;
+    }
+
+    static ISC_QUAD WriteBlob(IAttachment* attachment, ITransaction* tra, const QByteArray& data)
+    {
+        ISC_QUAD id{};
+        FbCall([&] {
+            TFbStatus status;
+            IBlob* blob = attachment->createBlob(&status, tra, &id, 0, nullptr);
+            try {
+                qsizetype written = 0;
+                while (written < data.size()) {
+                    const unsigned chunk = static_cast<unsigned>(qMin<qsizetype>(kSegmentSize, data.size() - written));
+                    blob->putSegment(&status, chunk, data.constData() + written);
+                    written += chunk;
+                }
+                blob->close(&status);
+            } catch (...) {
+                TFbStatus cancelStatus;
+                try {
+                    blob->cancel(&cancelStatus);
+                } catch (const FbException&) {
+                    blob->release();
+                }
+                throw;
+            }
+        });
+        return id;
+    }
+};
+
+// Holds a statement for one run and gives it back however the run ends.
+class TStatementLease {
+public:
+    TStatementLease(TFbStatement* s, std::function<void(TFbStatement*)> release)
+        : FStatement(s)
+        , FRelease(std::move(release))
+    {
+    }
+    ~TStatementLease() { FRelease(FStatement); }
+    TFbStatement* operator->() const { return FStatement; }
+    TFbStatement& operator*() const { return *FStatement; }
+
+private:
+    TFbStatement* FStatement;
+    std::function<void(TFbStatement*)> FRelease;
+};
+
+bool HasBlobInput(const TFbStatement& st, const TFbParams& params)
+{
+    for (int i = 0; i < st.InParams.size(); ++i) {
+        if (st.InParams.at(i).SqlType != SQL_BLOB)
+            continue;
+        const QVariant* v = params.Find(st.Text.ParamNames.at(i));
+        if (v && v->isValid() && !v->isNull())
+            return true;
+    }
+    return false;
+}
+
+void CheckRunnable(const TFbStatement& st)
+{
+    switch (st.Type) {
+    case isc_info_sql_stmt_start_trans:
+    case isc_info_sql_stmt_commit:
+    case isc_info_sql_stmt_rollback:
+        throw TFbError(QStringLiteral("Transactions are started and ended through the connection, not by SQL"));
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVector<QVariant>* returning)
+{
+    TStatementLease st(Acquire(sql), [this](TFbStatement* s) { Release(s); });
+    CheckRunnable(*st);
+    if (st->Type == isc_info_sql_stmt_ddl)
+        FlushCache();
+    const bool write = IsWriteType(st->Type) || HasBlobInput(*st, params);
+    ITransaction* own = nullptr;
+    ITransaction* tra = nullptr;
+    if (write) {
+        tra = FExplicitTra;
+        if (!tra)
+            tra = own = StartWriteTransaction();
+    } else {
+        tra = ReadTransaction();
+    }
+    try {
+        TInputMessage in;
+        in.Build(*st, params, FAttachment, tra);
+        int rows = 0;
+        FbCall([&] {
+            TFbStatus status;
+            const bool hasCursor = st->Type == isc_info_sql_stmt_select || st->Type == isc_info_sql_stmt_select_for_upd;
+            if (hasCursor) {
+                IResultSet* rs = st->Statement->openCursor(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(),
+                                                           st->OutMeta, 0);
+                std::vector<unsigned char> out(st->OutMeta->getMessageLength(&status));
+                try {
+                    while (rs->fetchNext(&status, out.data()) == IStatus::RESULT_OK) {
+                        if (returning && rows == 0) {
+                            returning->clear();
+                            for (const TFbColumn& c : st->Columns)
+                                returning->append(FbDecodeValue(c, out.data()));
+                        }
+                        ++rows;
+                    }
+                    rs->close(&status);
+                } catch (...) {
+                    rs->release();
+                    throw;
+                }
+                return;
+            }
+            std::vector<unsigned char> out;
+            IMessageMetadata* outMeta = nullptr;
+            if (!st->Columns.isEmpty()) {
+                outMeta = st->OutMeta;
+                out.assign(outMeta->getMessageLength(&status), 0);
+            }
+            st->Statement->execute(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(), outMeta,
+                                   out.empty() ? nullptr : out.data());
+            rows = AffectedRows(st->Statement, st->Type);
+            if (returning && outMeta) {
+                returning->clear();
+                for (const TFbColumn& c : st->Columns)
+                    returning->append(FbDecodeValue(c, out.data()));
+            }
+        });
+        if (own) {
+            ITransaction* committing = own;
+            own = nullptr;   // whatever the commit does, it has ended the transaction
+            EndOwnTransaction(committing, true);
+        }
+        return rows;
+    } catch (...) {
+        if (own) {
+            try {
+                EndOwnTransaction(own, false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
+                             const std::function<void(const QVector<TFbColumn>&)>& onColumns,
+                             const std::function<void(const unsigned char*)>& onRow)
+{
+    TStatementLease st(Acquire(sql), [this](TFbStatement* s) { Release(s); });
+    CheckRunnable(*st);
+    if (st->Columns.isEmpty() || (st->Type != isc_info_sql_stmt_select && st->Type != isc_info_sql_stmt_select_for_upd))
+        throw TFbError(QStringLiteral("The statement returns no rows"));
+    const bool write = IsWriteType(st->Type) || HasBlobInput(*st, params);
+    ITransaction* own = nullptr;
+    ITransaction* tra = nullptr;
+    if (write) {
+        tra = FExplicitTra;
+        if (!tra)
+            tra = own = StartWriteTransaction();
+    } else {
+        tra = ReadTransaction();
+    }
+    try {
+        TInputMessage in;
+        in.Build(*st, params, FAttachment, tra);
+        FbCall([&] {
+            TFbStatus status;
+            IResultSet* rs = st->Statement->openCursor(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(),
+                                                       st->OutMeta, 0);
+            try {
+                onColumns(st->Columns);
+                std::vector<unsigned char> out(st->OutMeta->getMessageLength(&status));
+                while (rs->fetchNext(&status, out.data()) == IStatus::RESULT_OK)
+                    onRow(out.data());
+                rs->close(&status);
+            } catch (...) {
+                rs->release();
+                throw;
+            }
+        });
+        if (own) {
+            ITransaction* committing = own;
+            own = nullptr;   // whatever the commit does, it has ended the transaction
+            EndOwnTransaction(committing, true);
+        }
+    } catch (...) {
+        if (own) {
+            try {
+                EndOwnTransaction(own, false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+QByteArray TFbConnection::RunReadBlob(const ISC_QUAD& id)
+{
+    CheckConnected();
+    ITransaction* tra = ReadTransaction();
+    QByteArray data;
+    FbCall([&] {
+        TFbStatus status;
+        ISC_QUAD blobId = id;
+        IBlob* blob = FAttachment->openBlob(&status, tra, &blobId, 0, nullptr);
+        try {
+            std::vector<char> segment(kSegmentSize);
+            for (;;) {
+                unsigned got = 0;
+                const int result = blob->getSegment(&status, kSegmentSize, segment.data(), &got);
+                if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT)
+                    data.append(segment.data(), got);
+                else
+                    break;
+            }
+            blob->close(&status);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+    });
+    return data;
+}
+
+QStringList TFbConnection::RunPrimaryKey(const QString& table)
+{
+    QStringList columns;
+    TFbColumn column;
+    RunFetch(QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c "
+                            "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                            "where c.rdb$relation_name = :TableName and c.rdb$constraint_type = 'PRIMARY KEY' "
+                            "order by s.rdb$field_position"),
+             TFbParams{{QStringLiteral("TableName"), table}},
+             [&](const QVector<TFbColumn>& cols) { column = cols.at(0); },
+             [&](const unsigned char* message) { columns << FbDecodeValue(column, message).toString().trimmed(); });
+    return columns;
+}
+
+int TFbConnection::Execute(const QString& sql, const TFbParams& params)
+{
+    try {
+        return RunExecute(sql, params);
+    } catch (const TFbError& e) {
+        FLastError = e.Message();
+    } catch (const std::exception& e) {
+        FLastError = QString::fromUtf8(e.what());
+    }
+    return -1;
+}
+
+bool TFbConnection::Select(const QString& sql, const TFbParams& params, TFbRows& rows)
+{
+    rows = TFbRows();
+    try {
+        // Blob contents are read after the cursor is done, so no blob is opened while it runs.
+        QVector<QVector<QVariant>> blobIds;
+        QVector<int> blobColumns;
+        RunFetch(
+            sql, params,
+            [&](const QVector<TFbColumn>& columns) {
+                rows.Columns = columns;
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (IsBlobType(columns.at(i).DataType))
+                        blobColumns << i;
+                }
+            },
+            [&](const unsigned char* message) {
+                QVector<QVariant> row;
+                row.reserve(rows.Columns.size());
+                for (const TFbColumn& c : rows.Columns) {
+                    if (IsBlobType(c.DataType)) {
+                        if (FbIsNull(c, message)) {
+                            row.append(QVariant());
+                        } else {
+                            const ISC_QUAD id = FbBlobId(c, message);
+                            row.append(QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
+                        }
+                    } else {
+                        row.append(FbDecodeValue(c, message));
+                    }
+                }
+                rows.Rows.append(row);
+            });
+        for (auto& row : rows.Rows) {
+            for (int col : blobColumns) {
+                QVariant& cell = row[col];
+                if (!cell.isValid())
+                    continue;
+                ISC_QUAD id;
+                std::memcpy(&id, cell.toByteArray().constData(), sizeof id);
+                cell = FbBlobValue(rows.Columns.at(col).DataType, RunReadBlob(id));
+            }
+        }
+        return true;
+    } catch (const TFbError& e) {
+        FLastError = e.Message();
+    } catch (const std::exception& e) {
+        FLastError = QString::fromUtf8(e.what());
+    }
+    rows = TFbRows();
+    return false;
+}
+
+bool TFbConnection::SelectScalar(const QString& sql, const TFbParams& params, QVariant& value)
+{
+    value = QVariant();
+    TFbRows rows;
+    if (!Select(sql, params, rows))
+        return false;
+    if (!rows.Rows.isEmpty() && !rows.Rows.first().isEmpty())
+        value = rows.Rows.first().first();
+    return true;
+}
+
+bool TFbConnection::TableNames(QStringList& names)
+{
+    names.clear();
+    TFbRows rows;
+    if (!Select(QStringLiteral("select rdb$relation_name from rdb$relations "
+                               "where coalesce(rdb$system_flag, 0) = 0 order by rdb$relation_name"),
+                {}, rows))
+        return false;
+    for (const auto& row : rows.Rows)
+        names << row.first().toString().trimmed();
+    return true;
+}

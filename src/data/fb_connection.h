@@ -1,0 +1,118 @@
+#pragma once
+
+#include "data/fb_column.h"
+#include "data/fb_params.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+#include <ibase.h>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+// How to reach a database file.
+struct TFbConnectParams {
+    QString DatabasePath;
+    QString UserName = QStringLiteral("SYSDBA");
+    QString Password;                            // passed to the engine only; never logged or shown
+    QString CharSet = QStringLiteral("UTF8");    // connection character set, and default of a new file
+    int PageSize = 16384;                        // for CreateDatabase
+};
+
+// A small result read completely: blob columns already hold their content.
+struct TFbRows {
+    QVector<TFbColumn> Columns;
+    QVector<QVector<QVariant>> Rows;
+    int ColumnIndex(const QString& name) const;   // letter case ignored; -1 when missing
+};
+
+struct TFbStatement;
+
+// One attachment to a database file through the embedded engine; the program keeps one open
+// for its whole run.
+//
+// Transactions: every statement commits as it runs (read committed, record versions, no wait).
+// Reads share one long-lived read-only read-committed transaction, which sees every commit and
+// holds back no garbage collection; each writing statement runs in a transaction of its own that
+// is committed at once, or rolled back when the statement fails. Between StartTransaction and
+// Commit / Rollback every statement, reads included, runs in that one explicit transaction.
+//
+// Statements take named parameters (":Name", see TFbParams / ParseNamedParams). Text written
+// into a CHAR / VARCHAR column (a value of an INSERT or UPDATE) is cut to the column's length in
+// characters instead of failing; conditions are passed as given.
+//
+// The public operations never throw: they answer false / -1 and keep the engine's message in
+// LastError(). The Run... operations are for the data layer's own classes and throw TFbError.
+class TFbConnection : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFbConnection(QObject* parent = nullptr);
+    ~TFbConnection() override;   // detaches (committing an explicit transaction)
+
+    // Creates a new database file and attaches to it. An existing file is never replaced.
+    bool CreateDatabase(const TFbConnectParams& params);
+    // Attaches to an existing file; nothing is created when it is missing.
+    bool Attach(const TFbConnectParams& params);
+    // Commits an explicit transaction that is still running, then detaches. True when not attached.
+    bool Detach();
+    bool IsConnected() const;
+    QString DatabasePath() const { return FPath; }
+
+    // The rare multi-statement change. StartTransaction commits one already running.
+    bool StartTransaction();
+    bool Commit();     // true (nothing to do) without a running transaction
+    bool Rollback();
+    bool InTransaction() const;
+
+    // Rows affected, or -1 on failure (a SELECT answers the number of rows it returned).
+    int Execute(const QString& sql, const TFbParams& params = {});
+    bool Select(const QString& sql, const TFbParams& params, TFbRows& rows);
+    // The first column of the first row; value is NULL (invalid) when there is no row.
+    bool SelectScalar(const QString& sql, const TFbParams& params, QVariant& value);
+    // Names of the database's own tables and views, trimmed, in name order.
+    bool TableNames(QStringList& names);
+
+    // Message of the most recent failure; a later success leaves it as it was.
+    QString LastError() const { return FLastError; }
+    void ClearLastError() { FLastError.clear(); }
+
+    // Drops the prepared statements kept for reuse.
+    void ClearStatementCache();
+
+    // ---- For the data layer's own classes: failures throw TFbError. ----
+    int RunExecute(const QString& sql, const TFbParams& params, QVector<QVariant>* returning = nullptr);
+    void RunFetch(const QString& sql, const TFbParams& params,
+                  const std::function<void(const QVector<TFbColumn>&)>& onColumns,
+                  const std::function<void(const unsigned char* message)>& onRow);
+    QByteArray RunReadBlob(const ISC_QUAD& id);
+    // Columns of the table's primary key, in key order (empty when it has none).
+    QStringList RunPrimaryKey(const QString& table);
+    void SetLastError(const QString& message) { FLastError = message; }
+
+private:
+    bool Connect(const TFbConnectParams& params, bool create);
+    void CheckConnected() const;
+    Firebird::ITransaction* ReadTransaction();
+    Firebird::ITransaction* StartWriteTransaction();
+    void EndOwnTransaction(Firebird::ITransaction* tra, bool commit);
+    TFbStatement* Acquire(const QString& sql);
+    void Release(TFbStatement* statement);
+    void FreeStatement(TFbStatement* statement);
+    void FlushCache();
+
+    Firebird::IAttachment* FAttachment = nullptr;
+    Firebird::ITransaction* FReadTra = nullptr;
+    Firebird::ITransaction* FExplicitTra = nullptr;
+    QString FPath;
+    QString FLastError;
+    QVector<TFbStatement*> FCache;
+    quint64 FUseCounter = 0;
+};
