@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <exception>
+
+class QMenu;
+class QWidget;
+
+// The message helpers every screen uses. Every box goes through the program's one answerer
+// (TxUserPrompt), so nothing here ever opens a QMessageBox itself.
+class TProcedure {
+public:
+    // "#13#10" written into a message stands for a line break (CR LF).
+    static QString MsgBoxText(const QString& AText);
+    // Shows the box owned by AOwner with the classic style flags (16 stop, 32 question, 48 warning,
+    // 64 information, + 4 for Yes/No); an empty caption leaves the default one. Answers the button
+    // pressed (6 = Yes).
+    static int MsgBox(QWidget* AOwner, const QString& AText, int AFlags = 0, const QString& ACaption = QString());
+
+    // A transient hint centred over the control, 400 x 70, closing itself after 1500 ms.
+    static void ShowHintText(QWidget* AControl, const QString& AText, int AMilliseconds = 1500,
+                             int AIconFlag = 64);
+    static bool CloseHintText(QWidget* AControl);
+
+    // The error box: the first line and an empty line (or the stock opening line when none is
+    // given), then the message.
+    static QString ExceptionBoxText(const QString& AMessage, const QString& AFirstLine = QString());
+    static void ShowExceptionBox(const std::exception& AException, QWidget* AOwner,
+                                 const QString& AFirstLine = QString());
+    static void ShowExceptionBox(const QString& AMessage, QWidget* AOwner, const QString& AFirstLine = QString());
+
+    // Pops the menu up below the control's left edge, or below its right edge when the control
+    // would run within 50 pixels of the screen's right side. Non-blocking.
+    static void PopupUnderControl(QMenu* AMenu, QWidget* AControl);
+    // The position rule on its own: the screen positions of the control's bottom-left and
+    // bottom-right corners and the right end of the screen.
+    static QPoint PopupUnderControlPos(const QPoint& ABottomLeft, const QPoint& ABottomRight, int AControlWidth,
+                                       int AScreenRight);
+};
