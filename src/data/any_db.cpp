@@ -1,0 +1,1507 @@
+#include "data/any_db.h"
+
+#include "data/dataset.h"
+#include "data/entity_info.h"
+#include "data/fb_text.h"
+#include "data/field.h"
+#include "platform/user_prompt.h"
+#include "util/number_text.h"
+#include "util/tx_align_string.h"
+#include "util/tx_date_time.h"
+#include "util/tx_str.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kUpdateWithoutWhere = QStringLiteral("Update语句中Where条件不能为空");
+const QString kDeleteWithoutWhere = QStringLiteral("Delete语句中Where条件不能为空");
+const QString kNotConnected = QStringLiteral("The database is not connected");
+
+QString UpperAscii(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return r;
+}
+
+bool StartsWithWord(const QString& text, const QString& word)
+{
+    const QString t = xTrimLeft(text);
+    return t.size() >= word.size() && xSameTextAscii(t.left(word.size()), word);
+}
+
+bool EndsWithIgnoreCase(const QString& text, const QString& suffix)
+{
+    return text.size() >= suffix.size() && xSameTextAscii(text.right(suffix.size()), suffix);
+}
+
+bool IsFloatVariant(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool IsIntVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsNullVariant(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+double VariantToFloat(const QVariant& v, bool dateText)
+{
+    if (IsNullVariant(v))
+        return 0;
+    if (IsFloatVariant(v) || IsIntVariant(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return QDateTimeToTDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate)
+        return static_cast<double>(QDate(1899, 12, 30).daysTo(v.toDate()));
+    const QString s = anydb_detail::VariantToText(v);
+    double d = 0;
+    if (TryStrToFloat(s, d))
+        return d;
+    return dateText ? xStrToDateTimeDef(s, 0) : 0;
+}
+
+QString LinesToText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+} // namespace
+
+namespace anydb_detail {
+
+QString VariantToText(const QVariant& v)
+{
+    if (IsNullVariant(v))
+        return QString();
+    if (IsFloatVariant(v))
+        return FloatToStrGeneral(v.toDouble());
+    if (IsIntVariant(v))
+        return QString::number(v.toLongLong());
+    if (v.typeId() == QMetaType::Bool)
+        return xBoolToStr(v.toBool());
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+int VariantToInt(const QVariant& v)
+{
+    if (IsNullVariant(v))
+        return 0;
+    double d = 0;
+    if (IsIntVariant(v)) {
+        const qint64 n = v.toLongLong();
+        return (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min()) ? 0 : static_cast<int>(n);
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (IsFloatVariant(v)) {
+        d = v.toDouble();
+    } else {
+        const QString s = VariantToText(v);
+        int n = 0;
+        if (TryStrToInt(s, n))
+            return n;
+        if (!TryStrToFloat(s, d))
+            return 0;
+    }
+    if (!std::isfinite(d))
+        return 0;
+    d = std::nearbyint(d);
+    if (d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min())
+        return 0;
+    return static_cast<int>(d);
+}
+
+} // namespace anydb_detail
+
+// ---- TAnyFieldParamList ----
+
+TAnyFieldParam* TAnyFieldParamList::Add()
+{
+    FList.push_back(std::make_unique<TAnyFieldParam>());
+    return FList.back().get();
+}
+
+void TAnyFieldParamList::Delete(int i)
+{
+    if (i >= 0 && i < GetCount())
+        FList.erase(FList.begin() + i);
+}
+
+bool TAnyFieldParamList::DeleteParam(const QString& AParamName)
+{
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        if (xSameTextAscii(Items(i)->ParamName, AParamName)) {
+            Delete(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+TAnyFieldParam* TAnyFieldParamList::FindParam(const QString& AParamName, TAnyParamDirection ADirection) const
+{
+    for (const auto& p : FList) {
+        if (p->ParamDirection == ADirection && xSameTextAscii(p->ParamName, AParamName))
+            return p.get();
+    }
+    return nullptr;
+}
+
+int TAnyFieldParamList::InParamsCount() const
+{
+    int n = 0;
+    for (const auto& p : FList) {
+        if (p->ParamDirection == pdIn)
+            ++n;
+    }
+    return n;
+}
+
+QString TAnyFieldParamList::GetWhereSqlText() const
+{
+    QStringList conditions;
+    for (const auto& p : FList) {
+        if (p->ParamDirection == pdWhere)
+            conditions << p->FieldName + QStringLiteral("=:") + p->ParamName;
+    }
+    if (conditions.isEmpty())
+        return QString();
+    return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+}
+
+QString TAnyFieldParamList::GetInsertSqlText(const QString& ATableName) const
+{
+    QStringList fields;
+    QStringList values;
+    for (const auto& p : FList) {
+        if (p->ParamDirection != pdIn)
+            continue;
+        fields << p->FieldName;
+        values << QStringLiteral(":") + p->ParamName;
+    }
+    if (fields.isEmpty())
+        return QString();
+    return QStringLiteral("Insert Into %1(%2) Values(%3)").arg(ATableName, fields.join(u','), values.join(u','));
+}
+
+QString TAnyFieldParamList::GetUpdateSqlText(const QString& ATableName) const
+{
+    QStringList sets;
+    for (const auto& p : FList) {
+        if (p->ParamDirection == pdIn)
+            sets << p->FieldName + QStringLiteral("=:") + p->ParamName;
+    }
+    if (sets.isEmpty())
+        return QString();
+    return QStringLiteral("Update %1 Set %2 ").arg(ATableName, sets.join(u','));
+}
+
+// ---- TFirebirdConnectionParams ----
+
+namespace {
+QString& PasswordSetting()
+{
+    static QString value;
+    return value;
+}
+} // namespace
+
+void TFirebirdConnectionParams::Clear()
+{
+    ServerIP.clear();
+    ServerPort = 3050;
+    AliasName.clear();
+    UserName.clear();
+    Password.clear();
+    lc_ctype.clear();
+}
+
+void TFirebirdConnectionParams::FromLocal(const QString& AFdbFilePath, const QString& ACharSet,
+                                          const QString& AUserName, const QString& APassword)
+{
+    Clear();
+    AliasName = AFdbFilePath;
+    lc_ctype = ACharSet.toUpper();
+    UserName = AUserName.isEmpty() ? QStringLiteral("SYSDBA") : AUserName;
+    Password = APassword.isEmpty() ? DefaultPassword() : APassword;
+}
+
+void TFirebirdConnectionParams::FromRemote(const QString& AServerIP, int AServerPort, const QString& AAliasName,
+                                           const QString& AUserName, const QString& APassword,
+                                           const QString& ACharSet)
+{
+    Clear();
+    ServerIP = AServerIP;
+    ServerPort = AServerPort;
+    AliasName = AAliasName;
+    UserName = AUserName;
+    Password = APassword;
+    lc_ctype = ACharSet.toUpper();
+}
+
+QString TFirebirdConnectionParams::DefaultPassword()
+{
+    if (!PasswordSetting().isEmpty())
+        return PasswordSetting();
+    const QString fromEnvironment = qEnvironmentVariable("KIBLET_FDB_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStringLiteral("plumtrees");
+}
+
+void TFirebirdConnectionParams::SetDefaultPassword(const QString& APassword)
+{
+    PasswordSetting() = APassword;
+}
+
+// ---- TAnyDB: statement text ----
+
+TAnyDB::TAnyDB() = default;
+TAnyDB::~TAnyDB() = default;
+
+QString TAnyDB::SqlText() const
+{
+    return LinesToText(FSqlLines);
+}
+
+void TAnyDB::SetSqlText(const QString& s)
+{
+    FSqlLines = TxStr::SplitLines(s);
+}
+
+void TAnyDB::AddSqlText(const QString& ASQL)
+{
+    FSqlLines.append(ASQL);
+}
+
+void TAnyDB::AddSqlText(const QString& AFormat, const QVariantList& AArgs)
+{
+    FSqlLines.append(TxAlignString::Format(AFormat, AArgs));
+}
+
+void TAnyDB::SetSqlNewLine(const QString& s)
+{
+    QString line = s;
+    line.replace(QStringLiteral("#39"), QStringLiteral("'"));
+    FSqlLines.append(line);
+}
+
+void TAnyDB::SetNewSqlLineWithBracket(const QString& s)
+{
+    if (!s.isEmpty())
+        SetSqlNewLine(QStringLiteral("(") + s + QStringLiteral(")"));
+}
+
+QStringList TAnyDB::SplitNames(const QString& ANames, const QStringList& ASeparators)
+{
+    QString text = ANames;
+    for (const QString& sep : ASeparators)
+        text.replace(sep, QStringLiteral(","));
+    QStringList result;
+    for (QString item : text.split(u',')) {
+        item.remove(u'?');
+        item = xTrim(item);
+        if (item.isEmpty())
+            continue;
+        bool seen = false;
+        for (const QString& r : result) {
+            if (xSameTextAscii(r, item)) {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen)
+            result << item;
+    }
+    return result;
+}
+
+void TAnyDB::AddSQLText_Likes(const QString& APre, const QString& AFieldNames, const QString& AKey)
+{
+    // The whole key is one phrase: "%" at either end is the user's own wildcard, not part of it.
+    QString key = xTrim(AKey);
+    if (key.startsWith(u'%'))
+        key.remove(0, 1);
+    if (key.endsWith(u'%'))
+        key.chop(1);
+    key = UpperAscii(xTrim(key));
+
+    const QStringList fields = SplitNames(AFieldNames, {QStringLiteral("|")});
+    if (fields.isEmpty())
+        return;
+    QStringList conditions;
+    for (int i = 0; i < fields.size(); ++i)
+        conditions << QStringLiteral("(Upper(%1) Like :Key%2)").arg(fields.at(i)).arg(i);
+    QString line = QStringLiteral("(") + conditions.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    if (!APre.isEmpty())
+        line = QStringLiteral(" ") + APre + QStringLiteral(" ") + line;
+    SetSqlNewLine(line);
+    for (int i = 0; i < fields.size(); ++i)
+        AddWhereParam(QStringLiteral("Key%1").arg(i), QStringLiteral("%") + key + QStringLiteral("%"));
+}
+
+void TAnyDB::AddSQLText_And_Likes(const QString& AFieldNames, const QString& AKey)
+{
+    AddSQLText_Likes(QStringLiteral("and"), AFieldNames, AKey);
+}
+
+void TAnyDB::AddSQLText_Or_Likes(const QString& AFieldNames, const QString& AKey)
+{
+    AddSQLText_Likes(QStringLiteral("or"), AFieldNames, AKey);
+}
+
+void TAnyDB::AddSQLText_Where_Likes(const QString& AFieldNames, const QString& AKey)
+{
+    AddSQLText_Likes(QStringLiteral("where"), AFieldNames, AKey);
+}
+
+void TAnyDB::ClearSqlTextAndParams()
+{
+    FSqlLines.clear();
+    FAnyFieldParamList.Clear();
+}
+
+void TAnyDB::ClearAll()
+{
+    ClearSqlTextAndParams();
+    FMemberList.clear();
+}
+
+bool TAnyDB::ExistWhereSQL() const
+{
+    const QString text = SqlText();
+    return xIndexOfIgnoreCase(text, QStringLiteral(" where ")) >= 0
+        || xIndexOfIgnoreCase(text, QStringLiteral("\nwhere ")) >= 0;
+}
+
+bool TAnyDB::IsStatementKind(const QString& AWord) const
+{
+    return StartsWithWord(SqlText(), AWord);
+}
+
+bool TAnyDB::ExistInsertSQL() const
+{
+    return IsStatementKind(QStringLiteral("insert"));
+}
+
+bool TAnyDB::ExistUpdateSQL() const
+{
+    return IsStatementKind(QStringLiteral("update"));
+}
+
+bool TAnyDB::ExistDeleteSQL() const
+{
+    return IsStatementKind(QStringLiteral("delete"));
+}
+
+QString TAnyDB::WhereGuardMessage() const
+{
+    if (ExistWhereSQL())
+        return QString();
+    if (ExistUpdateSQL())
+        return kUpdateWithoutWhere;
+    if (ExistDeleteSQL())
+        return kDeleteWithoutWhere;
+    return QString();
+}
+
+bool TAnyDB::CheckSQL_UpdateDeleteExistWhere(bool AShowErrorBox)
+{
+    const QString message = WhereGuardMessage();
+    if (message.isEmpty())
+        return true;
+    if (AShowErrorBox)
+        TxUserPrompt::Current().MessageBox(nullptr, message, MsgFlags::IconStop, QString());
+    return false;
+}
+
+void TAnyDB::AddWhereTextWhenMissing()
+{
+    if (ExistWhereSQL())
+        return;
+    const QString where = FAnyFieldParamList.GetWhereSqlText();
+    if (!where.isEmpty())
+        FSqlLines.append(where);
+}
+
+int TAnyDB::ExecSql(bool AClearAfter)
+{
+    // An UPDATE or DELETE without a condition would touch every row of the table: never run it.
+    const QString guard = WhereGuardMessage();
+    if (!guard.isEmpty()) {
+        TxUserPrompt::Current().MessageBox(nullptr, guard, MsgFlags::IconStop, QString());
+        LastExceptionMessage = guard;
+        if (AClearAfter)
+            ClearSqlTextAndParams();
+        return -1;
+    }
+    return Sub_ExecSql(AClearAfter);
+}
+
+// ---- Parameters ----
+
+TAnyFieldParam* TAnyDB::AddParam(TAnyParamDirection ADirection, const QString& AFieldName, const QString& AParamName,
+                                 const QVariant& AVariantValue)
+{
+    TAnyFieldParam* p = FAnyFieldParamList.FindParam(AParamName, ADirection);
+    if (!p) {
+        p = FAnyFieldParamList.Add();
+        p->ParamDirection = ADirection;
+    }
+    p->FieldName = AFieldName;
+    p->ParamName = AParamName;
+    p->ParamValueType = vtVariant;
+    p->VariantValue = AVariantValue;
+    p->MemoValue.clear();
+    p->StreamValue = nullptr;
+    return p;
+}
+
+TAnyFieldParam* TAnyDB::AddInParam(const QString& AFieldName, const QVariant& AVariantValue)
+{
+    return AddParam(pdIn, AFieldName, AFieldName, AVariantValue);
+}
+
+TAnyFieldParam* TAnyDB::AddInParam(const QString& AFieldName, const QString& S, int ALimitedLength)
+{
+    QString value = S;
+    if (ALimitedLength >= 0 && CodePointCount(value) > ALimitedLength)
+        value = LeftCodePoints(value, ALimitedLength);
+    return AddInParam(AFieldName, value);
+}
+
+TAnyFieldParam* TAnyDB::AddInParam_Memo(const QString& AFieldName, const QString& S)
+{
+    TAnyFieldParam* p = FAnyFieldParamList.Add();
+    p->ParamDirection = pdIn;
+    p->FieldName = AFieldName;
+    p->ParamName = AFieldName;
+    p->ParamValueType = vtMemo;
+    p->MemoValue = S;
+    return p;
+}
+
+TAnyFieldParam* TAnyDB::AddInParam_Stream(const QString& AFieldName, QIODevice* ABlobStream)
+{
+    TAnyFieldParam* p = FAnyFieldParamList.Add();
+    p->ParamDirection = pdIn;
+    p->FieldName = AFieldName;
+    p->ParamName = AFieldName;
+    p->ParamValueType = vtStream;
+    p->StreamValue = ABlobStream;
+    return p;
+}
+
+TAnyFieldParam* TAnyDB::AddWhereParam(const QString& AFieldName, const QVariant& AVariantValue)
+{
+    return AddWhereParam(AFieldName, AFieldName, AVariantValue);
+}
+
+TAnyFieldParam* TAnyDB::AddWhereParam(const QString& AFieldName, const QString& AParamName,
+                                      const QVariant& AVariantValue)
+{
+    TAnyFieldParam* p = FAnyFieldParamList.Add();
+    p->ParamDirection = pdWhere;
+    p->FieldName = AFieldName;
+    p->ParamName = AParamName;
+    p->ParamValueType = vtVariant;
+    p->VariantValue = AVariantValue;
+    return p;
+}
+
+TFbParams TAnyDB::BuildBoundParams() const
+{
+    TFbParams params;
+    for (int i = 0; i < FAnyFieldParamList.GetCount(); ++i) {
+        const TAnyFieldParam* p = FAnyFieldParamList.Items(i);
+        QVariant value;
+        switch (p->ParamValueType) {
+        case vtVariant:
+            value = p->VariantValue;
+            // One-byte text meant for a memo column is the program's own UTF-8 text.
+            if (value.typeId() == QMetaType::QByteArray && EndsWithIgnoreCase(p->FieldName, QStringLiteral("Memo")))
+                value = QString::fromUtf8(value.toByteArray());
+            break;
+        case vtMemo:
+            // Text blobs take the text as UTF-8 (the connection encodes it); an empty memo stays NULL.
+            if (!p->MemoValue.isEmpty())
+                value = p->MemoValue;
+            break;
+        case vtStream:
+            if (p->StreamValue && p->StreamValue->isOpen()) {
+                if (!p->StreamValue->isSequential())
+                    p->StreamValue->seek(0);
+                value = p->StreamValue->readAll();
+            }
+            break;
+        }
+        params.Set(p->ParamName, value);
+    }
+    return params;
+}
+
+QString TAnyDB::AddParamsFromMembers(TAnyParamDirection ADirection, const TVelkBaseEntityInfo* AObject,
+                                     const TEntityClass* AClass, const QString& AMemberExpression,
+                                     bool AWithProperties)
+{
+    if (!AObject || !AClass)
+        return QString();
+    const QVector<const TEntityMember*> members = AWithProperties ? AClass->Members() : AClass->Fields();
+    QStringList names;
+    for (const TEntityMember* m : members) {
+        if (TVelkBaseEntityInfo::IsNeverMapped(m->Name)
+            || !TVelkBaseEntityInfo::IsMemberSelected(AMemberExpression, m->Name))
+            continue;
+        QVariant raw;
+        if (!m->Get || !m->Get(*AObject, raw))
+            continue;
+        const QVariant value = TVelkBaseEntityInfo::ToParamValue(*m, *AObject);
+        if (ADirection == pdIn)
+            AddInParam(m->Name, value);
+        else
+            AddWhereParam(m->Name, value);
+        names << m->Name;
+    }
+    return names.join(u',');
+}
+
+QString TAnyDB::AddInParams_FromEntifyInfo(const TVelkBaseEntityInfo* AInfo, const QString& AMemberExpression)
+{
+    return AInfo ? AddParamsFromMembers(pdIn, AInfo, AInfo->GetEntityInfoClass(), AMemberExpression, false)
+                 : QString();
+}
+
+QString TAnyDB::AddInParams_FromObject(const TVelkBaseEntityInfo* AObject, const QString& AMemberExpression)
+{
+    return AObject ? AddParamsFromMembers(pdIn, AObject, AObject->ClassTable(), AMemberExpression, false) : QString();
+}
+
+QString TAnyDB::AddInParams_ByClass(const TVelkBaseEntityInfo* AMyObject, const TEntityClass* AMyClass,
+                                    const QString& AMemberExpression)
+{
+    return AddParamsFromMembers(pdIn, AMyObject, AMyClass, AMemberExpression, false);
+}
+
+QString TAnyDB::AddWhereParams_FromEntityInfo(const TVelkBaseEntityInfo* AInfo, const QString& AMemberExpression)
+{
+    return AInfo ? AddParamsFromMembers(pdWhere, AInfo, AInfo->GetEntityInfoClass(), AMemberExpression, true)
+                 : QString();
+}
+
+QString TAnyDB::AddWhereParams_FromObject(const TVelkBaseEntityInfo* AObject, const QString& AMemberExpression)
+{
+    return AObject ? AddParamsFromMembers(pdWhere, AObject, AObject->ClassTable(), AMemberExpression, true)
+                   : QString();
+}
+
+QString TAnyDB::AddWhereParams_ByClass(const TVelkBaseEntityInfo* AMyObject, const TEntityClass* AMyClass,
+                                       const QString& AMemberExpression)
+{
+    return AddParamsFromMembers(pdWhere, AMyObject, AMyClass, AMemberExpression, true);
+}
+
+// ---- Executing ----
+
+bool TAnyDB::DoExecNonQuery(const QString& ASQL)
+{
+    if (!ASQL.isEmpty()) {
+        ClearSqlTextAndParams();
+        FSqlLines.append(ASQL);
+    }
+    return ExecSql(true) > 0;
+}
+
+bool TAnyDB::DoInsert()
+{
+    LastInsertRowCount = ExecSql(true);
+    return LastInsertRowCount > 0;
+}
+
+bool TAnyDB::DoInsert(const QString& ATableName)
+{
+    if (!ATableName.isEmpty())
+        SetSqlText(FAnyFieldParamList.GetInsertSqlText(ATableName));
+    return DoInsert();
+}
+
+bool TAnyDB::DoInsertHoldSQL(const QString& ATableName)
+{
+    SetSqlText(FAnyFieldParamList.GetInsertSqlText(ATableName));
+    LastInsertRowCount = ExecSql(false);
+    return LastInsertRowCount > 0;
+}
+
+int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& AKeyFieldName,
+                                     const QString& AOtherTableNames)
+{
+    int key = GetNextKeyID(ATableName, AKeyFieldName);
+    for (const QString& other : SplitNames(AOtherTableNames, {QStringLiteral("|")}))
+        key = qMax(key, GetNextKeyID(other, AKeyFieldName));
+    while (DeleteParam(AKeyFieldName)) {
+    }
+    AddInParam(AKeyFieldName, key);
+    const bool ok = DoInsertHoldSQL(ATableName);
+    ClearSqlTextAndParams();
+    return ok ? key : 0;
+}
+
+int TAnyDB::DoPost_ReturnNextID(TDataSet* ADataSet, const QString& ATableName, const QString& AKeyFieldName,
+                                const QString& AOtherTableNames)
+{
+    if (!ADataSet)
+        return 0;
+    const int key = GetNextKeyID_WithOtherTables(ATableName, AKeyFieldName, AOtherTableNames);
+    if (key <= 0)
+        return 0;
+    TField* field = ADataSet->FindField(AKeyFieldName);
+    if (!field || !field->SetAsInteger(key) || !ADataSet->Post()) {
+        LastExceptionMessage = ADataSet->LastError();
+        return 0;
+    }
+    return key;
+}
+
+bool TAnyDB::DoUpdate()
+{
+    LastUpdateRowCount = -1;
+    AddWhereTextWhenMissing();
+    LastUpdateRowCount = ExecSql(true);
+    return LastUpdateRowCount >= 0;
+}
+
+bool TAnyDB::DoUpdate(const QString& ATableName)
+{
+    if (!ExistUpdateSQL() && !ATableName.isEmpty())
+        SetSqlText(FAnyFieldParamList.GetUpdateSqlText(ATableName));
+    return DoUpdate();
+}
+
+bool TAnyDB::DoUpdate(const QString& ATableName, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoUpdate(ATableName);
+}
+
+bool TAnyDB::DoDelete()
+{
+    LastDeleteRowCount = -1;
+    if (!ExistDeleteSQL())
+        SetSqlText(QStringLiteral("delete from ") + FSqlLines.join(kCrLf) + QStringLiteral(" "));
+    AddWhereTextWhenMissing();
+    LastDeleteRowCount = ExecSql(true);
+    return LastDeleteRowCount >= 0;
+}
+
+bool TAnyDB::DoDelete(const QString& ATableName)
+{
+    if (StartsWithWord(ATableName, QStringLiteral("delete")))
+        SetSqlText(ATableName);
+    else
+        SetSqlText(QStringLiteral("delete from %1 ").arg(ATableName));
+    return DoDelete();
+}
+
+bool TAnyDB::DoDelete(const QString& ATableName, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoDelete(ATableName);
+}
+
+bool TAnyDB::DoDeleteAllRecords(const QString& ATableName)
+{
+    SetSqlText(QStringLiteral("delete from %1 where 1=1").arg(ATableName));
+    return DoDelete();
+}
+
+// ---- Selecting ----
+
+TDataSet* TAnyDB::DoSelect_DataSet(const QString& ASQL)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereTextWhenMissing();
+    return Sub_SelectDataSet(true);
+}
+
+TDataSet* TAnyDB::DoSelect_DataSet(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoSelect_DataSet(QString());
+}
+
+QVariant TAnyDB::SelectScalarWithKey(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue,
+                                     bool* AOk)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    if (!AKeyParamName.isEmpty())
+        AddWhereParam(AKeyParamName, AKeyParamValue);
+    AddWhereTextWhenMissing();
+    QVariant value;
+    const bool ok = Sub_SelectScalar(true, value);
+    if (AOk)
+        *AOk = ok;
+    return value;
+}
+
+QVariant TAnyDB::DoSelect_Scalar(const QString& ASQL)
+{
+    return SelectScalarWithKey(ASQL, QString(), QVariant());
+}
+
+QVariant TAnyDB::DoSelect_Scalar(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    return SelectScalarWithKey(ASQL, AKeyParamName, AKeyParamValue);
+}
+
+int TAnyDB::DoSelect_ScalarInt(const QString& ASQL)
+{
+    return anydb_detail::VariantToInt(DoSelect_Scalar(ASQL));
+}
+
+int TAnyDB::DoSelect_ScalarInt(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    return anydb_detail::VariantToInt(DoSelect_Scalar(ASQL, AKeyParamName, AKeyParamValue));
+}
+
+double TAnyDB::DoSelect_ScalarFloat(const QString& ASQL)
+{
+    return VariantToFloat(DoSelect_Scalar(ASQL), false);
+}
+
+double TAnyDB::DoSelect_ScalarFloat(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    return VariantToFloat(DoSelect_Scalar(ASQL, AKeyParamName, AKeyParamValue), false);
+}
+
+TDateTime TAnyDB::DoSelect_ScalarDateTime(const QString& ASQL)
+{
+    return VariantToFloat(DoSelect_Scalar(ASQL), true);
+}
+
+TDateTime TAnyDB::DoSelect_ScalarDateTime(const QString& ASQL, const QString& AKeyParamName,
+                                          const QVariant& AKeyParamValue)
+{
+    return VariantToFloat(DoSelect_Scalar(ASQL, AKeyParamName, AKeyParamValue), true);
+}
+
+QString TAnyDB::DoSelect_ScalarStr(const QString& ASQL)
+{
+    return anydb_detail::VariantToText(DoSelect_Scalar(ASQL));
+}
+
+QString TAnyDB::DoSelect_ScalarStr(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    return anydb_detail::VariantToText(DoSelect_Scalar(ASQL, AKeyParamName, AKeyParamValue));
+}
+
+bool TAnyDB::SelectVariants(QVariant* const* AValues, int ACount)
+{
+    AddWhereTextWhenMissing();
+    TFbRows rows;
+    if (!Sub_SelectRows(true, rows) || rows.Rows.isEmpty())
+        return false;
+    const QVector<QVariant>& row = rows.Rows.first();
+    for (int i = 0; i < ACount; ++i)
+        *AValues[i] = row.value(i);
+    return true;
+}
+
+bool TAnyDB::DoSelect_ScalarVariant(QVariant& V1)
+{
+    QVariant* values[] = {&V1};
+    return SelectVariants(values, 1);
+}
+
+bool TAnyDB::DoSelect_ScalarVariant(QVariant& V1, QVariant& V2)
+{
+    QVariant* values[] = {&V1, &V2};
+    return SelectVariants(values, 2);
+}
+
+bool TAnyDB::DoSelect_ScalarVariant(QVariant& V1, QVariant& V2, QVariant& V3)
+{
+    QVariant* values[] = {&V1, &V2, &V3};
+    return SelectVariants(values, 3);
+}
+
+bool TAnyDB::DoSelect_ScalarVariant(QVariant& V1, QVariant& V2, QVariant& V3, QVariant& V4)
+{
+    QVariant* values[] = {&V1, &V2, &V3, &V4};
+    return SelectVariants(values, 4);
+}
+
+bool TAnyDB::DoSelect_ExistRecord(const QString& ATableName, const QString& AFieldName, const QVariant& AValue)
+{
+    ClearSqlTextAndParams();
+    AddSqlText(QStringLiteral("select * from %1 ").arg(ATableName));
+    AddWhereParam(AFieldName, AValue);
+    TFbRows rows;
+    return DoSelect_Rows(QString(), rows) && !rows.Rows.isEmpty();
+}
+
+bool TAnyDB::IsExistRecord_ByFieldNameValue(const QString& ATableName, const QString& AFieldName,
+                                            const QVariant& AValue)
+{
+    AddSqlText(QStringLiteral("select count(*) from %1").arg(ATableName));
+    AddWhereParam(AFieldName, AValue);
+    return DoSelect_ScalarInt(QString()) > 0;
+}
+
+int TAnyDB::GetRecordCount_ByForeignID(const QString& ATableName, const QString& AForeignFieldName, int AForeignID)
+{
+    SetSqlText(QStringLiteral("select count(*) from %1 where %2=:AForeignID").arg(ATableName, AForeignFieldName));
+    AddWhereParam(AForeignFieldName, QStringLiteral("AForeignID"), AForeignID);
+    bool ok = false;
+    const QVariant v = SelectScalarWithKey(QString(), QString(), QVariant(), &ok);
+    return ok ? anydb_detail::VariantToInt(v) : 0;
+}
+
+int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, const QString& AFieldName, int ADefWhenError, int N)
+{
+    SetSqlText(QStringLiteral("select count(*) from %1 where %2=:N").arg(ATableName, AFieldName));
+    AddWhereParam(AFieldName, QStringLiteral("N"), N);
+    bool ok = false;
+    const QVariant v = SelectScalarWithKey(QString(), QString(), QVariant(), &ok);
+    return ok ? anydb_detail::VariantToInt(v) : ADefWhenError;
+}
+
+int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, int ADefWhenError)
+{
+    SetSqlText(QStringLiteral("select count(*) from %1 ").arg(ATableName));
+    bool ok = false;
+    const QVariant v = SelectScalarWithKey(QString(), QString(), QVariant(), &ok);
+    return ok ? anydb_detail::VariantToInt(v) : ADefWhenError;
+}
+
+bool TAnyDB::DoSelect_Rows(const QString& ASQL, TFbRows& ARows)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereTextWhenMissing();
+    return Sub_SelectRows(true, ARows);
+}
+
+int TAnyDB::DoSelect_Strings(const QString& ASQL, QStringList& ss)
+{
+    ss.clear();
+    TFbRows rows;
+    if (DoSelect_Rows(ASQL, rows)) {
+        for (const auto& row : rows.Rows)
+            ss << anydb_detail::VariantToText(row.value(0));
+    }
+    return ss.size();
+}
+
+int TAnyDB::DoSelect_Strings(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue,
+                             QStringList& ss)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoSelect_Strings(QString(), ss);
+}
+
+QStringList TAnyDB::DoSelect_StringList(const QString& ASQL)
+{
+    QStringList ss;
+    DoSelect_Strings(ASQL, ss);
+    return ss;
+}
+
+QStringList TAnyDB::DoSelect_ValueList(const QString& ASQL)
+{
+    QStringList result;
+    TFbRows rows;
+    if (DoSelect_Rows(ASQL, rows) && rows.Columns.size() > 1) {
+        for (const auto& row : rows.Rows)
+            result << anydb_detail::VariantToText(row.value(0)) + QStringLiteral("=")
+                    + anydb_detail::VariantToText(row.value(1));
+    }
+    return result;
+}
+
+QList<int> TAnyDB::DoSelect_IntegerList(const QString& ASQL)
+{
+    QList<int> list;
+    DoSelect_IntegerList(ASQL, list);
+    return list;
+}
+
+QList<int> TAnyDB::DoSelect_IntegerList(const QString& ASQL, const QString& AKeyParamName,
+                                        const QVariant& AKeyParamValue)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoSelect_IntegerList(QString());
+}
+
+int TAnyDB::DoSelect_IntegerList(const QString& ASQL, QList<int>& AList)
+{
+    AList.clear();
+    TFbRows rows;
+    if (DoSelect_Rows(ASQL, rows)) {
+        for (const auto& row : rows.Rows)
+            AList << anydb_detail::VariantToInt(row.value(0));
+    }
+    return AList.size();
+}
+
+// ---- Opening a caller-owned dataset ----
+
+bool TAnyDB::OpenDataSet(TDataSet* ADataSet)
+{
+    const bool ok = ADataSet && Sub_OpenDataSet(ADataSet);
+    ClearSqlTextAndParams();
+    return ok;
+}
+
+bool TAnyDB::OpenDataSet(TDataSet* ADataSet, const QString& ASQL)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    return OpenDataSet(ADataSet);
+}
+
+bool TAnyDB::OpenDataSet(TDataSet* ADataSet, const QString& ASQL, const QString& AKeyParamName,
+                         const QVariant& AKeyParamValue)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return OpenDataSet(ADataSet);
+}
+
+bool TAnyDB::OpenDataSet_ByID(TDataSet* ADataSet, const QString& ATableName, const QString& AKeyParamName,
+                              const QVariant& AKeyParamValue)
+{
+    AddSqlText(QStringLiteral("select * from %1 where %2=:%2").arg(ATableName, AKeyParamName));
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return OpenDataSet(ADataSet);
+}
+
+bool TAnyDB::OpenDataSet_NoRecord(TDataSet* ADataSet, const QString& ATableName)
+{
+    AddSqlText(QStringLiteral("select * from %1 where 1=2").arg(ATableName));
+    return OpenDataSet(ADataSet);
+}
+
+bool TAnyDB::OpenDataSet_NoRecord(TDataSet* ADataSet, const QString& ATableName1, const QString& ATableName2)
+{
+    AddSqlText(QStringLiteral("select A.* , B.* "));
+    AddSqlText(QStringLiteral("from %1 A, %2 B").arg(ATableName1, ATableName2));
+    AddSqlText(QStringLiteral("where 1=2"));
+    return OpenDataSet(ADataSet);
+}
+
+bool TAnyDB::OpenDataSet_NoRecord_ThenAppend(TDataSet* ADataSet, const QString& ATableName)
+{
+    if (!OpenDataSet_NoRecord(ADataSet, ATableName))
+        return false;
+    if (!ADataSet->Append()) {
+        LastExceptionMessage = ADataSet->LastError();
+        return false;
+    }
+    // A new row starts with empty values rather than NULLs, so editors show "" and 0.
+    for (int i = 0; i < ADataSet->FieldCount(); ++i) {
+        TField* f = ADataSet->Fields(i);
+        if (f->FieldKind() != fkData || f->ReadOnly() || !f->IsNull())
+            continue;
+        switch (f->DataType()) {
+        case ftString:
+        case ftMemo:
+            f->SetValue(QString());
+            break;
+        case ftSmallint:
+        case ftInteger:
+        case ftLargeint:
+            f->SetAsInteger(0);
+            break;
+        case ftBoolean:
+            f->SetAsBoolean(false);
+            break;
+        case ftFloat:
+        case ftNumeric:
+            f->SetAsFloat(0);
+            break;
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+            f->SetAsDateTime(2.0);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void TAnyDB::ReadSingleRecord_EntityInfo(TDataSet* ADataSet, TVelkBaseEntityInfo* AInfo)
+{
+    if (ADataSet && AInfo)
+        AInfo->ReadFromDataset(ADataSet);
+}
+
+// ---- New keys and numbers ----
+
+bool TAnyDB::SelectMax(const QString& ASQL, qint64& AMax)
+{
+    QVariant value;
+    if (!Sub_SelectFirstValue(ASQL, TFbParams(), value))
+        return false;
+    AMax = IsNullVariant(value) ? 0 : value.toLongLong();
+    return true;
+}
+
+int TAnyDB::GetMaxKeyID(const QString& ATableNames, const QString& AKeyFieldName)
+{
+    qint64 result = 0;
+    const QStringList tables = SplitNames(ATableNames, {QStringLiteral(";"), QStringLiteral("\\"), QStringLiteral("/"),
+                                                        QStringLiteral("-")});
+    for (const QString& table : tables) {
+        qint64 max = 0;
+        // A table that cannot be read (missing, say) does not stop the others.
+        if (SelectMax(QStringLiteral("Select Max(%1) from %2").arg(AKeyFieldName, table), max))
+            result = qMax(result, max);
+    }
+    return static_cast<int>(qBound(qint64(0), result, qint64(std::numeric_limits<int>::max() - 1)));
+}
+
+int TAnyDB::GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName)
+{
+    return GetMaxKeyID(ATableNames, AKeyFieldName) + 1;
+}
+
+int TAnyDB::GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName, const QString& AWhereName,
+                         int AWhereValue)
+{
+    const QStringList tables =
+        SplitNames(ATableNames, {QStringLiteral(";"), QStringLiteral("/"), QStringLiteral("\\"), QString(QChar(0xFF0C)),
+                                 QString(QChar(0xFF1B))});
+    qint64 result = 0;
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString sql = i == 0 ? QStringLiteral("Select Max(%1) from %2 where %3=%4")
+                                         .arg(AKeyFieldName, tables.at(i), AWhereName)
+                                         .arg(AWhereValue)
+                                   : QStringLiteral("Select Max(%1) from %2").arg(AKeyFieldName, tables.at(i));
+        qint64 max = 0;
+        if (SelectMax(sql, max))
+            result = qMax(result, max);
+    }
+    return static_cast<int>(qBound(qint64(0), result, qint64(std::numeric_limits<int>::max() - 1))) + 1;
+}
+
+int TAnyDB::GetNextKeyID_WithOtherTables(const QString& ATableName, const QString& AKeyFieldName,
+                                         const QString& AOtherTableNames)
+{
+    int key = GetNextKeyID(ATableName, AKeyFieldName);
+    for (const QString& other : SplitNames(AOtherTableNames, {QStringLiteral(";"), QStringLiteral(" ")}))
+        key = qMax(key, GetNextKeyID(other, AKeyFieldName));
+    return key;
+}
+
+QString TAnyDB::GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName, TDateTime ADateTime,
+                             const QString& APre)
+{
+    const QString prefix = APre + TxDateTime::FormatDateTime(QStringLiteral("yyyymmdd"), ADateTime);
+    const QString sql = LinesToText({QStringLiteral("select max(%1) from %2").arg(AKeyFieldName, ATableName),
+                                     QStringLiteral("where Left(%1,%2)=:ALeft").arg(AKeyFieldName).arg(prefix.size())});
+    QVariant value;
+    int counter = 0;
+    if (Sub_SelectFirstValue(sql, TFbParams{{QStringLiteral("ALeft"), prefix}}, value)) {
+        if (!TryStrToInt(anydb_detail::VariantToText(value).mid(prefix.size()), counter) || counter < 0)
+            counter = 0;
+    }
+    return prefix + xIntToStrZeroPadded(static_cast<qint64>(counter) + 1, 4);
+}
+
+QString TAnyDB::GetNextNo(const QString& ATableName, const QString& ADateFieldName, const QString& AIDFieldName,
+                          TDateTime ADateTime)
+{
+    const QString dateText = TxDateTime::FormatDateTime(QStringLiteral("yyyymmdd"), ADateTime);
+    const QString sql = LinesToText({QStringLiteral("select max(%1) from %2").arg(AIDFieldName, ATableName),
+                                     QStringLiteral("where %1=:ADate").arg(ADateFieldName)});
+    QVariant value;
+    int max = 0;
+    if (Sub_SelectFirstValue(sql, TFbParams{{QStringLiteral("ADate"), dateText}}, value))
+        max = qMax(0, anydb_detail::VariantToInt(value));
+    return dateText + xIntToStrZeroPadded(static_cast<qint64>(max) + 1, 4);
+}
+
+QString TAnyDB::GetNextNo(const QString& ATableName, const QString& ANoFieldName, TDateTime ADateTime)
+{
+    return GetNextNo(ATableName, ANoFieldName + QStringLiteral("_Date"), ANoFieldName + QStringLiteral("_ID"),
+                     ADateTime);
+}
+
+// ---- TAnyDB_Firedac ----
+
+TAnyDB_Firedac::TAnyDB_Firedac()
+{
+    FDatabaseKind = dbFireBird;
+    BolbTextIsWideString = false;
+}
+
+TAnyDB_Firedac::~TAnyDB_Firedac()
+{
+    // A transaction still running is committed; a connection of our own is closed and freed.
+    // The data module's connection stays with the data module.
+    if (FConnection && FConnection->InTransaction())
+        FConnection->Commit();
+    DestroyConnectionAndTransaction();
+}
+
+void TAnyDB_Firedac::BindConnection(TFbConnection* AConnection)
+{
+    if (FOwnsConnection && FConnection != AConnection)
+        DestroyConnectionAndTransaction();
+    FConnection = AConnection;
+    FOwnsConnection = false;
+}
+
+void TAnyDB_Firedac::CreateFdConnectionAndTransaction()
+{
+    DestroyConnectionAndTransaction();
+    FConnection = new TFbConnection;
+    FOwnsConnection = true;
+}
+
+void TAnyDB_Firedac::DestroyConnectionAndTransaction()
+{
+    if (FOwnsConnection && FConnection) {
+        FConnection->Detach();
+        delete FConnection.data();
+    }
+    if (FOwnsConnection)
+        FConnection = nullptr;
+    FOwnsConnection = false;
+}
+
+bool TAnyDB_Firedac::GetIsConnected() const
+{
+    return FConnection && FConnection->IsConnected();
+}
+
+bool TAnyDB_Firedac::CheckConnection()
+{
+    if (GetIsConnected())
+        return true;
+    LastExceptionMessage = kNotConnected;
+    return false;
+}
+
+QString TAnyDB_Firedac::ConnectionDescription() const
+{
+    const QString database = FServer.isEmpty() ? FConnectParams.DatabasePath : FConnectParams.DatabasePath.mid(FServer.size() + 1);
+    return FServer.isEmpty() ? database : FServer + QStringLiteral("@") + database;
+}
+
+bool TAnyDB_Firedac::OpenConnection(bool AShowError)
+{
+    QStringList lines;
+    if (!GetIsConnected()) {
+        QString error;
+        if (!FConnection)
+            error = QStringLiteral("No connection was set up");
+        else if (!FConnection->Attach(FConnectParams))
+            error = FConnection->LastError();
+        if (!error.isEmpty()) {
+            LastExceptionMessage = error;
+            const QString dashes(49, u'-');
+            lines << QStringLiteral("数据库连接失败！") << dashes << ConnectionDescription() << dashes << error;
+            if (error.contains(QStringLiteral("Cannot transliterate character between character sets"))) {
+                // The path holds characters the system code page cannot carry.
+                lines << dashes << QStringLiteral("解决方法：") << QString() << QStringLiteral("方法一、")
+                      << QStringLiteral("重装软件，将软件安装到全英文的目录中，目录路径中不能有中文汉字") << QString()
+                      << QString() << QStringLiteral("方法二：")
+                      << QStringLiteral("第1步、打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 英文(美国) ，点击确定，然后重新启动计算机")
+                      << QString()
+                      << QStringLiteral("第2步、重新打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 中文(简体,中国)，点击确定，然后重新启动计算机")
+                      << QString() << QStringLiteral("如果还不能解决，请联系软件客服人员");
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const bool connected = GetIsConnected();
+    if (!connected && AShowError)
+        TxUserPrompt::Current().MessageBox(nullptr, lines.join(u'\n'), MsgFlags::IconStop,
+                                           QStringLiteral("数据库连接失败"));
+    return connected;
+}
+
+void TAnyDB_Firedac::CloseConnection()
+{
+    if (FConnection && FConnection->IsConnected()) {
+        if (!FConnection->Detach())
+            LastExceptionMessage = FConnection->LastError();
+    }
+}
+
+bool TAnyDB_Firedac::ReopenConnection()
+{
+    CloseConnection();
+    return OpenConnection(false);
+}
+
+bool TAnyDB_Firedac::ReOpenDatabase()
+{
+    CloseConnection();
+    if (!FConnection)
+        return false;
+    if (!FConnection->Attach(FConnectParams)) {
+        LastExceptionMessage = FConnection->LastError();
+        return false;
+    }
+    return true;
+}
+
+bool TAnyDB_Firedac::BeginTrans()
+{
+    if (!CheckConnection())
+        return false;
+    if (!FConnection->StartTransaction()) {
+        LastExceptionMessage = FConnection->LastError();
+        return false;
+    }
+    return true;
+}
+
+bool TAnyDB_Firedac::CommitTrans()
+{
+    if (!FConnection || !FConnection->InTransaction())
+        return true;
+    if (!FConnection->Commit()) {
+        LastExceptionMessage = FConnection->LastError();
+        return false;
+    }
+    return true;
+}
+
+bool TAnyDB_Firedac::RollbackTrans()
+{
+    if (!FConnection || !FConnection->InTransaction())
+        return true;
+    if (!FConnection->Rollback()) {
+        LastExceptionMessage = FConnection->LastError();
+        return false;
+    }
+    return true;
+}
+
+TDataSet* TAnyDB_Firedac::CreateFdQuery_Default()
+{
+    auto* ds = new TDataSet;
+    ds->SetConnection(FConnection);
+    return ds;
+}
+
+qint64 TAnyDB_Firedac::GetGenerateID(const QString& AGenerateName)
+{
+    QVariant value;
+    if (!Sub_SelectFirstValue(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(AGenerateName), TFbParams(),
+                              value))
+        return 0;
+    return IsNullVariant(value) ? 0 : value.toLongLong();
+}
+
+TDateTime TAnyDB_Firedac::GetServerDateTime()
+{
+    QVariant value;
+    if (!Sub_SelectFirstValue(QStringLiteral("select current_timeStamp from rdb$database"), TFbParams(), value))
+        return 0;
+    return VariantToFloat(value, true);
+}
+
+int TAnyDB_Firedac::Sub_ExecSql(bool AClearAfter)
+{
+    int rows = -1;
+    if (CheckConnection()) {
+        rows = FConnection->Execute(SqlText(), BuildBoundParams());
+        if (rows < 0)
+            LastExceptionMessage = FConnection->LastError();
+    }
+    if (AClearAfter)
+        ClearSqlTextAndParams();
+    return rows;
+}
+
+bool TAnyDB_Firedac::Sub_SelectRows(bool AClearAfter, TFbRows& ARows)
+{
+    ARows = TFbRows();
+    bool ok = false;
+    if (CheckConnection()) {
+        ok = FConnection->Select(SqlText(), BuildBoundParams(), ARows);
+        if (!ok)
+            LastExceptionMessage = FConnection->LastError();
+    }
+    if (AClearAfter)
+        ClearSqlTextAndParams();
+    return ok;
+}
+
+bool TAnyDB_Firedac::Sub_SelectScalar(bool AClearAfter, QVariant& AValue)
+{
+    AValue = 0;
+    TFbRows rows;
+    if (!Sub_SelectRows(AClearAfter, rows))
+        return false;
+    if (!rows.Rows.isEmpty() && !rows.Rows.first().isEmpty())
+        AValue = rows.Rows.first().first();
+    return true;
+}
+
+bool TAnyDB_Firedac::Sub_SelectFirstValue(const QString& ASQL, const TFbParams& AParams, QVariant& AValue)
+{
+    AValue = QVariant();
+    if (!CheckConnection())
+        return false;
+    if (!FConnection->SelectScalar(ASQL, AParams, AValue)) {
+        LastExceptionMessage = FConnection->LastError();
+        return false;
+    }
+    return true;
+}
+
+TDataSet* TAnyDB_Firedac::Sub_SelectDataSet(bool AClearAfter)
+{
+    TDataSet* ds = CreateFdQuery_Default();
+    ds->SetSQL(SqlText());
+    ds->SetParams(BuildBoundParams());
+    if (!CheckConnection() || !ds->Open()) {
+        if (!ds->LastError().isEmpty())
+            LastExceptionMessage = ds->LastError();
+    }
+    if (AClearAfter)
+        ClearSqlTextAndParams();
+    return ds;
+}
+
+bool TAnyDB_Firedac::Sub_OpenDataSet(TDataSet* ADataSet)
+{
+    if (ADataSet->Active() && !ADataSet->Close()) {
+        LastExceptionMessage = ADataSet->LastError();
+        return false;
+    }
+    if (!CheckConnection())
+        return false;
+    ADataSet->SetConnection(FConnection);
+    AddWhereTextWhenMissing();
+    ADataSet->SetSQL(SqlText());
+    ADataSet->SetParams(BuildBoundParams());
+    if (!ADataSet->Open()) {
+        LastExceptionMessage = ADataSet->LastError();
+        return false;
+    }
+    return true;
+}
+
+// ---- TAnyDB_Firedac_Firebird ----
+
+namespace {
+TAnyDB_Firedac_Firebird* GCurrentAnyDB = nullptr;
+}
+
+TAnyDB_Firedac_Firebird::~TAnyDB_Firedac_Firebird()
+{
+    if (GCurrentAnyDB == this)
+        GCurrentAnyDB = nullptr;
+}
+
+TAnyDB_Firedac_Firebird* TAnyDB_Firedac_Firebird::Current()
+{
+    return GCurrentAnyDB;
+}
+
+void TAnyDB_Firedac_Firebird::SetCurrent(TAnyDB_Firedac_Firebird* AAnyDB)
+{
+    GCurrentAnyDB = AAnyDB;
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams)
+{
+    CloseConnection();
+    FConnectParams = TFbConnectParams();
+    FServer = AFirebirdParams.ServerIP;
+    // The embedded engine reaches files only; a server address is kept for the description.
+    FConnectParams.DatabasePath = FServer.isEmpty() ? AFirebirdParams.AliasName
+                                                    : FServer + QStringLiteral(":") + AFirebirdParams.AliasName;
+    FConnectParams.UserName = AFirebirdParams.UserName;
+    FConnectParams.Password = AFirebirdParams.Password;
+    FConnectParams.CharSet = AFirebirdParams.lc_ctype.toUpper();
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Local_NONE(const QString& AfdbFilePath)
+{
+    TFirebirdConnectionParams p;
+    p.FromLocal_NONE(AfdbFilePath);
+    SetConnectionParams(p);
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Local_UTF8(const QString& AfdbFilePath)
+{
+    TFirebirdConnectionParams p;
+    p.FromLocal_UTF8(AfdbFilePath);
+    SetConnectionParams(p);
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams_127_0_0_1(const QString& AAliasName, const QString& APassword)
+{
+    TFirebirdConnectionParams p;
+    p.FromRemote(QStringLiteral("127.0.0.1"), 3050, AAliasName, QStringLiteral("SYSDBA"), APassword,
+                 QStringLiteral("UTF8"));
+    SetConnectionParams(p);
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Remote(const QString& AServerIP, int AServerPort,
+                                                         const QString& AAliasName, const QString& AUserName,
+                                                         const QString& APassword, const QString& ACharSet)
+{
+    TFirebirdConnectionParams p;
+    p.FromRemote(AServerIP, AServerPort, AAliasName, AUserName, APassword, ACharSet);
+    SetConnectionParams(p);
+}
