@@ -1,10 +1,12 @@
 #include "views/procedure_messages.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
 
+#include "data/dataset.h"
 #include "platform/user_prompt.h"
 #include "views/hint_panel.h"
 
@@ -63,4 +65,26 @@ void TProcedure::PopupUnderControl(QMenu* AMenu, QWidget* AControl)
     QScreen* screen = AControl->screen() ? AControl->screen() : QGuiApplication::primaryScreen();
     const int screenRight = screen ? screen->geometry().x() + screen->geometry().width() : bl.x() + 100000;
     AMenu->popup(PopupUnderControlPos(bl, br, AControl->width(), screenRight));
+}
+
+bool TProcedure::PostWithExceptionBox(TDataSet* ADataSet, QWidget* AOwner)
+{
+    if (!ADataSet)
+        return false;
+    if (ADataSet->Post())
+        return true;
+    const QString error = ADataSet->LastError();
+    if (error.isEmpty())
+        return false;
+    QWidget* owner = AOwner;
+    for (QObject* o = ADataSet->parent(); !owner && o; o = o->parent()) {
+        if (o->isWidgetType())
+            owner = static_cast<QWidget*>(o)->window();
+    }
+    if (!owner && QApplication::focusWidget())
+        owner = QApplication::focusWidget()->window();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    ShowExceptionBox(error, owner);
+    return false;
 }

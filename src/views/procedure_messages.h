@@ -6,6 +6,7 @@
 
 class QMenu;
 class QWidget;
+class TDataSet;
 
 // The message helpers every screen uses. Every box goes through the program's one answerer
 // (TxUserPrompt), so nothing here ever opens a QMessageBox itself.
@@ -29,6 +30,10 @@ public:
     static void ShowExceptionBox(const std::exception& AException, QWidget* AOwner,
                                  const QString& AFirstLine = QString());
     static void ShowExceptionBox(const QString& AMessage, QWidget* AOwner, const QString& AFirstLine = QString());
+
+    // Posts the dataset; a failure shows the error box, owned by the window that holds the
+    // dataset (or the focused one), and answers false. A refusal by an event shows nothing.
+    static bool PostWithExceptionBox(TDataSet* ADataSet, QWidget* AOwner = nullptr);
 
     // Pops the menu up below the control's left edge, or below its right edge when the control
     // would run within 50 pixels of the screen's right side. Non-blocking.
