@@ -1,23 +1,14 @@
 #include "views/tx_fonts.h"
 
-QStringList TxFonts::SongFamilies()
-{
-    return {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
-            QStringLiteral("Noto Sans CJK SC")};
-}
+#include "host/ui_fonts.h"
 
-QFont TxFonts::Song(int pointSize)
-{
-    QFont f;
-    f.setFamilies(SongFamilies());
-    f.setPointSize(pointSize > 0 ? pointSize : 9);
-    return f;
-}
+QStringList TxFonts::SongFamilies() { return TxUiFonts::Song().families(); }
+
+QFont TxFonts::Song(int pointSize) { return TxUiFonts::Song(pointSize > 0 ? pointSize : 9); }
 
 QFont TxFonts::SongPixels(int pixelSize)
 {
-    QFont f;
-    f.setFamilies(SongFamilies());
+    QFont f = TxUiFonts::Song();
     f.setPixelSize(pixelSize > 0 ? pixelSize : 12);
     return f;
 }

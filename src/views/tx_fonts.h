@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The program's "宋体" text: SimSun where it exists, else a CJK font that is installed on the
-// desktops we build for. Every dialog and panel takes its font from here so the look stays one.
+// desktops we build for. Every dialog and panel takes its font from here so the look stays one;
+// the families themselves are the host's (TxUiFonts), so the main window matches.
 class TxFonts {
 public:
     static QStringList SongFamilies();
