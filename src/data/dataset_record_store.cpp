@@ -3,12 +3,16 @@
 #include "data/fb_datetime.h"
 #include "data/fb_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kChunkSize = 256 * 1024;
+// Chunks grow from 4 KB to 64 KB, so a short list costs little and a long one few allocations
+// (64 KB stays below the allocator's mmap threshold, so chunks freed by one list serve the next).
+constexpr size_t kFirstChunkSize = 4 * 1024;
+constexpr size_t kChunkSize = 64 * 1024;
 
 template <typename T>
 T Load(const uint8_t* p)
@@ -127,9 +131,10 @@ uint8_t* TRecordStore::Allocate(size_t size)
         return p;
     }
     if (FChunkSize == 0 || FChunkUsed + size > FChunkSize) {
-        FChunks.emplace_back(new uint8_t[kChunkSize]);
-        FChunkBytes += kChunkSize;
-        FChunkSize = kChunkSize;
+        const size_t chunk = FChunkSize == 0 ? kFirstChunkSize : std::min(kChunkSize, FChunkSize * 2);
+        FChunks.emplace_back(new uint8_t[chunk]);
+        FChunkBytes += chunk;
+        FChunkSize = chunk;
         FChunkUsed = 0;
     }
     uint8_t* p = FChunks.back().get() + FChunkUsed;
