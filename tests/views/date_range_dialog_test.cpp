@@ -227,8 +227,9 @@ TEST(DateRangeDialog, YearMenuOpensOnceUnderItsButton)
     // Below the button's left edge; a menu taller than the room below is lifted by Qt itself.
     const QPoint under = dlg.btnYear_More->mapToGlobal(QPoint(0, dlg.btnYear_More->height()));
     EXPECT_EQ(dlg.pmYears->x(), under.x());
-    if (dlg.pmYears->y() != under.y())
+    if (dlg.pmYears->y() != under.y()) {
         EXPECT_GT(under.y() + dlg.pmYears->height(), dlg.screen()->geometry().bottom());
+    }
     dlg.pmYears->hide();
 }
 
