@@ -21,8 +21,7 @@ TBaseDlgOKCancel::TBaseDlgOKCancel(QWidget* AOwner)
 {
     setFont(TxFonts::SongPixels(12));
     setSizeGripEnabled(false);
-    if (AOwner && AOwner->window())
-        CallerHandle = AOwner->window();
+    CallerHandle = AOwner;
 
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     pnlOKCancel->setObjectName(QStringLiteral("pnlOKCancel"));

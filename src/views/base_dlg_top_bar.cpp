@@ -36,8 +36,7 @@ TBaseDlgTopBar::TBaseDlgTopBar(QWidget* AOwner)
     : QDialog(AOwner), pnlToolbar(new QFrame(this)), btnClose(new QToolButton(pnlToolbar)), pnlClient(new QWidget(this))
 {
     setFont(TxFonts::SongPixels(12));
-    if (AOwner && AOwner->window())
-        CallerHandle = AOwner->window();
+    CallerHandle = AOwner;
 
     pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
