@@ -152,6 +152,7 @@ void TOptions_DatabaseBackup::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
     AccessBool(AIni, AOp, SectionName, QStringLiteral("ExitingBackupUsed"), ExitingBackupUsed, false, true);
     AccessString(AIni, AOp, SectionName, QStringLiteral("ExitingBackupDisk1"), ExitingBackupDisk1, none, true);
     AccessString(AIni, AOp, SectionName, QStringLiteral("ExitingBackupDisk2"), ExitingBackupDisk2, none, true);
+    AccessString(AIni, AOp, SectionName, QStringLiteral("ForcedBackupDisk"), ForcedBackupDisk, none, true);
 }
 
 void TOptions_001_Sum::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)

@@ -84,6 +84,8 @@ public:
     bool ExitingBackupUsed = false;
     QString ExitingBackupDisk1;
     QString ExitingBackupDisk2;
+    // The base folder that always gets a backup on closing; empty means the user's documents.
+    QString ForcedBackupDisk;
     void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "util/tdatetime.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TFbConnection;
+
+// The backup choices (they live in the options file; the host passes them in).
+struct TBackupSettings {
+    bool TimerBackupUsed = false;
+    QString TimerBackupDisk1;
+    QString TimerBackupDisk2;
+    bool ExitingBackupUsed = false;
+    QString ExitingBackupDisk1;
+    QString ExitingBackupDisk2;
+    // The base folder that always gets a backup on closing; empty means the user's documents.
+    QString ForcedBackupDisk;
+};
+
+// Copies of the database file, filed by day under a base folder ("disk"):
+//   <base>/我的数据库备份/Zanbu(Quillet)数据库备份/2024年03月05日/20时00分00秒 定时备份.bak
+// A copy is written under a temporary name, checked by opening a throwaway copy of it as a
+// database, and only then renamed into place, so a file with a backup's name is always a
+// database the program can open.
+class TDatabaseBackupUtils {
+public:
+    static const int BackupHours[4];  // 8, 12, 16, 20
+    static QString TimerDesc() { return QStringLiteral("定时备份"); }
+    static QString ExitDesc() { return QStringLiteral("退出时备份"); }
+
+    // What the program needs to know; set once at start-up.
+    struct TContext {
+        QString DatabasePath;           // the live database file
+        QString ChsName;                // the running Kiblet's display name
+        TFbConnection* Live = nullptr;  // its connection: committed before copying
+        std::function<void(const QString& text)> ShowFailure;  // exit-backup failure message
+    };
+    static TContext& Context();
+
+    static QString DefaultBaseDir();  // the user's documents folder
+    static QString ResolveDisk(const QString& ADisk);  // empty -> DefaultBaseDir()
+    static QString GetCurrentAppBackupRootDir(const QString& ADisk);
+    static QString MakeDestFilePath(const QString& ARootDir, const QString& ABackupDesc, TDateTime ANow);
+    static QString GetCurrentAppBackupFullPath(const QString& ADisk, const QString& ABackupDesc, TDateTime ANow);
+
+    // Copies the live database to the path (replacing a file of that name) and checks the copy
+    // opens as a database. False on any failure; nothing half-written is left under the name.
+    static bool BackupFile(const QString& ADestFilePath, QString* AError = nullptr);
+
+    static QStringList TimerDisks(const TBackupSettings& S);
+    static QStringList ExitDisks(const TBackupSettings& S);
+    static QStringList AllDisks(const TBackupSettings& S);
+
+    static bool TryBackup_OnTimer(const TBackupSettings& S, TDateTime ARightDateTime);
+    static bool TryBackup_OnExit(const TBackupSettings& S);
+    static bool TryDeleteExpiredBakFiles(const TBackupSettings& S);
+    static QString ExitFailureText(const QString& ATarget);
+    static QString RightHoursText();  // "定时备份时间为：8点、12点、16点、20点"
+};
+
+// Thins out old day folders: the newest ten are kept; an older folder goes when the next backup
+// day came less than 7 days later and the one after that less than 2 days after the next.
+class TExpiredBakMan {
+public:
+    QStringList FExpiredDirections;
+    void ScanDir(const QString& ARootDir, int AKeepCount = 10);
+    // The same rule on plain folder names (pure, for tests); answers the names to delete.
+    static QStringList ExpiredNames(QStringList ANames, int AKeepCount = 10);
+    void DeleteExpiredDirs();
+};
