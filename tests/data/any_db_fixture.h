@@ -1,0 +1,68 @@
+#pragma once
+
+// A fresh database with the program's database object bound to it and installed as the current
+// one, so the helpers that use the program-wide object (large texts, Sys, loaders) work on it.
+
+#include "data/any_db.h"
+#include "data/db_fixture.h"
+
+#include <ostream>
+
+// Readable failure output for texts.
+static inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+class TAnyDbFixture : public TDbFixture {
+protected:
+    void SetUp() override
+    {
+        TDbFixture::SetUp();
+        FAnyDB.BindConnection(&Db());
+        TAnyDB_Firedac_Firebird::SetCurrent(&FAnyDB);
+    }
+
+    void TearDown() override
+    {
+        TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
+        TDbFixture::TearDown();
+    }
+
+    int Count(const QString& table)
+    {
+        return Scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
+
+    TAnyDB_Firedac_Firebird FAnyDB;
+};
+
+// Records what would run instead of running it: for the exact SQL texts and bound values.
+class TRecordingAnyDB : public TAnyDB {
+public:
+    struct TRun {
+        QString Sql;
+        TFbParams Params;
+    };
+    QList<TRun> Executed;
+    QList<TRun> Selected;
+    int RowsAnswer = 1;
+    QVariant ValueAnswer;
+
+    using TAnyDB::BuildBoundParams;
+
+protected:
+    int Sub_ExecSql(bool AClearAfter) override
+    {
+        Executed.append({SqlText(), BuildBoundParams()});
+        if (AClearAfter)
+            ClearSqlTextAndParams();
+        return RowsAnswer;
+    }
+    bool Sub_SelectFirstValue(const QString& ASQL, const TFbParams& AParams, QVariant& AValue) override
+    {
+        Selected.append({ASQL, AParams});
+        AValue = ValueAnswer;
+        return true;
+    }
+};

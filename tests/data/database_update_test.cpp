@@ -1,0 +1,243 @@
+// The database file, the script runner, the notepad's tables, large texts and the system record.
+
+#include "any_db_fixture.h"
+
+#include "data/database_file.h"
+#include "data/database_update.h"
+#include "data/large_text.h"
+#include "data/notepad_schema.h"
+#include "data/sys_record.h"
+#include "util/tx_res.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList Groups(TFbConnection& db)
+{
+    TFbRows rows;
+    EXPECT_TRUE(db.Select(QStringLiteral("select GroupID, GroupName, CategoryID, ParentGroupID from t_007_Group "
+                                         "order by GroupID"),
+                          {}, rows))
+        << qPrintable(db.LastError());
+    QStringList result;
+    for (const auto& row : rows.Rows)
+        result << QStringLiteral("%1 %2 %3 %4")
+                      .arg(row[0].toInt())
+                      .arg(row[1].toString())
+                      .arg(row[2].toInt())
+                      .arg(row[3].toInt());
+    return result;
+}
+
+const QStringList kDefaultGroups{QStringLiteral("1 公司文档 1 0"), QStringLiteral("2 个人日记 1 0"),
+                                 QStringLiteral("3 技术文档 1 0"), QStringLiteral("4 运营文档 1 0")};
+
+} // namespace
+
+TEST(SqlScript, SplittingRules)
+{
+    struct TCase {
+        QString Script;
+        QString Separator;
+        QStringList Expected;
+    };
+    const QList<TCase> cases{
+        {QStringLiteral("create table a (x int)\r\n---\r\ncreate table b (y int)"), QStringLiteral("---"),
+         {QStringLiteral("create table a (x int)"), QStringLiteral("create table b (y int)")}},
+        {QStringLiteral("// heading\r\n\r\nselect 1 // tail\r\nfrom x\r\n---\r\n---\r\n---\r\nb;c;"),
+         QStringLiteral("---"), {QStringLiteral("select 1 \r\nfrom x"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("?insert ?x;  ;\r\n"), QStringLiteral("---"), {QStringLiteral("insert x")}},
+        {QStringLiteral("---\r\n// only a comment\r\n---"), QStringLiteral("---"), {}},
+        {QStringLiteral("a---b;c"), QStringLiteral(";"), {QStringLiteral("a---b"), QStringLiteral("c")}},
+        {QStringLiteral("a---b;c"), QString(), {QStringLiteral("a---b"), QStringLiteral("c")}},
+        {QStringLiteral("a\r\ngo\r\nb"), QStringLiteral("go"), {QStringLiteral("a"), QStringLiteral("b")}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TDatabaseUpdateUtils::SplitSqlScript(c.Script, c.Separator), c.Expected) << qPrintable(c.Script);
+}
+
+TEST(SqlScript, SkipNumber)
+{
+    EXPECT_EQ(TxFirebird::GetSkipNumber(30, 50), 0);
+    EXPECT_EQ(TxFirebird::GetSkipNumber(80, 50), 30);
+    EXPECT_EQ(TxFirebird::GetSkipNumber(50, 50), 0);
+}
+
+TEST(NotepadScript, ResourceHoldsTheNotepadTables)
+{
+    const QByteArray bytes = TxRes::ReadBytes(QStringLiteral("sql_007_001"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList statements =
+        TDatabaseUpdateUtils::SplitSqlScript(TxRes::ReadStringsFromRes(QStringLiteral("SQL_007_001")), QStringLiteral("---"));
+    ASSERT_EQ(statements.size(), 10);
+    EXPECT_TRUE(statements[0].startsWith(QStringLiteral("CREATE TABLE T_007_GROUP")));
+    EXPECT_EQ(statements[1], QStringLiteral("ALTER TABLE T_007_GROUP ADD CONSTRAINT PK_T_007_GROUP PRIMARY KEY (GROUPID)"));
+    EXPECT_TRUE(statements[2].startsWith(QStringLiteral("CREATE TABLE T_007_LARGETEXT")));
+    EXPECT_EQ(statements[3],
+              QStringLiteral("ALTER TABLE T_007_LARGETEXT ADD CONSTRAINT PK_T_007_LARGETEXT PRIMARY KEY (LARGEID)"));
+    EXPECT_TRUE(statements[4].startsWith(QStringLiteral("CREATE TABLE T_007_ARTICLE")));
+    EXPECT_EQ(statements[6], QStringLiteral("INSERT INTO T_007_GROUP (GROUPID, GROUPNAME, CATEGORYID, PARENTGROUPID) "
+                                            "VALUES (1, '公司文档', 1, 0)"));
+    EXPECT_EQ(statements[9], QStringLiteral("INSERT INTO T_007_GROUP (GROUPID, GROUPNAME, CATEGORYID, PARENTGROUPID) "
+                                            "VALUES (4, '运营文档', 1, 0)"));
+}
+
+class ScriptRun : public TAnyDbFixture {};
+
+TEST_F(ScriptRun, FailingStatementsAreSkippedButReported)
+{
+    TSqlScriptResult result;
+    EXPECT_FALSE(TDatabaseUpdateUtils::ExecSqlScript(
+        &Db(), QStringLiteral("create table t1 (a int)\r\n---\r\ncreate table t1 (a int)\r\n---\r\ncreate table t2 (a int)"),
+        QStringLiteral("---"), &result));
+    EXPECT_EQ(result.ExecutedCount, 2);
+    EXPECT_EQ(result.FailedCount, 1);
+    ASSERT_EQ(result.Errors.size(), 1);
+    EXPECT_TRUE(result.Errors[0].startsWith(QStringLiteral("create table t1")));
+    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral("T1|t2")));
+    EXPECT_FALSE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral("t1,t3")));
+    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral(" , ")));
+    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTable(&Db(), QStringLiteral("T2")));
+
+    EXPECT_TRUE(TDatabaseUpdateUtils::ExecSqlScript(&Db(), QStringLiteral("insert into t2 values (1);insert into t2 values (2)"),
+                                                    QStringLiteral("---")));
+    EXPECT_EQ(Count(QStringLiteral("t2")), 2);
+    EXPECT_FALSE(TDatabaseUpdateUtils::ExecResSql(&Db(), QStringLiteral("no_such_script")));
+}
+
+TEST_F(ScriptRun, SchemaUpdateOnADatabaseWithoutDomainsFails)
+{
+    bool ok = true;
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(ok));
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ScriptRun, PartlyMadeSchemaIsCompleted)
+{
+    // An earlier first start stopped after the group table.
+    CreateProgramDomains();
+    Exec(QStringLiteral(R"(CREATE TABLE T_007_GROUP (GROUPID "_INTEGER" NOT NULL, GROUPNAME "_VARCHAR_50",
+        CATEGORYID "_INTEGER", PARENTGROUPID "_INTEGER"))"));
+    bool ok = false;
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), ok));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral("t_007_Group|t_007_LargeText|t_007_Article")));
+    EXPECT_EQ(Groups(Db()), kDefaultGroups);
+}
+
+TEST_F(ScriptRun, LargeTextInsertThenUpdate)
+{
+    CreateProgramDomains();
+    ASSERT_TRUE(TDatabaseUpdateUtils::ExecResSql(QStringLiteral("SQL_007_001")));
+    EXPECT_EQ(TLargeTextUtils::GetTableName(), QStringLiteral("t_007_LargeText"));
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QString());
+
+    EXPECT_TRUE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), QStringLiteral("3,1,2")));
+    EXPECT_EQ(Count(QStringLiteral("t_007_LargeText")), 1);
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QStringLiteral("3,1,2"));
+
+    const QString longText = QString(5000, QChar(0x6587)) + QStringLiteral("\r\nend");
+    EXPECT_TRUE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), longText));
+    EXPECT_EQ(Count(QStringLiteral("t_007_LargeText")), 1);
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), longText);
+    EXPECT_EQ(Scalar(QStringLiteral("select octet_length(LargeText) from t_007_LargeText")).toLongLong(),
+              longText.toUtf8().size());
+}
+
+TEST_F(ScriptRun, LargeTextWithoutTableFailsQuietly)
+{
+    EXPECT_FALSE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), QStringLiteral("1")));
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QString());
+    EXPECT_FALSE(FAnyDB.LastExceptionMessage.isEmpty());
+}
+
+TEST_F(ScriptRun, SystemRecordSavesAnswerTheRealResult)
+{
+    CreateProgramDomains();
+    Exec(QStringLiteral(R"(CREATE TABLE T_SYS (ID "_INTEGER" NOT NULL, SUM1_INPUTVALUESTEXT "_TEXT_0256",
+        SUM2_INPUTVALUESTEXT "_TEXT_0256", SUM3_INPUTVALUESTEXT "_TEXT_0256"))"));
+    TSys sys;
+    EXPECT_FALSE(sys.LoadFromDB());
+    sys.Sum2_InputValuesText = QStringLiteral("1+2");
+    // No row 1 yet: nothing was written, and the answer says so.
+    EXPECT_FALSE(sys.SaveToDB_001_Sum_InputValuesText(2));
+    EXPECT_TRUE(sys.DB_InsertDefaultRecord_ID_1());
+    EXPECT_TRUE(sys.SaveToDB_001_Sum_InputValuesText(2));
+    EXPECT_FALSE(sys.SaveToDB_001_Sum_InputValuesText(4));
+    // The notepad keeps nothing in this table.
+    EXPECT_TRUE(sys.SaveToDB());
+    EXPECT_TRUE(sys.SaveToDB_SettingsStates());
+
+    TSys loaded;
+    ASSERT_TRUE(loaded.LoadFromDB());
+    EXPECT_EQ(loaded.ID, 1);
+    EXPECT_EQ(loaded.Sum1_InputValuesText, QString());
+    EXPECT_EQ(loaded.Sum2_InputValuesText, QStringLiteral("1+2"));
+}
+
+TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("mini007.fdb"));
+    QString error;
+    ASSERT_TRUE(TDatabaseFileUtils::TryCreateFdbFile(path, QStringLiteral("mini_empty_fdb"), &error)) << qPrintable(error);
+    // Nothing but the finished file is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("mini007.fdb")}));
+
+    TAnyDB_Firedac_Firebird db;
+    db.CreateFdConnectionAndTransaction();
+    db.SetConnectionParams_Local_UTF8(path);
+    ASSERT_TRUE(db.OpenConnection(false)) << qPrintable(db.LastExceptionMessage);
+    TAnyDB_Firedac_Firebird::SetCurrent(&db);
+    TFbConnection& c = *db.Connection();
+
+    QStringList tables;
+    EXPECT_FALSE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
+    EXPECT_TRUE(tables.isEmpty());
+    EXPECT_EQ(db.DoSelect_ScalarInt(QStringLiteral("select mon$page_size from mon$database")), 16384);
+    EXPECT_EQ(db.DoSelect_ScalarStr(QStringLiteral("select rdb$character_set_name from rdb$database")).trimmed(),
+              QStringLiteral("UTF8"));
+    EXPECT_EQ(db.DoSelect_StringList(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
+                                                    "where rdb$field_name starting with '_' order by 1")),
+              [] {
+                  QStringList names = TDatabaseFileUtils::DomainNames();
+                  names.sort();
+                  return names;
+              }());
+
+    // The notepad's first start: three tables and the four groups.
+    bool ok = false;
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(ok));
+    EXPECT_TRUE(ok);
+    db.ReopenConnection();
+    ASSERT_TRUE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
+    EXPECT_EQ(tables, QStringList({QStringLiteral("T_007_ARTICLE"), QStringLiteral("T_007_GROUP"),
+                                   QStringLiteral("T_007_LARGETEXT")}));
+    EXPECT_EQ(Groups(c), kDefaultGroups);
+
+    // Later starts change nothing, whatever happened to the groups meanwhile.
+    EXPECT_TRUE(db.DoExecNonQuery(QStringLiteral("update t_007_Group set GroupName='改过' where GroupID=1")));
+    EXPECT_TRUE(db.DoExecNonQuery(QStringLiteral("delete from t_007_Group where GroupID=4")));
+    ok = false;
+    EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Groups(c), QStringList({QStringLiteral("1 改过 1 0"), QStringLiteral("2 个人日记 1 0"),
+                                      QStringLiteral("3 技术文档 1 0")}));
+    TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
+    db.CloseConnection();
+
+    // An existing file is never replaced.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    file.close();
+    EXPECT_FALSE(TDatabaseFileUtils::CreateEmptyDatabase(path, &error));
+    EXPECT_TRUE(TDatabaseFileUtils::TryCreateFdbFile(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), hash);
+}
