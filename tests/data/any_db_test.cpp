@@ -6,6 +6,7 @@
 #include "data/field.h"
 #include "platform/user_prompt.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
@@ -180,6 +181,19 @@ TEST_F(AnyDb, SelectsAndConversions)
     EXPECT_EQ(FAnyDB.DoSelect_ValueList(QStringLiteral("select ID, Name from t_v order by ID")),
               QStringList({QStringLiteral("1=one"), QStringLiteral("2=12")}));
     EXPECT_EQ(FAnyDB.DoSelect_IntegerList(QStringLiteral("select ID from t_v order by ID")), QList<int>({1, 2}));
+
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stale"));
+    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox(QStringLiteral("select Name from t_v order by ID"), &combo), 2);
+    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_NoRepeat(QStringLiteral("select ' one ' from t_v"), &combo), 2);
+    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_ID_TextID(QStringLiteral("select ID, Name from t_v order by ID"), &combo,
+                                                     QStringLiteral("ID:")),
+              2);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("12 (ID:2)"));
+    EXPECT_EQ(combo.itemData(1).toInt(), 2);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_ID_Text(QStringLiteral("select ID, Name from t_v order by ID"), &combo), 2);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("one"));
 
     EXPECT_TRUE(FAnyDB.DoSelect_ExistRecord(QStringLiteral("t_v"), QStringLiteral("Name"), QStringLiteral("one")));
     EXPECT_FALSE(FAnyDB.DoSelect_ExistRecord(QStringLiteral("t_v"), QStringLiteral("Name"), QStringLiteral("two")));

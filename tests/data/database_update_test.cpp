@@ -4,6 +4,7 @@
 
 #include "data/database_file.h"
 #include "data/database_update.h"
+#include "data/dm_db.h"
 #include "data/large_text.h"
 #include "data/notepad_schema.h"
 #include "data/sys_record.h"
@@ -189,8 +190,9 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     // Nothing but the finished file is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("mini007.fdb")}));
 
+    TDmDB dm;
     TAnyDB_Firedac_Firebird db;
-    db.CreateFdConnectionAndTransaction();
+    db.BindConnection(dm.Connection());
     db.SetConnectionParams_Local_UTF8(path);
     ASSERT_TRUE(db.OpenConnection(false)) << qPrintable(db.LastExceptionMessage);
     TAnyDB_Firedac_Firebird::SetCurrent(&db);
