@@ -234,6 +234,14 @@ public:
     bool OpenDataSet(TDataSet* ADataSet, const QString& ASQL);
     bool OpenDataSet(TDataSet* ADataSet, const QString& ASQL, const QString& AKeyParamName,
                      const QVariant& AKeyParamValue);
+    // The data-aware controls' data source is the dataset itself.
+    bool OpenDataSet_ByDataSource(TDataSet* ADataSource) { return OpenDataSet(ADataSource); }
+    bool OpenDataSet_ByDataSource(TDataSet* ADataSource, const QString& ASQL) { return OpenDataSet(ADataSource, ASQL); }
+    bool OpenDataSet_ByDataSource(TDataSet* ADataSource, const QString& ASQL, const QString& AKeyParamName,
+                                  const QVariant& AKeyParamValue)
+    {
+        return OpenDataSet(ADataSource, ASQL, AKeyParamName, AKeyParamValue);
+    }
     bool OpenDataSet_ByID(TDataSet* ADataSet, const QString& ATableName, const QString& AKeyParamName,
                           const QVariant& AKeyParamValue);
     bool OpenDataSet_NoRecord(TDataSet* ADataSet, const QString& ATableName);

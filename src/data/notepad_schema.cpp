@@ -21,12 +21,22 @@ bool ListHasTable(const QStringList& ANames, const QString& ATable)
 
 } // namespace
 
-bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, bool& AOk)
+bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, bool& AOk, QString* AError)
 {
     AOk = false;
+    auto fail = [&](const QString& AMessage) {
+        if (AError)
+            *AError = AMessage;
+    };
     QStringList names;
-    if (!AConnection || !AConnection->IsConnected() || !AConnection->TableNames(names))
+    if (!AConnection || !AConnection->IsConnected()) {
+        fail(QStringLiteral("The database is not connected"));
         return false;
+    }
+    if (!AConnection->TableNames(names)) {
+        fail(AConnection->LastError());
+        return false;
+    }
     if (ListHasTable(names, kMarkerTable)) {
         AOk = true;
         return false;
@@ -35,12 +45,28 @@ bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, bool& AOk)
     TDatabaseUpdateUtils::ExecResSql(AConnection, QStringLiteral("SQL_007_001"), &result);
     // Single statements may fail on a database where part of the script already ran; what
     // counts is that every table is there now.
-    AOk = result.ExecutedCount > 0 && TDatabaseUpdateUtils::IsExistTables(AConnection, kAllTables);
+    QStringList missing;
+    for (const QString& table : kAllTables.split(u',')) {
+        if (!TDatabaseUpdateUtils::IsExistTable(AConnection, table))
+            missing << table;
+    }
+    AOk = result.ExecutedCount > 0 && missing.isEmpty();
+    if (!AOk) {
+        QStringList lines;
+        if (!missing.isEmpty())
+            lines << QStringLiteral("Tables still missing: ") + missing.join(QStringLiteral(", "));
+        lines += result.Errors;
+        fail(lines.join(u'\n'));
+    }
     return true;
 }
 
 bool T007DatabaseUpdate::AlterStruct_All(bool& AOk)
 {
     TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    return AlterStruct_All(db ? db->Connection() : nullptr, AOk);
+    QString error;
+    const bool changed = AlterStruct_All(db ? db->Connection() : nullptr, AOk, &error);
+    if (!AOk && db)
+        db->LastExceptionMessage = error;
+    return changed;
 }

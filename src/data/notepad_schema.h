@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TFbConnection;
 
 // The notepad's tables: group, large-text and article tables with their keys and the four
@@ -12,7 +14,8 @@ public:
     // tables cannot be listed, the script is missing, or any of the three tables is still missing
     // afterwards; statements that fail because their object already exists (a first start that
     // was interrupted) do not count against it.
-    static bool AlterStruct_All(TFbConnection* AConnection, bool& AOk);
-    // The same on the program's connection.
+    // AError gets what went wrong when AOk is false.
+    static bool AlterStruct_All(TFbConnection* AConnection, bool& AOk, QString* AError = nullptr);
+    // The same on the program's connection; a failure's text goes to AnyDB.LastExceptionMessage.
     static bool AlterStruct_All(bool& AOk);
 };

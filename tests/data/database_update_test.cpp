@@ -115,6 +115,8 @@ TEST_F(ScriptRun, SchemaUpdateOnADatabaseWithoutDomainsFails)
     bool ok = true;
     EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(ok));
     EXPECT_FALSE(ok);
+    EXPECT_TRUE(FAnyDB.LastExceptionMessage.startsWith(QStringLiteral("Tables still missing: t_007_Group")))
+        << qPrintable(FAnyDB.LastExceptionMessage);
 }
 
 TEST_F(ScriptRun, PartlyMadeSchemaIsCompleted)
