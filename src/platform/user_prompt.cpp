@@ -62,6 +62,15 @@ public:
     {
         return QFileDialog::getSaveFileName(AOwner, ATitle, AStartPath, AFilter);
     }
+
+    QString SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                   const QString& AFilter, int& AFilterIndex) override
+    {
+        QString selected;
+        const QString name = QFileDialog::getSaveFileName(AOwner, ATitle, AStartPath, AFilter, &selected);
+        AFilterIndex = selected.isEmpty() ? -1 : static_cast<int>(AFilter.split(QStringLiteral(";;")).indexOf(selected));
+        return name;
+    }
 };
 
 IUserPrompt*& Installed()
@@ -123,6 +132,17 @@ QString TScriptedPrompt::SaveFileName(QWidget*, const QString& ATitle, const QSt
     const QString v = TextAnswers.front();
     TextAnswers.pop_front();
     return v;
+}
+
+QString TScriptedPrompt::SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                                const QString& AFilter, int& AFilterIndex)
+{
+    AFilterIndex = 0;
+    if (!FilterAnswers.empty()) {
+        AFilterIndex = FilterAnswers.front();
+        FilterAnswers.pop_front();
+    }
+    return SaveFileName(AOwner, ATitle, AStartPath, AFilter);
 }
 
 QStringList TScriptedPrompt::Texts() const

@@ -41,6 +41,14 @@ public:
     // Asks for a file name to save to; empty when cancelled.
     virtual QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                                  const QString& AFilter) = 0;
+    // The same, also telling which of the ";;"-separated filters was chosen (0-based; -1 when the
+    // answerer cannot say, as the default that only knows SaveFileName).
+    virtual QString SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                           const QString& AFilter, int& AFilterIndex)
+    {
+        AFilterIndex = -1;
+        return SaveFileName(AOwner, ATitle, AStartPath, AFilter);
+    }
 };
 
 class TxUserPrompt {
@@ -64,6 +72,7 @@ public:
     std::vector<Asked> History;
     std::deque<int> Answers;          // message box answers
     std::deque<QString> TextAnswers;  // input box values and file names ("" = cancel)
+    std::deque<int> FilterAnswers;    // filter chosen in a save dialog (none queued: the first)
 
     int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override;
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override;
@@ -71,6 +80,8 @@ public:
                          const QString& AFilter) override;
     QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override;
+    QString SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                   const QString& AFilter, int& AFilterIndex) override;
 
     QStringList Texts() const;
 };
