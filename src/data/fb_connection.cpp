@@ -45,6 +45,10 @@ constexpr unsigned kSegmentSize = 32768;
 const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
 const unsigned char kWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_nowait};
+// A schema change may have to wait a moment for the engine's own garbage collector to let go of
+// a table; it waits up to 10 s rather than failing at once.
+const unsigned char kSchemaTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
 
 bool IsWriteType(unsigned type)
 {
@@ -319,17 +323,7 @@ bool TFbConnection::Detach()
         Rollback();
     }
     FlushCache();
-    if (FReadTra) {
-        try {
-            FbCall([&] {
-                TFbStatus status;
-                FReadTra->commit(&status);
-            });
-        } catch (const TFbError&) {
-            FReadTra->release();
-        }
-        FReadTra = nullptr;
-    }
+    EndReadTransaction();
     try {
         FbCall([&] {
             TFbStatus status;
@@ -364,12 +358,29 @@ ITransaction* TFbConnection::ReadTransaction()
     return FReadTra;
 }
 
-ITransaction* TFbConnection::StartWriteTransaction()
+ITransaction* TFbConnection::StartWriteTransaction(bool schemaChange)
 {
     return FbCall([&] {
         TFbStatus status;
+        if (schemaChange)
+            return FAttachment->startTransaction(&status, sizeof kSchemaTpb, kSchemaTpb);
         return FAttachment->startTransaction(&status, sizeof kWriteTpb, kWriteTpb);
     });
+}
+
+void TFbConnection::EndReadTransaction()
+{
+    if (!FReadTra)
+        return;
+    try {
+        FbCall([&] {
+            TFbStatus status;
+            FReadTra->commit(&status);
+        });
+    } catch (const TFbError&) {
+        FReadTra->release();
+    }
+    FReadTra = nullptr;
 }
 
 void TFbConnection::EndOwnTransaction(ITransaction* tra, bool commit)
@@ -417,7 +428,7 @@ bool TFbConnection::StartTransaction()
             });
             FExplicitTra = nullptr;
         }
-        FExplicitTra = StartWriteTransaction();
+        FExplicitTra = StartWriteTransaction(false);
         return true;
     } catch (const TFbError& e) {
         FLastError = e.Message();
@@ -833,15 +844,19 @@ int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVect
 {
     TStatementLease st(Acquire(sql), [this](TFbStatement* s) { Release(s); });
     CheckRunnable(*st);
-    if (st->Type == isc_info_sql_stmt_ddl)
+    if (st->Type == isc_info_sql_stmt_ddl) {
+        // Prepared statements and a transaction that has read a table both keep it "in use"
+        // for a schema change: let go of both first.
         FlushCache();
+        EndReadTransaction();
+    }
     const bool write = IsWriteType(st->Type) || HasBlobInput(*st, params);
     ITransaction* own = nullptr;
     ITransaction* tra = nullptr;
     if (write) {
         tra = FExplicitTra;
         if (!tra)
-            tra = own = StartWriteTransaction();
+            tra = own = StartWriteTransaction(st->Type == isc_info_sql_stmt_ddl);
     } else {
         tra = ReadTransaction();
     }
@@ -918,7 +933,7 @@ void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
     if (write) {
         tra = FExplicitTra;
         if (!tra)
-            tra = own = StartWriteTransaction();
+            tra = own = StartWriteTransaction(false);
     } else {
         tra = ReadTransaction();
     }

@@ -101,7 +101,8 @@ private:
     bool Connect(const TFbConnectParams& params, bool create);
     void CheckConnected() const;
     Firebird::ITransaction* ReadTransaction();
-    Firebird::ITransaction* StartWriteTransaction();
+    Firebird::ITransaction* StartWriteTransaction(bool schemaChange);
+    void EndReadTransaction();
     void EndOwnTransaction(Firebird::ITransaction* tra, bool commit);
     TFbStatement* Acquire(const QString& sql);
     void Release(TFbStatement* statement);

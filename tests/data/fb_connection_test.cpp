@@ -130,6 +130,21 @@ TEST_F(FbConnectionTest, CreatesAttachesAndListsOnlyUserTables)
     EXPECT_EQ(Scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt(), 1);
 }
 
+TEST_F(FbConnectionTest, SchemaChangesWorkAfterTheTableWasRead)
+{
+    // Reads leave nothing behind that would keep a table "in use" for a later schema change.
+    Exec(QStringLiteral("create table T_OLD (ID integer not null primary key, TX blob sub_type text)"));
+    Exec(QStringLiteral("insert into T_OLD values (1, 'text')"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from T_OLD")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select TX from T_OLD")).toString(), QStringLiteral("text"));
+    Exec(QStringLiteral("alter table T_OLD add NAME varchar(10)"));
+    Exec(QStringLiteral("update T_OLD set NAME='x'"));
+    Exec(QStringLiteral("drop table T_OLD"));
+    QStringList names;
+    ASSERT_TRUE(Db().TableNames(names));
+    EXPECT_TRUE(names.isEmpty());
+}
+
 TEST_F(FbConnectionTest, ExistingAndForeignFilesAreRefusedAndLeftAlone)
 {
     // Creating over an existing database is refused.
