@@ -152,6 +152,10 @@ public:
     // Parameters from an entity (its selected fields; where-parameters also its properties).
     // Answer the member names joined with ","; empty when the object has no entity class.
     QString AddInParams_FromEntifyInfo(const TVelkBaseEntityInfo* AInfo, const QString& AMemberExpression);
+    QString AddInParams_FromEntityInfo(const TVelkBaseEntityInfo* AInfo, const QString& AMemberExpression)
+    {
+        return AddInParams_FromEntifyInfo(AInfo, AMemberExpression);
+    }
     QString AddInParams_FromObject(const TVelkBaseEntityInfo* AObject, const QString& AMemberExpression);
     QString AddInParams_ByClass(const TVelkBaseEntityInfo* AMyObject, const TEntityClass* AMyClass,
                                 const QString& AMemberExpression);
