@@ -1193,6 +1193,15 @@ TField* TDataSet::AddInternalCalcField(const QString& name, TFieldType type, int
     return f;
 }
 
+void TDataSet::RecalcFields()
+{
+    FCalcCache.clear();
+    if (IsEditing())
+        RecalcEditRow();
+    if (FDisableCount == 0 && Active())
+        Q_EMIT AllRowsChanged();
+}
+
 void TDataSet::MoveField(TField* field, int index)
 {
     const int from = FFields.indexOf(field);

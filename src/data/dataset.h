@@ -106,6 +106,9 @@ public:
     TField* AddDataField(const QString& name);
     TField* AddCalcField(const QString& name, TFieldType type, int size = 0);
     TField* AddInternalCalcField(const QString& name, TFieldType type, int size = 0);
+    // Calculated values are kept per row once computed; after something they depend on changed
+    // outside the dataset (a group renamed), this computes them afresh.
+    void RecalcFields();
 
     TBookmark GetBookmark();
     bool GotoBookmark(const TBookmark& bookmark);
@@ -145,6 +148,7 @@ Q_SIGNALS:
     void AboutToRemoveRow(int row);
     void RowRemoved(int row);
     void RowChanged(int row);          // values of that row changed
+    void AllRowsChanged();             // values of every row may have changed (not their number)
     void CurrentRowChanged(int row);   // the cursor moved; -1 when there is no current row
     void StateChanged(TDataSetState state);
     void FieldsChanged();              // fields added, rebound, or their display settings changed

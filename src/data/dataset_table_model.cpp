@@ -21,6 +21,10 @@ TDataSetTableModel::TDataSetTableModel(TDataSet* dataSet, QObject* parent)
             Q_EMIT dataChanged(index(row, 0), index(row, static_cast<int>(FColumns.size()) - 1));
         Q_EMIT headerDataChanged(Qt::Vertical, row, row);
     });
+    connect(dataSet, &TDataSet::AllRowsChanged, this, [this] {
+        if (!FColumns.isEmpty() && rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, static_cast<int>(FColumns.size()) - 1));
+    });
     connect(dataSet, &TDataSet::CurrentRowChanged, this, &TDataSetTableModel::CurrentRowChanged);
     connect(dataSet, &QObject::destroyed, this, [this] {
         beginResetModel();

@@ -371,6 +371,17 @@ TEST_F(DataSetTest, CalculatedFieldsAreComputedPerRow)
     ASSERT_TRUE(FData.Post());
     EXPECT_EQ(label->AsString(), QStringLiteral("#1 Edited"));
     EXPECT_GT(calls, 0);
+    // Values are kept per row until something they read outside the dataset changes.
+    QString suffix;
+    FData.OnCalcFields = [&](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("Calc_Label"))->SetAsString(ds->FieldByName(QStringLiteral("Title"))->AsString() + suffix);
+    };
+    FData.RecalcFields();
+    EXPECT_EQ(FData.DisplayTextAt(1, label), QStringLiteral("Note 2"));
+    suffix = QStringLiteral("!");
+    EXPECT_EQ(FData.DisplayTextAt(1, label), QStringLiteral("Note 2"));
+    FData.RecalcFields();
+    EXPECT_EQ(FData.DisplayTextAt(1, label), QStringLiteral("Note 2!"));
     // Fields declared before opening keep their place and settings across Close / Open.
     label->SetDisplayLabel(QStringLiteral("标签"));
     ASSERT_TRUE(FData.Close());
