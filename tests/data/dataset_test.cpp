@@ -414,3 +414,93 @@ TEST_F(DataSetTest, WritesGoToTheNamedTableAndKey)
     ASSERT_TRUE(FData.Cancel());
     EXPECT_EQ(Scalar(QStringLiteral("select GroupName from t_007_Group")).toString(), QStringLiteral("Company"));
 }
+
+class DataSetTypesTest : public TDbFixture {
+};
+
+TEST_F(DataSetTypesTest, EveryColumnTypeReadsAndWritesThroughFields)
+{
+    CreateProgramDomains();
+    Exec(QStringLiteral(R"(create table T_ALL (ID "_INTEGER" not null primary key, SI smallint, BI bigint, B "_BOOL",
+        D "_DOUBLE", N2 "_NUM_15_2", N5 "_NUM_18_5", NS numeric(4,1), TS "_TIMESTAMP", DT date, TM time,
+        V "_VARCHAR_10", C char(5), TX "_TEXT_1024", BIN "_BIN_1024", FL boolean, OC varchar(4) character set octets))"));
+    struct TCase {
+        const char* Field;
+        TFieldType Type;
+        QVariant Value;     // as written and as read back
+        QString Text;       // AsString of the value
+    };
+    const TDateTime stamp = EncodeDateTime(2023, 11, 5, 14, 30, 15, 0);
+    const TCase cases[] = {
+        {"SI", ftSmallint, -32768, QStringLiteral("-32768")},
+        {"BI", ftLargeint, QVariant(Q_INT64_C(-9007199254740993)), QStringLiteral("-9007199254740993")},
+        {"B", ftSmallint, 1, QStringLiteral("1")},
+        {"D", ftFloat, 0.1 + 0.2, QStringLiteral("0.3")},
+        {"N2", ftNumeric, -1234567.89, QStringLiteral("-1234567.89")},
+        {"N5", ftNumeric, 0.00001, QStringLiteral("0.00001")},
+        {"NS", ftNumeric, -12.5, QStringLiteral("-12.5")},
+        {"TS", ftDateTime, stamp, QStringLiteral("2023-11-05 14:30:15")},
+        {"DT", ftDate, EncodeDate(1899, 12, 29), QStringLiteral("1899-12-29")},
+        {"TM", ftTime, 0.75, QStringLiteral("18:00:00")},
+        {"V", ftString, QStringLiteral("十个字符的标题\U0001F600ab"), QStringLiteral("十个字符的标题\U0001F600ab")},
+        {"C", ftString, QStringLiteral("ab"), QStringLiteral("ab")},
+        {"TX", ftMemo, QStringLiteral("多行\r\ntext"), QStringLiteral("多行\r\ntext")},
+        {"BIN", ftBlob, QByteArray("\x00\xff\x10", 3), QString::fromLatin1(QByteArray("\x00\xff\x10", 3))},
+        {"FL", ftBoolean, true, QStringLiteral("True")},
+        {"OC", ftBytes, QByteArray("\x01\x00", 2), QString::fromLatin1(QByteArray("\x01\x00", 2))},
+    };
+    Exec(QStringLiteral("insert into T_ALL (ID) values (1)"));
+    Exec(QStringLiteral("insert into T_ALL (ID) values (2)"));
+
+    TDataSet data;
+    data.SetConnection(&Db());
+    data.SetSQL(QStringLiteral("select * from T_ALL order by ID"));
+    ASSERT_TRUE(data.Open()) << qPrintable(data.LastError());
+    // Written through the fields of row 1...
+    ASSERT_TRUE(data.Edit());
+    for (const TCase& c : cases) {
+        TField* field = data.FieldByName(QString::fromLatin1(c.Field));
+        EXPECT_EQ(field->DataType(), c.Type) << c.Field;
+        EXPECT_TRUE(field->IsNull()) << c.Field;
+        EXPECT_TRUE(field->SetValue(c.Value)) << c.Field << " " << qPrintable(data.LastError());
+    }
+    ASSERT_TRUE(data.Post()) << qPrintable(data.LastError());
+    // ...stored exactly (seen by a plain select) and shown again after the row was read back.
+    TFbRows rows;
+    ASSERT_TRUE(Db().Select(QStringLiteral("select * from T_ALL where ID=1"), {}, rows));
+    for (const TCase& c : cases) {
+        const QVariant stored = rows.Rows.at(0).at(rows.ColumnIndex(QString::fromLatin1(c.Field)));
+        const TField* field = data.FieldByName(QString::fromLatin1(c.Field));
+        if (c.Value.typeId() == QMetaType::Double) {
+            EXPECT_NEAR(stored.toDouble(), c.Value.toDouble(), 1e-9) << c.Field;
+            EXPECT_NEAR(field->AsFloat(), c.Value.toDouble(), 1e-9) << c.Field;
+        } else if (c.Value.typeId() == QMetaType::QByteArray) {
+            EXPECT_EQ(stored.toByteArray(), c.Value.toByteArray()) << c.Field;
+            EXPECT_EQ(field->AsBytes(), c.Value.toByteArray()) << c.Field;
+        } else {
+            EXPECT_EQ(stored.toString(), c.Value.toString()) << c.Field;
+            EXPECT_EQ(field->AsVariant().toString(), c.Value.toString()) << c.Field;
+        }
+        EXPECT_EQ(field->AsString(), c.Text) << c.Field;
+    }
+    // Row 2 stays NULL everywhere and reads as empty / zero.
+    ASSERT_TRUE(data.Next());
+    for (const TCase& c : cases) {
+        const TField* field = data.FieldByName(QString::fromLatin1(c.Field));
+        EXPECT_TRUE(field->IsNull()) << c.Field;
+        EXPECT_EQ(field->AsString(), QString()) << c.Field;
+        EXPECT_EQ(field->AsFloat(), 0.0) << c.Field;
+    }
+    // Texts for numbers and dates are read in the C locale; a bad one is refused with a reason.
+    ASSERT_TRUE(data.Edit());
+    EXPECT_TRUE(data.FieldByName(QStringLiteral("N2"))->SetAsString(QStringLiteral("12.25")));
+    EXPECT_TRUE(data.FieldByName(QStringLiteral("TS"))->SetAsString(QStringLiteral("2024-02-29 23:59:58")));
+    EXPECT_FALSE(data.FieldByName(QStringLiteral("SI"))->SetAsString(QStringLiteral("12,5")));
+    EXPECT_FALSE(data.FieldByName(QStringLiteral("SI"))->SetAsInteger(40000));
+    EXPECT_FALSE(data.FieldByName(QStringLiteral("TS"))->SetAsString(QStringLiteral("2024-02-30")));
+    EXPECT_FALSE(data.LastError().isEmpty());
+    ASSERT_TRUE(data.Post()) << qPrintable(data.LastError());
+    EXPECT_EQ(Scalar(QStringLiteral("select N2 from T_ALL where ID=2")).toDouble(), 12.25);
+    EXPECT_NEAR(Scalar(QStringLiteral("select TS from T_ALL where ID=2")).toDouble(), EncodeDateTime(2024, 2, 29, 23, 59, 58), 1e-9);
+    EXPECT_FALSE(Scalar(QStringLiteral("select SI from T_ALL where ID=2")).isValid());
+}
