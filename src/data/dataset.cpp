@@ -189,6 +189,8 @@ bool TDataSet::FetchAll(TRecordStore& store, QVector<TFbColumn>& columns)
         return Fail(e.Message());
     } catch (const std::bad_alloc&) {
         return Fail(QStringLiteral("Not enough memory for the rows of the query"));
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
     }
 }
 
@@ -905,6 +907,8 @@ bool TDataSet::Delete()
     } catch (const TFbError& e) {
         FConnection->SetLastError(e.Message());
         return Fail(e.Message());
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
     }
     if (IsEditing()) {
         ClearEditBuffer();
@@ -995,6 +999,9 @@ TDataSet::TUpdateTarget& TDataSet::Target()
         } catch (const TFbError& e) {
             t.KeyError = e.Message();
             return t;
+        } catch (const std::exception& e) {
+            t.KeyError = QString::fromUtf8(e.what());
+            return t;
         }
         if (key.size() == 1) {
             for (int i = 0; i < FColumns.size(); ++i) {
@@ -1051,6 +1058,8 @@ bool TDataSet::ReReadRow(const QVariant& key, QVector<QVariant>& values, bool& f
         return true;
     } catch (const TFbError& e) {
         return Fail(e.Message());
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
     }
 }
 
@@ -1410,12 +1419,16 @@ bool TDataSet::ReadBlob(int row, int column, QVariant& value)
                     }
                     return true;
                 }
-            } catch (const TFbError&) {
+            } catch (const std::exception&) {
+                // Reported below with the first reason.
             }
         }
         FConnection->SetLastError(first.Message());
         qWarning("TDataSet: a blob could not be read: %s", qUtf8Printable(first.Message()));
         return Fail(first.Message());
+    } catch (const std::exception& e) {
+        qWarning("TDataSet: a blob could not be read: %s", e.what());
+        return Fail(QString::fromUtf8(e.what()));
     }
 }
 
