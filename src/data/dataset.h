@@ -27,10 +27,11 @@
 // Errors: no operation throws. Each answers false (or nothing happens) and LastError() tells
 // why; a refusal by a before-event (TDataSetAbort) answers false with an empty LastError().
 // A failed Post keeps the row in edit or insert mode with every value the user gave. Leaving a
-// changed row (scrolling, Refresh, Close, Open of another row) posts it first, as if Post had been
-// called; when that post fails the move does not happen. Events that throw anything else count as
-// failures of the operation they guard; after-events that throw make the operation answer false
-// although it was done (LastError says so).
+// changed row (moving to another row, Append / Insert, Refresh, Close) posts it first, as if Post
+// had been called; when that post fails the move does not happen. A row that should not be kept
+// is given up with Cancel. An unchanged new row is dropped when left. Events that throw anything
+// else count as failures of the operation they guard; after-events that throw make the operation
+// answer false although it was done (LastError says so).
 //
 // Event order of a move: BeforeScroll, then the pending post, the move, AfterScroll. A
 // BeforeScroll handler therefore still sees the row being edited and may post it itself.
