@@ -1,5 +1,8 @@
 #include "host/globals.h"
 
+#include "data/any_db.h"
+#include "data/dm_db.h"
+#include "data/sys_record.h"
 #include "host/app_paths.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
@@ -25,6 +28,12 @@ TDmMain* DmMain = nullptr;
 TDmMainMenu* DmMainMenu = nullptr;
 TAnyDB_Firedac_Firebird* AnyDB = nullptr;
 
+TGlobalObjectHooks& GlobalObjectHooks()
+{
+    static TGlobalObjectHooks hooks;
+    return hooks;
+}
+
 void CreateGlobalObjects()
 {
     VarMan = new TVarMan;
@@ -32,8 +41,17 @@ void CreateGlobalObjects()
     VarMan->AddObject(new TCopyright, SiteLinks);
     SiteLinks->LoadOverrides(App->GetOptionsIniFilePath());
     VarMan->AddObject(new TOptions, Options);
+    VarMan->AddObject(new TSys, Sys);
+    if (GlobalObjectHooks().CreateGroupObjects)
+        GlobalObjectHooks().CreateGroupObjects();
     VarMan->AddObject(new TMainFormInstance, MainFormInstance);
     VarMan->AddObject(TKibletInterfaceFactory::CreateOneInstance(), KibletHook);
+    VarMan->AddObject(new TDmDB, DmDB);
+    if (GlobalObjectHooks().CreateMenuObjects)
+        GlobalObjectHooks().CreateMenuObjects();
+    VarMan->AddObject(new TAnyDB_Firedac_Firebird, AnyDB);
+    AnyDB->BindConnection(DmDB->Connection());
+    TAnyDB_Firedac_Firebird::SetCurrent(AnyDB);
 }
 
 void FreeGlobalObjects()

@@ -38,5 +38,12 @@ extern TAnyDB_Firedac_Firebird* AnyDB;
 
 // Builds the program-wide objects in their fixed order and registers each with VarMan.
 void CreateGlobalObjects();
+// The layers above the host create their program-wide objects at their place in that order
+// (groups after Sys; the menu module after the database module). Set at start-up.
+struct TGlobalObjectHooks {
+    void (*CreateGroupObjects)() = nullptr;
+    void (*CreateMenuObjects)() = nullptr;
+};
+TGlobalObjectHooks& GlobalObjectHooks();
 // Frees KibletConfigs, then VarMan (which frees the registered objects in reverse order).
 void FreeGlobalObjects();

@@ -1,5 +1,9 @@
 #include "host/main_form.h"
 
+#include "data/any_db.h"
+#include "data/database_backup.h"
+#include "data/database_file.h"
+#include "data/dm_db.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
 #include "host/frame_status_bar.h"
@@ -177,8 +181,9 @@ bool TMainForm::StartUp()
 
     if (CurrentKiblet->UseFdb) {
         App->Init_FdbFilePath();
-        if (Hooks().OpenDatabase && !Hooks().OpenDatabase(this))
+        if (!TryCreateFdbFile() || !OpenDatabase() || !UpdateDatabaseStruct())
             return false;
+        PrepareBackups();
         if (Hooks().AfterDatabase)
             Hooks().AfterDatabase(this);
     }
@@ -288,10 +293,10 @@ void TMainForm::ShowFirstModule()
 
 void TMainForm::RightTimer1RightTimer(double ARightDateTime)
 {
-    if (!CurrentKiblet || !CurrentKiblet->UseFdb || !Hooks().BackupOnTimer)
+    if (!CurrentKiblet || !CurrentKiblet->UseFdb)
         return;
     if (IsBackupHour(TDateTimeToQDateTime(ARightDateTime).time().hour()))
-        Hooks().BackupOnTimer(ARightDateTime);
+        BackupOnTimer(ARightDateTime);
 }
 
 void TMainForm::RememberPosition()
@@ -331,10 +336,103 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (IsStartupSuccess && CurrentKiblet && CurrentKiblet->UseFdb && Hooks().BackupOnExit)
-        Hooks().BackupOnExit();
+    if (IsStartupSuccess && CurrentKiblet && CurrentKiblet->UseFdb)
+        BackupOnExit();
     if (IsStartupSuccess)
         RememberPosition();
     FClosingDone = true;
     event->accept();
+}
+
+// ---- database ------------------------------------------------------------------------------
+
+bool TMainForm::TryCreateFdbFile()
+{
+    QString error;
+    // A missing file is built under a temporary name and renamed when complete, so a half-made
+    // file from an interrupted first start never counts as the database.
+    if (TDatabaseFileUtils::TryCreateFdbFile(App->fdbFilePath, CurrentKiblet->FdbResName, &error))
+        return true;
+    TxUserPrompt::Current().MessageBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件！"), MsgFlags::IconStop,
+                                       QString());
+    return false;
+}
+
+bool TMainForm::OpenDatabase()
+{
+    AnyDB->SetConnectionParams_Local_UTF8(App->fdbFilePath);
+    return AnyDB->OpenConnection(true);
+}
+
+bool TMainForm::UpdateDatabaseStruct()
+{
+    bool ok = true;
+    const bool changed = KibletHook->TryUpdateDatabaseStruct(ok);
+    if (!ok) {
+        TxUserPrompt::Current().MessageBox(
+            nullptr,
+            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
+                .arg(App->fdbFilePath, AnyDB->LastExceptionMessage),
+            MsgFlags::IconStop, QStringLiteral("数据库错误"));
+        return false;
+    }
+    if (changed) {
+        AnyDB->CloseConnection();
+        // A connection that cannot be opened again stops start-up with the connection message.
+        if (!AnyDB->OpenConnection(true))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+TBackupSettings CurrentBackupSettings()
+{
+    TBackupSettings s;
+    if (!Options)
+        return s;
+    const TOptions_DatabaseBackup& o = *Options->DatabaseBackup;
+    s.TimerBackupUsed = o.TimerBackupUsed;
+    s.TimerBackupDisk1 = o.TimerBackupDisk1;
+    s.TimerBackupDisk2 = o.TimerBackupDisk2;
+    s.ExitingBackupUsed = o.ExitingBackupUsed;
+    s.ExitingBackupDisk1 = o.ExitingBackupDisk1;
+    s.ExitingBackupDisk2 = o.ExitingBackupDisk2;
+    s.ForcedBackupDisk = o.ForcedBackupDisk;
+    return s;
+}
+
+} // namespace
+
+void TMainForm::PrepareBackups()
+{
+    auto& c = TDatabaseBackupUtils::Context();
+    c.DatabasePath = App->fdbFilePath;
+    c.ChsName = CurrentKiblet->ChsName;
+    c.Live = DmDB ? DmDB->Connection() : nullptr;
+    c.ShowFailure = [](const QString& text) {
+        TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
+                                           MsgFlags::IconStop, QStringLiteral("数据备份失败"));
+    };
+}
+
+void TMainForm::BackupOnExit()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Every form has saved by now and the program is closing: detaching first leaves the file
+    // in its final state, so the exit copy is exactly the database the next start opens.
+    if (AnyDB)
+        AnyDB->CloseConnection();
+    const TBackupSettings s = CurrentBackupSettings();
+    TDatabaseBackupUtils::TryBackup_OnExit(s);
+    TDatabaseBackupUtils::TryDeleteExpiredBakFiles(s);
+    QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::BackupOnTimer(double ARightDateTime)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TDatabaseBackupUtils::TryBackup_OnTimer(CurrentBackupSettings(), ARightDateTime);
+    QApplication::restoreOverrideCursor();
 }

@@ -27,11 +27,8 @@ public:
 
     // Extension points for the layers above the host (database, backup, update check, banner).
     struct THooks {
-        std::function<bool(TMainForm*)> OpenDatabase;       // open or create; false abandons start-up
         std::function<void(TMainForm*)> AfterDatabase;      // load groups etc.
         std::function<QWidget*(QWidget*)> CreateTopWeb;     // banner strip; null hides the strip
-        std::function<void()> BackupOnExit;                 // exit backup and thinning
-        std::function<void(double)> BackupOnTimer;          // scheduled backup at a full hour
         std::function<void()> CheckNewVersion;              // 2 s after the first activation
         std::function<void(QTimer*)> DeleteUpdateTempFiles; // every 500 ms until it stops the timer
     };
@@ -62,6 +59,15 @@ public:
     static bool IsBackupHour(int AHour) { return AHour == 8 || AHour == 12 || AHour == 16 || AHour == 20; }
 
     void ShowFirstModule();
+
+    // Start-up steps of a Kiblet with a database; false abandons start-up (the user was told).
+    bool TryCreateFdbFile();
+    bool OpenDatabase();
+    bool UpdateDatabaseStruct();
+    // The backup choices of the options, and the backups themselves.
+    static void PrepareBackups();
+    static void BackupOnExit();
+    static void BackupOnTimer(double ARightDateTime);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

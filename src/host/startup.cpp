@@ -1,5 +1,6 @@
 #include "host/startup.h"
 
+#include "data/fb_client.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
@@ -18,7 +19,9 @@ int TStartupCode::SingleMutexHandle = 0;
 
 std::function<int(const QString&)> TStartupCode::ReplaceMasterHandler = [](const QString&) { return 0; };
 
-std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString*) { return true; };
+std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString* error) {
+    return FbClientAvailable(error);
+};
 
 std::function<QWidget*()> TStartupCode::CreateMainWindow = []() -> QWidget* {
     auto* form = new TMainForm;

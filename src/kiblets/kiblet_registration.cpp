@@ -1,6 +1,8 @@
 #include "kiblets/kiblet_registration.h"
 
 #include "host/child_form_host.h"
+#include "host/kiblet_interface.h"
+#include "kiblets/007/kiblet_hook_007.h"
 #include "host/tab_modules.h"
 
 #include <QLabel>
@@ -30,6 +32,8 @@ void RegisterPending(const char* className)
 
 void RegisterKiblets()
 {
+    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TKibletInterface_007_Quillet"),
+                                           [] { return new TKibletInterface_007_Quillet; });
     for (const char* name : {"TQuilletMainForm", "TFormHome", "TFormSum1", "TFormSum2", "TFormSum3", "TFormSayMoney",
                              "TPsmMainForm", "TWxExpressMainForm", "TFormRedPacketInOut", "TFormRedPacketFriend"})
         RegisterPending(name);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "host/kiblet_interface.h"
+
+// The notepad's hook: no login, and its tables are made on the first start on a database.
+class TKibletInterface_007_Quillet : public TKibletInterface {
+public:
+    bool Sub_Login() override { return true; }
+    bool TryUpdateDatabaseStruct(bool& ok) override;
+};
