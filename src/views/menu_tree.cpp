@@ -284,30 +284,72 @@ QList<QTreeWidgetItem*> TxMenuTree::AllNodes(QTreeWidget* ATree)
     return list;
 }
 
-void TxMenuTree::MoveNode(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent, int AIndex)
+int TxMenuTree::IndexInParent(QTreeWidgetItem* ANode)
+{
+    if (!ANode)
+        return -1;
+    if (QTreeWidgetItem* p = ANode->parent())
+        return p->indexOfChild(ANode);
+    QTreeWidget* tree = ANode->treeWidget();
+    return tree ? tree->indexOfTopLevelItem(ANode) : -1;
+}
+
+bool TxMenuTree::MoveNodeBefore(QTreeWidgetItem* ANode, QTreeWidgetItem* ATarget)
+{
+    return ATarget && Relocate(ANode, ATarget->parent(), ATarget, plBefore);
+}
+
+bool TxMenuTree::MoveNodeAfter(QTreeWidgetItem* ANode, QTreeWidgetItem* ATarget)
+{
+    return ATarget && Relocate(ANode, ATarget->parent(), ATarget, plAfter);
+}
+
+bool TxMenuTree::MoveNodeLast(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent)
+{
+    return Relocate(ANode, AParent, nullptr, plLast);
+}
+
+bool TxMenuTree::Relocate(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent, QTreeWidgetItem* ATarget, TPlace APlace)
 {
     QTreeWidget* tree = ANode ? ANode->treeWidget() : nullptr;
-    if (!tree)
-        return;
+    if (!tree || ANode == ATarget)
+        return false;
+    // A node never goes under itself or one of its own children.
+    for (QTreeWidgetItem* p = AParent; p; p = p->parent()) {
+        if (p == ANode)
+            return false;
+    }
+    QTreeWidgetItem* oldParent = ANode->parent();
+    const int oldIndex = IndexInParent(ANode);
     const bool wasCurrent = tree->currentItem() == ANode;
-    QList<QTreeWidgetItem*> expanded;
-    CollectNodes(ANode, expanded);
-    QList<bool> states;
-    for (QTreeWidgetItem* n : expanded)
-        states.append(n->isExpanded());
+    QList<QTreeWidgetItem*> subtree;
+    CollectNodes(ANode, subtree);
+    QList<bool> expanded;
+    for (QTreeWidgetItem* n : subtree)
+        expanded.append(n->isExpanded());
 
-    if (QTreeWidgetItem* p = ANode->parent())
-        p->removeChild(ANode);
+    if (oldParent)
+        oldParent->removeChild(ANode);
     else
-        tree->takeTopLevelItem(tree->indexOfTopLevelItem(ANode));
+        tree->takeTopLevelItem(oldIndex);
+    const int count = AParent ? AParent->childCount() : tree->topLevelItemCount();
+    int index = count;
+    if (APlace != plLast) {
+        index = AParent ? AParent->indexOfChild(ATarget) : tree->indexOfTopLevelItem(ATarget);
+        if (index < 0)
+            index = count;
+        else if (APlace == plAfter)
+            ++index;
+    }
     if (AParent) {
-        AParent->insertChild(qBound(0, AIndex, AParent->childCount()), ANode);
+        AParent->insertChild(index, ANode);
         AParent->setExpanded(true);
     } else {
-        tree->insertTopLevelItem(qBound(0, AIndex, tree->topLevelItemCount()), ANode);
+        tree->insertTopLevelItem(index, ANode);
     }
-    for (int i = 0; i < expanded.size(); ++i)
-        expanded.at(i)->setExpanded(states.at(i));
+    for (int i = 0; i < subtree.size(); ++i)
+        subtree.at(i)->setExpanded(expanded.at(i));
     if (wasCurrent)
         tree->setCurrentItem(ANode);
+    return oldParent != AParent || oldIndex != index;
 }

@@ -72,7 +72,15 @@ public:
     static bool IsOnNodeLabel(QTreeWidget* ATree, QTreeWidgetItem* ANode, const QPoint& AViewportPos);
     // Every node in pre-order (a node, then its children).
     static QList<QTreeWidgetItem*> AllNodes(QTreeWidget* ATree);
-    // Moves the node to position AIndex among AParent's children (top level when null), keeping
-    // the selection and the expanded state.
-    static void MoveNode(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent, int AIndex);
+    // Moves a node (with its children, keeping the selection and what was expanded) before or
+    // after another node, or to the end of a parent's children (top level when null). True when
+    // the node's place changed.
+    static bool MoveNodeBefore(QTreeWidgetItem* ANode, QTreeWidgetItem* ATarget);
+    static bool MoveNodeAfter(QTreeWidgetItem* ANode, QTreeWidgetItem* ATarget);
+    static bool MoveNodeLast(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent);
+    static int IndexInParent(QTreeWidgetItem* ANode);
+
+private:
+    enum TPlace { plBefore, plAfter, plLast };
+    static bool Relocate(QTreeWidgetItem* ANode, QTreeWidgetItem* AParent, QTreeWidgetItem* ATarget, TPlace APlace);
 };
