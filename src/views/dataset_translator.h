@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/dataset.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class TDataSet;
 
 // One line of a field description, as read.
 struct TTranslatorLine {
