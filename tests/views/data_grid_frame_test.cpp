@@ -18,7 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -162,10 +165,82 @@ TEST_F(DataGridFrameTest, ColumnsFollowTheDescription)
     EXPECT_EQ(grid->GetCurrentString(QStringLiteral("Title")), QStringLiteral("笔记5"));
     grid->Query->First();
     EXPECT_EQ(grid->Grid1->currentIndex().row(), 0);
+}
 
-    // A click on a title only flips its sort marker; the rows keep the query's order.
-    grid->Grid1->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+namespace {
+void Click(QWidget* AWidget, const QPoint& APos, QEvent::Type AType = QEvent::MouseButtonPress,
+           Qt::MouseButton AButton = Qt::LeftButton)
+{
+    const QPointF global = AWidget->mapToGlobal(APos);
+    if (AType == QEvent::MouseButtonPress) {
+        QMouseEvent press(QEvent::MouseButtonPress, APos, global, AButton, AButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AWidget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, APos, global, AButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AWidget, &release);
+    } else {
+        QMouseEvent e(AType, APos, global, AButton, AButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(AWidget, &e);
+    }
+}
+} // namespace
+
+TEST_F(DataGridFrameTest, MouseOnTitlesAndRows)
+{
+    TScopedPrompt scoped;
+    TNoteTestGrid* grid = NewGrid();
+    FForm->resize(600, 400);
+    FForm->show();
+    QCoreApplication::processEvents();
+    QHeaderView* h = grid->Grid1->horizontalHeader();
+    TDataGridModel* model = grid->GridModel();
+
+    // A title click flips its sort marker only: the rows keep the query's order.
+    const QPoint title(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
+    Click(h->viewport(), title);
+    EXPECT_EQ(h->sortIndicatorSection(), 1);
+    const Qt::SortOrder first = h->sortIndicatorOrder();
+    Click(h->viewport(), title);
+    EXPECT_NE(h->sortIndicatorOrder(), first);
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(model->data(model->index(9, 0)).toString(), QStringLiteral("10"));
+
+    // A click on a row makes it current in the query.
+    QWidget* rows = grid->Grid1->viewport();
+    const QRect row3 = grid->Grid1->visualRect(model->index(2, 1));
+    Click(rows, row3.center());
+    EXPECT_EQ(grid->GetCurrentKeyID(), 3);
+    EXPECT_TRUE(grid->FTimerScroll->isActive());
+
+    // A move the query refuses puts the grid back on the query's row.
+    grid->Query->BeforeScroll = [](TDataSet*) { AbortDataSetOperation(); };
+    grid->Grid1->setCurrentIndex(model->index(6, 1));
+    EXPECT_EQ(grid->GetCurrentKeyID(), 3);
+    EXPECT_EQ(grid->Grid1->currentIndex().row(), 2);
+    EXPECT_TRUE(scoped.Prompt.History.empty());
+    grid->Query->BeforeScroll = nullptr;
+
+    // A double click clicks the frame's button, only while there are rows.
+    QPushButton edit;
+    int edits = 0;
+    QObject::connect(&edit, &QPushButton::clicked, [&] { ++edits; });
+    grid->F_DoubleClickButton = &edit;
+    Click(rows, row3.center(), QEvent::MouseButtonDblClick);
+    EXPECT_EQ(edits, 1);
+
+    // The right button opens the frame's own menu, when allowed.
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("PopupMenuRight"));
+    menu->addAction(QStringLiteral("删除"));
+    Click(rows, row3.center(), QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    grid->SetAllowRightMenu(false);
+    Click(rows, row3.center(), QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_FALSE(menu->isVisible());
+
+    grid->Query->Close();
+    grid->Grid1DblClick();
+    EXPECT_EQ(edits, 1);
 }
 
 TEST_F(DataGridFrameTest, WidthsAreSavedOnlyWhenClearlyChanged)
@@ -249,10 +324,14 @@ TEST_F(DataGridFrameTest, AfterScrollActionRunsOnceAfterABurst)
     ProcessEventsFor(250);   // the tick of the opening
     EXPECT_EQ(runs, 1);
 
+    // Ten moves, the event loop running between them, longer in all than the delay: each move
+    // starts the delay again.
     runs = 0;
     grid->Query->First();
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
+        ProcessEventsFor(15);
         ASSERT_TRUE(grid->Query->Next());
+    }
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(grid->FTimerScroll->isActive());
     ProcessEventsFor(300);
