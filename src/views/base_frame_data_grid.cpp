@@ -9,6 +9,7 @@
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/tx_ini_file.h"
+#include "views/data_grid_footer.h"
 #include "views/data_grid_model.h"
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
@@ -107,8 +108,10 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     pnlSearch->hide();
 
     Grid1 = new TDataGridView(this);
+    Grid1Footer = new TDataGridFooter(Grid1, this);
     ClientLayout()->addWidget(pnlSearch);
     ClientLayout()->addWidget(Grid1, 1);
+    ClientLayout()->addWidget(Grid1Footer);
 
     PopupMenuBaseToolsBox = new QMenu(this);
     PopupMenuBaseToolsBox->setObjectName(QStringLiteral("PopupMenuBaseToolsBox"));
@@ -215,6 +218,10 @@ void TBaseFrameDataGrid::Setup(TDataSet* ADataSet, QWidget* AOwnerForm)
     connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { OnModelAboutToReset(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
     connect(FModel, &TDataSetTableModel::CurrentRowChanged, this, [this](int row) { SyncViewToDataSet(row); });
+    // Sums follow every change of the rows.
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { RecalculateSums(); });
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, [this] { RecalculateSums(); });
+    connect(FModel, &QAbstractItemModel::dataChanged, this, [this] { RecalculateSums(); });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 Guarded([this, current] { OnViewCurrentRowChanged(current.isValid() ? current.row() : -1); });
@@ -434,6 +441,7 @@ void TBaseFrameDataGrid::OnModelAboutToReset()
 
 void TBaseFrameDataGrid::OnModelReset()
 {
+    RecalculateSums();
     if (!FModel || FModel->columnCount() == 0)
         return;   // the names of the last columns stay for saving
     FColumnNames.clear();
@@ -923,6 +931,22 @@ void TBaseFrameDataGrid::HideColumns(const QString& AFieldNames)
         if (c >= 0)
             Grid1->setColumnHidden(c, true);
     }
+}
+
+void TBaseFrameDataGrid::HideFooter()
+{
+    Grid1Footer->HideFooter();
+}
+
+void TBaseFrameDataGrid::SetFooterSumFields(const QString& AFieldNames)
+{
+    Grid1Footer->SetSumFields(AFieldNames);
+}
+
+void TBaseFrameDataGrid::RecalculateSums()
+{
+    if (Grid1Footer->IsConfigured())
+        Grid1Footer->Recalculate();
 }
 
 void TBaseFrameDataGrid::HideIndicator()

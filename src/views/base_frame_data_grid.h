@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TDataGridFooter;
 class TDataGridModel;
 class TDataGridView;
 class TDataSet;
@@ -64,6 +65,7 @@ public:
     QToolButton* btnSearchOK;
     QToolButton* btnSearchCancel;
     TDataGridView* Grid1;
+    TDataGridFooter* Grid1Footer;   // hidden until given sum columns or texts
     QMenu* PopupMenuBaseToolsBox;
     QAction* popBase_MoveFirst;
     QAction* popBase_MoveLast;
@@ -176,7 +178,10 @@ public:
 
     // ---- looks ----
     void HideColumns(const QString& AFieldNames);   // "," or "|" separated
-    void HideFooter() {}                            // the grid has no footer of its own
+    void HideFooter();
+    // Footer sums under these columns ("," or "|" separated), kept up to date with the rows.
+    void SetFooterSumFields(const QString& AFieldNames);
+    void RecalculateSums();
     void HideIndicator();
     void SetColumnFontColor_Blue(const QString& AFieldNames);
     void SetColumnFontColor_Red(const QString& AFieldNames);

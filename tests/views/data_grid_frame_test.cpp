@@ -8,6 +8,7 @@
 #include "util/ini_document.h"
 #include "util/tx_ini_file.h"
 #include "views/base_frame_data_grid.h"
+#include "views/data_grid_footer.h"
 #include "views/data_grid_model.h"
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
@@ -467,7 +468,7 @@ TEST_F(DataGridFrameTest, ExportWritesTheChosenFormat)
     EXPECT_EQ(scoped.Prompt.History.size(), 1u);
 }
 
-TEST_F(DataGridFrameTest, CheckedColumnAndCounts)
+TEST_F(DataGridFrameTest, CheckedColumnCountsAndSums)
 {
     TNoteTestGrid* grid = NewGrid();
     grid->Query->Locate(QStringLiteral("ArticleID"), 4);
@@ -489,6 +490,21 @@ TEST_F(DataGridFrameTest, CheckedColumnAndCounts)
     // Empty titles are not counted.
     EXPECT_EQ(grid->PickStringWithCountList_ReturnList(QStringLiteral("Title")).Count(), 9);
     EXPECT_EQ(grid->GetCurrentKeyID(), 4);
+
+    // Footer sums follow the rows; the footer only shows once it has something to show.
+    EXPECT_TRUE(grid->Grid1Footer->isHidden());
+    grid->SetFooterSumFields(QStringLiteral("ArticleID|GroupID"));
+    EXPECT_FALSE(grid->Grid1Footer->isHidden());
+    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("ArticleID")), QStringLiteral("55"));
+    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("GroupID")), QStringLiteral("15"));
+    EXPECT_TRUE(grid->Grid1Footer->CellText(QStringLiteral("Title")).isEmpty());
+    ASSERT_TRUE(grid->Query->Delete());
+    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("ArticleID")), QStringLiteral("51"));
+    Exec(QStringLiteral("update T_007_ARTICLE set GROUPID = 5 where ARTICLEID = 1"));
+    ASSERT_TRUE(grid->RefreshAllRecords_Default());
+    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("GroupID")), QStringLiteral("18"));
+    grid->HideFooter();
+    EXPECT_TRUE(grid->Grid1Footer->isHidden());
 }
 
 #include "data_grid_frame_test.moc"
