@@ -114,8 +114,7 @@ bool TFrameGeneralMenuTree::eventFilter(QObject* AWatched, QEvent* AEvent)
             // A release far from the press is a drag of the mouse, not a click.
             if (e->button() == Qt::LeftButton && FMouseDown && qAbs(d.x()) <= 5 && qAbs(d.y()) <= 5) {
                 TxMenuTree::DoDefaultMouseUp(tv, e->position().toPoint());
-                if (FAutoClearSelectionAfterMenuClick)
-                {
+                if (FAutoClearSelectionAfterMenuClick) {
                     tv->clearSelection();
                     tv->setCurrentItem(nullptr);
                 }

@@ -244,7 +244,9 @@ QAction* TxMenuTree::NodeClickItem(QTreeWidgetItem* ANode)
 bool TxMenuTree::ClickNode(QTreeWidgetItem* ANode)
 {
     QAction* item = NodeClickItem(ANode);
-    if (!item || !item->isEnabled())
+    // A hidden item reads as disabled, yet the templates behind the nodes are hidden on
+    // purpose; only an item that was switched off is not clicked.
+    if (!item || (!item->isEnabled() && item->isVisible()))
         return false;
     try {
         item->trigger();
