@@ -2,6 +2,7 @@
 
 #include "data/fb_connection.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,9 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
             *AError = QStringLiteral("无法创建文件夹 %1").arg(dest.absolutePath());
         return false;
     }
-    const QString part = ADestFilePath + QStringLiteral(".part");
+    // Unique per process: two copies of the program closing in the same second must not share
+    // one temporary file.
+    const QString part = ADestFilePath + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     if (!CopyThrough(c.DatabasePath, part, AError))
         return false;
     if (!OpensAsDatabase(part, AError)) {

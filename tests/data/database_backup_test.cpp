@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(BackupTest, ExitBackupIsAnIdenticalOpenableCopy)
     TxClock::ClearFixedNow();
     ASSERT_TRUE(QFile::exists(target));
     EXPECT_EQ(FileHash(target), FileHash(FDb));
-    EXPECT_FALSE(QFile::exists(target + ".part"));
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
     EXPECT_TRUE(FFailures.isEmpty());
 
     // The copy opens and holds the committed row.
@@ -139,5 +140,5 @@ TEST_F(BackupTest, FailedTargetsAreReportedAndOthersStillRun)
     const QString target = FDir.filePath("bad/x.bak");
     EXPECT_FALSE(TDatabaseBackupUtils::BackupFile(target));
     EXPECT_FALSE(QFile::exists(target));
-    EXPECT_FALSE(QFile::exists(target + ".part"));
+    EXPECT_TRUE(QDir(FDir.filePath("bad")).entryList(QDir::Files).isEmpty());
 }
