@@ -2,6 +2,8 @@
 
 #include "data/any_db.h"
 #include "data/dataset.h"
+
+#include <vector>
 #include "host/globals.h"
 #include "util/tx_str.h"
 #include "views/group_category.h"
@@ -124,7 +126,7 @@ void TGroupList::Clear()
 bool TGroupList::LoadRecords_All()
 {
     TAnyDB_Firedac_Firebird* db = TGroupUtils::DB();
-    if (!db || !db->IsConnected())
+    if (!FOwnsObjects || !db || !db->IsConnected())
         return false;
     db->ClearSqlTextAndParams();
     std::unique_ptr<TDataSet> ds(db->DoSelect_DataSet(
@@ -132,18 +134,19 @@ bool TGroupList::LoadRecords_All()
     if (!ds || !ds->Active())
         return false;
     // Read everything first: a failure half-way leaves the cache as it was.
-    QList<TGroup*> loaded;
-    for (bool more = ds->First() && !ds->IsEmpty(); more && !ds->Eof(); ds->Next()) {
-        auto* g = new TGroup;
-        g->ReadFromDataset(ds.get());
-        loaded.append(g);
+    std::vector<std::unique_ptr<TGroup>> loaded;
+    if (!ds->IsEmpty()) {
+        ds->First();
+        while (!ds->Eof()) {
+            auto g = std::make_unique<TGroup>();
+            g->ReadFromDataset(ds.get());
+            loaded.push_back(std::move(g));
+            ds->Next();
+        }
     }
     Clear();
-    if (FOwnsObjects) {
-        FItems = loaded;
-    } else {
-        qDeleteAll(loaded);
-    }
+    for (auto& g : loaded)
+        FItems.append(g.release());
     return true;
 }
 

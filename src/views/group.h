@@ -66,7 +66,7 @@ public:
     void Exchange(int i, int j) { FItems.swapItemsAt(i, j); }
 
     // Every row of the group table in GROUPID order. False, and the list unchanged, when the
-    // database is not connected or cannot be read.
+    // database is not connected or cannot be read (and for a pick list, which owns nothing).
     bool LoadRecords_All();
 
     TGroup* Find_ByGroupID(int AGroupID) const;   // none for 0

@@ -218,7 +218,8 @@ TEST_F(GroupDialog, PickerPlacedBesideItsLabel)
     TFrameGroupComboBox* picker = TFrameGroupComboBoxFactory::CreateAt(label, edit);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->parentWidget(), &form);
-    EXPECT_EQ(picker->geometry(), QRect(60, 45, 150 + TFrameGroupComboBox::ButtonGap + TFrameGroupComboBox::ButtonWidth, 22));
+    const int frameWidth = 150 + TFrameGroupComboBox::ButtonGap + TFrameGroupComboBox::ButtonWidth;
+    EXPECT_EQ(picker->geometry(), QRect(60, 45, frameWidth, 22));
     EXPECT_EQ(picker->ComboWidth(), 150);
     EXPECT_EQ(picker->btnNewGroup->text(), QStringLiteral("新建分组"));
 

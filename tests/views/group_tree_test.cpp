@@ -153,8 +153,11 @@ protected:
         FTree->BuildTree();
     }
 
-    QTreeWidgetItem* Node(int AGroupID) { return AGroupID == 0 ? FTree->GroupAllNode() : FTree->FindNode_ByGroupID(AGroupID); }
-    QString Groups_() { return Outline(FTree->GroupAllNode()); }
+    QTreeWidgetItem* Node(int AGroupID)
+    {
+        return AGroupID == 0 ? FTree->GroupAllNode() : FTree->FindNode_ByGroupID(AGroupID);
+    }
+    QString Shown() { return Outline(FTree->GroupAllNode()); }
 
     TNotepadMenu FMenu;
     std::unique_ptr<TFrameGroupMenuTree> FTree;
@@ -178,7 +181,7 @@ TEST_F(GroupTree, FreshDatabaseShowsTheFourDefaultGroupsUnderAllRecords)
         groups << all->child(i)->text(0);
     EXPECT_EQ(groups, (QStringList{QStringLiteral("公司文档"), QStringLiteral("个人日记"), QStringLiteral("技术文档"),
                                    QStringLiteral("运营文档")}));
-    EXPECT_EQ(Groups_(), QStringLiteral("1 2(5) 3 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("1 2(5) 3 4"));
     EXPECT_EQ(FTree->GroupOrdersText(), QStringLiteral("1,2,5,3,4"));
     EXPECT_EQ(tv->topLevelItem(2)->childCount(), 1);   // the hidden item makes no node
     EXPECT_EQ(tv->topLevelItem(4)->childCount(), 3);   // nor does the separator
@@ -217,7 +220,8 @@ TEST_F(GroupTree, ClicksListTheGroupAndSelectionIsQuiet)
     EXPECT_EQ(FMenu.Clicks.last(), QStringLiteral("menuGroupMod1:2"));
 
     // Beside the caption is no click.
-    const QPoint beside(FTree->tv->visualItemRect(Node(4)).right() - 2, on.y() + FTree->tv->visualItemRect(Node(2)).height() * 2);
+    const QRect row4 = FTree->tv->visualItemRect(Node(4));
+    const QPoint beside(row4.right() - 2, row4.center().y());
     SendMouse(vp, QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
     SendMouse(vp, QEvent::MouseButtonRelease, beside, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(FMenu.Clicks.size(), 2);
@@ -258,7 +262,7 @@ TEST_F(GroupTree, DropCaseTable)
         if (c.Answer)
             FPrompt.Prompt.Answers = {c.Answer};
         EXPECT_EQ(FTree->DropGroupNode(Node(c.S), Node(c.T)), c.Moved);
-        EXPECT_EQ(Groups_(), QLatin1String(c.Outline));
+        EXPECT_EQ(Shown(), QLatin1String(c.Outline));
         EXPECT_EQ(StoredParents(), QLatin1String(c.Parents));
         EXPECT_EQ(StoredOrderText(), c.Moved ? FTree->GroupOrdersText() : QStringLiteral("<none>"));
         EXPECT_EQ(!FPrompt.Prompt.History.empty(), c.Asked);
@@ -286,7 +290,7 @@ TEST_F(GroupTree, FailedMoveIsReportedAndTheTreeShowsTheDatabase)
     Exec(QStringLiteral("delete from T_007_GROUP where GROUPID=5"));
     EXPECT_FALSE(FTree->DropGroupNode(Node(5), Node(2)));
     EXPECT_TRUE(MessageTexts().last().startsWith(QStringLiteral("移动分组失败，请重试！")));
-    EXPECT_EQ(Groups_(), QStringLiteral("1(6) 2(7) 3 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("1(6) 2(7) 3 4"));
     EXPECT_EQ(StoredOrderText(), QStringLiteral("<none>"));
 }
 
@@ -320,7 +324,7 @@ TEST_F(GroupTree, DraggingAGroupNodeOntoAnother)
     EXPECT_EQ(dragged, Node(3));
     EXPECT_FALSE(FTree->FIsDragging);
     QCoreApplication::processEvents();   // the drop is carried out once the drag has ended
-    EXPECT_EQ(Groups_(), QStringLiteral("1(5,6) 2(3,7) 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("1(5,6) 2(3,7) 4"));
 
     // A press on something other than a group node's label starts nothing.
     dragged = nullptr;
@@ -400,10 +404,10 @@ TEST_F(GroupTree, MenuMoves)
     ResetGroups();
     FTree->SetSelectedGroupID(1);
     FTree->popGroup_MoveDown->trigger();
-    EXPECT_EQ(Groups_(), QStringLiteral("2(7) 1(5,6) 3 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("2(7) 1(5,6) 3 4"));
     EXPECT_EQ(StoredOrderText(), QStringLiteral("2,7,1,5,6,3,4"));
     FTree->popGroup_MoveUp->trigger();
-    EXPECT_EQ(Groups_(), QStringLiteral("1(5,6) 2(7) 3 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("1(5,6) 2(7) 3 4"));
     EXPECT_EQ(FTree->SelectedGroupID(), 1);
 
     // Under another first-level group, children included after a yes.
@@ -412,18 +416,18 @@ TEST_F(GroupTree, MenuMoves)
     ASSERT_NE(toTech, nullptr);
     FPrompt.Prompt.Answers = {MsgAnswer::Yes};
     toTech->trigger();
-    EXPECT_EQ(Groups_(), QStringLiteral("2(7) 3(1,5,6) 4"));
+    EXPECT_EQ(Shown(), QStringLiteral("2(7) 3(1,5,6) 4"));
     EXPECT_EQ(StoredParents(), QStringLiteral("1:3 2:0 3:0 4:0 5:3 6:3 7:2"));
 
     FTree->SetSelectedGroupID(5);
     FTree->popMoveAsFirstGroup->trigger();
-    EXPECT_EQ(Groups_(), QStringLiteral("2(7) 3(1,6) 4 5"));
+    EXPECT_EQ(Shown(), QStringLiteral("2(7) 3(1,6) 4 5"));
     EXPECT_EQ(StoredParents(), QStringLiteral("1:3 2:0 3:0 4:0 5:0 6:3 7:2"));
     EXPECT_EQ(StoredOrderText(), FTree->GroupOrdersText());
 
     // The stored order is the order of the next build.
     FTree->RebuildTree();
-    EXPECT_EQ(Groups_(), QStringLiteral("2(7) 3(1,6) 4 5"));
+    EXPECT_EQ(Shown(), QStringLiteral("2(7) 3(1,6) 4 5"));
 }
 
 TEST_F(GroupTree, EveryOpenTreeHearsOfChanges)
@@ -440,8 +444,8 @@ TEST_F(GroupTree, EveryOpenTreeHearsOfChanges)
         dlg->btnOK->click();
     });
     EXPECT_EQ(TDlgGroup_UI::Show_ForAdd(nullptr, 1, 2), 8);
-    EXPECT_EQ(Groups_(), QStringLiteral("1(5,6) 2(7,8) 3 4"));
-    EXPECT_EQ(Outline(other->GroupAllNode()), Groups_());
+    EXPECT_EQ(Shown(), QStringLiteral("1(5,6) 2(7,8) 3 4"));
+    EXPECT_EQ(Outline(other->GroupAllNode()), Shown());
 
     // The tree's own add selects the new group.
     FTree->SetSelectedGroupID(3);
