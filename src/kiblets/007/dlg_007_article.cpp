@@ -1,0 +1,281 @@
+#include "kiblets/007/dlg_007_article.h"
+
+#include "data/any_db.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "host/globals.h"
+#include "kiblets/007/db_edit.h"
+#include "kiblets/007/db_memo.h"
+#include "kiblets/007/dm_007.h"
+#include "kiblets/007/frame_007_article_grid.h"
+#include "util/tx_date_time.h"
+#include "kiblets/007/group_picker_selection.h"
+#include "views/group_combo_box.h"
+#include "views/procedure_messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+constexpr int kCategoryID = 1;
+}
+
+TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(AOwner)
+{
+    setObjectName(QStringLiteral("Dlg007Article"));
+    SetDesignCaption(QStringLiteral("创建新文档/编辑/Icon"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
+
+    FDQuery1 = new TDataSet(this);
+    FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
+    for (const char* name : {"ARTICLEID", "GROUPID", "TITLE", "CONTENT", "FLAG", "CREATIONDATETIME", "UPDATEDATETIME"})
+        FDQuery1->AddDataField(QLatin1String(name));
+    FDQuery1->SetUpdateTable(TFrame007ArticleGrid::TableName(), QStringLiteral("ArticleID"));
+
+    lblTitle = new QLabel(QStringLiteral("标题"), pnlClient);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setCursor(Qt::PointingHandCursor);
+    lblTitle->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    lblTitle->installEventFilter(this);
+    EditTitle = new TDBEdit(pnlClient);
+    EditTitle->setObjectName(QStringLiteral("EditTitle"));
+    EditTitle->SetDataSource(FDQuery1);
+    EditTitle->SetDataField(QStringLiteral("TITLE"));
+    lblGroupName = new QLabel(QStringLiteral("分组"), pnlClient);
+    lblGroupName->setObjectName(QStringLiteral("lblGroupName"));
+
+    auto* top = new QGridLayout;
+    top->setContentsMargins(10, 10, 10, 6);
+    top->setHorizontalSpacing(6);
+    top->setVerticalSpacing(8);
+    top->addWidget(lblTitle, 0, 0);
+    top->addWidget(EditTitle, 0, 1);
+    auto* groupRow = new QHBoxLayout;
+    groupRow->setSpacing(6);
+    groupRow->addStretch(0);
+    top->addWidget(lblGroupName, 1, 0);
+    top->addLayout(groupRow, 1, 1);
+
+    frmGroupComboBox = new TFrameGroupComboBox(pnlClient);
+    frmGroupComboBox->setObjectName(QStringLiteral("frmGroupComboBox"));
+    frmGroupComboBox->SetComboWidth(213);
+    frmGroupComboBox->setStyleSheet(QStringLiteral("QComboBox { color: black; }"));
+    frmGroupComboBox->SetCategoryID(kCategoryID);
+    groupRow->insertWidget(0, frmGroupComboBox);
+    groupRow->addStretch(1);
+
+    PageControl1 = new QTabWidget(pnlClient);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(QStringLiteral("TabSheetContent"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pnlContentToolbar = new QWidget(page);
+    pnlContentToolbar->setObjectName(QStringLiteral("pnlContentToolbar"));
+    auto* bar = new QHBoxLayout(pnlContentToolbar);
+    bar->setContentsMargins(2, 1, 2, 1);
+    btnInsertWords = new QToolButton(pnlContentToolbar);
+    btnInsertWords->setObjectName(QStringLiteral("btnInsertWords"));
+    btnInsertWords->setText(QStringLiteral("插入"));
+    btnInsertWords->setAutoRaise(true);
+    bar->addWidget(btnInsertWords);
+    bar->addStretch(1);
+    MemoContent = new TDBMemo(page);
+    MemoContent->setObjectName(QStringLiteral("MemoContent"));
+    MemoContent->SetDataSource(FDQuery1);
+    MemoContent->SetDataField(QStringLiteral("CONTENT"));
+    MemoContent->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MemoContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pageLayout->addWidget(pnlContentToolbar);
+    pageLayout->addWidget(MemoContent, 1);
+    PageControl1->addTab(page, QStringLiteral("内容"));
+
+    auto* root = new QVBoxLayout(pnlClient);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addLayout(top);
+    root->addWidget(PageControl1, 1);
+
+    PopupMenuTitle = new QMenu(this);
+    PopupMenuTitle->setObjectName(QStringLiteral("PopupMenuTitle"));
+    popInsertDate1 = PopupMenuTitle->addAction(QStringLiteral("插入创建日期"));
+    popInsertDate1->setObjectName(QStringLiteral("popInsertDate1"));
+    popInsertDate2 = PopupMenuTitle->addAction(QStringLiteral("插入当前日期"));
+    popInsertDate2->setObjectName(QStringLiteral("popInsertDate2"));
+    connect(popInsertDate1, &QAction::triggered, this, [this] { Guard([this] { InsertDateIntoTitle(true); }); });
+    connect(popInsertDate2, &QAction::triggered, this, [this] { Guard([this] { InsertDateIntoTitle(false); }); });
+    connect(btnInsertWords, &QToolButton::clicked, this, [this] { Guard([this] { btnInsertWordsClick(); }); });
+
+    resize(720, 520);
+}
+
+TDlg007Article::~TDlg007Article()
+{
+    if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
+        FDQuery1->Cancel();
+}
+
+void TDlg007Article::Guard(const std::function<void()>& AWork)
+{
+    try {
+        AWork();
+    } catch (const std::exception& e) {
+        TProcedure::ShowExceptionBox(e, this);
+    } catch (...) {
+        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
+    }
+}
+
+void TDlg007Article::setVisible(bool AVisible)
+{
+    TBaseDlgOKCancel_ForAddModify::setVisible(AVisible);
+    // This one may be resized and maximised, unlike the fixed dialogs it derives from.
+    setMinimumSize(420, 300);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+}
+
+bool TDlg007Article::PrepareForAdd(int AGroupID)
+{
+    SetModifyingID(0);
+    if (!AnyDB || !AnyDB->OpenDataSet_NoRecord_ThenAppend(FDQuery1, TFrame007ArticleGrid::TableName())) {
+        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
+        return false;
+    }
+    const TDateTime now = TxClock::Now();
+    FDQuery1->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
+    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
+    if (AGroupID >= 1)
+        frmGroupComboBox->SetCurrentGroupID(AGroupID);
+    else if (frmGroupComboBox->cbo->count() > 0)
+        frmGroupComboBox->cbo->setCurrentIndex(0);
+    EditTitle->setFocus();
+    return true;
+}
+
+bool TDlg007Article::PrepareForModify(int AArticleID)
+{
+    SetModifyingID(AArticleID);
+    if (!AnyDB || !AnyDB->OpenDataSet(FDQuery1, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"),
+                                      QStringLiteral("ArticleID"), AArticleID)) {
+        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
+        return false;
+    }
+    if (FDQuery1->IsEmpty()) {
+        TProcedure::ShowExceptionBox(QStringLiteral("该文档已经不存在。"), this);
+        return false;
+    }
+    SelectGroupOf(frmGroupComboBox, FDQuery1->FieldByName(QStringLiteral("GroupID"))->AsInteger());
+    FShownGroupID = frmGroupComboBox->CurrentGroupID();
+    MemoContent->setFocus();
+    return true;
+}
+
+bool TDlg007Article::SaveAdd()
+{
+    FDQuery1->Edit();
+    const int id = AnyDB ? AnyDB->GetNextKeyID(TFrame007ArticleGrid::TableName(), QStringLiteral("ArticleID")) : 0;
+    if (id <= 0) {
+        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
+        return false;
+    }
+    const TDateTime now = TxClock::Now();
+    FDQuery1->FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(id);
+    FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
+    FDQuery1->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
+    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
+    if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+        return false;
+    FResultArticleID = id;
+    return true;
+}
+
+bool TDlg007Article::SaveModify()
+{
+    FDQuery1->Edit();
+    // Only a group the user picked is written: a note in no group, or in one deleted since, keeps
+    // its group when only its text was edited.
+    if (frmGroupComboBox->CurrentGroupID() != FShownGroupID)
+        FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
+    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
+    return TProcedure::PostWithExceptionBox(FDQuery1, this);
+}
+
+void TDlg007Article::btnOKClick()
+{
+    TBaseDlgOKCancel_ForAddModify::btnOKClick();
+    const bool saved = IsAddMode() ? SaveAdd() : SaveModify();
+    if (!saved)
+        SetModalResult(mrNone);
+}
+
+bool TDlg007Article::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == lblTitle && AEvent->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+        Guard([this] { lblTitleClick(); });
+        return true;
+    }
+    return TBaseDlgOKCancel_ForAddModify::eventFilter(AWatched, AEvent);
+}
+
+void TDlg007Article::lblTitleClick()
+{
+    const TField* created = FDQuery1->Active() ? FDQuery1->FindField(QStringLiteral("CreationDateTime")) : nullptr;
+    const TDateTime creation = created ? created->AsDateTime() : TxClock::Now();
+    popInsertDate1->setText(
+        QStringLiteral("插入创建日期 %1").arg(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), creation)));
+    popInsertDate2->setText(
+        QStringLiteral("插入当前日期 %1").arg(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), TxClock::Now())));
+    TProcedure::PopupUnderControl(PopupMenuTitle, lblTitle);
+}
+
+void TDlg007Article::InsertDateIntoTitle(bool ACreationDate)
+{
+    const TField* created = FDQuery1->Active() ? FDQuery1->FindField(QStringLiteral("CreationDateTime")) : nullptr;
+    const TDateTime when = ACreationDate && created ? created->AsDateTime() : TxClock::Now();
+    FDQuery1->Edit();
+    QApplication::clipboard()->setText(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), when) +
+                                       QStringLiteral("，"));
+    QCoreApplication::processEvents();
+    EditTitle->setFocus();
+    EditTitle->paste();
+}
+
+void TDlg007Article::btnInsertWordsClick()
+{
+    MemoContent->setFocus();
+    if (Dm007)
+        Dm007->Sub_PopupMenu_InsertWords(MemoContent, btnInsertWords);
+}
+
+int TDlg007Article_UI::Show_ForAdd(QWidget* AOwner, int AGroupID)
+{
+    TDlg007Article dlg(AOwner);
+    if (!dlg.PrepareForAdd(AGroupID))
+        return 0;
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    return dlg.FResultArticleID;
+}
+
+bool TDlg007Article_UI::Show_ForModify(QWidget* AOwner, int AArticleID)
+{
+    TDlg007Article dlg(AOwner);
+    if (!dlg.PrepareForModify(AArticleID))
+        return false;
+    return dlg.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,621 @@
+#include "kiblets/007/frame_007_article_grid.h"
+
+#include "data/any_db.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "host/globals.h"
+#include "kiblets/007/article.h"
+#include "kiblets/007/article_dataset.h"
+#include "kiblets/007/article_flag.h"
+#include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/dlg_007_article_property.h"
+#include "kiblets/007/dm_007.h"
+#include "platform/user_prompt.h"
+#include "util/tdatetime.h"
+#include "views/data_grid_model.h"
+#include "views/data_grid_view.h"
+#include "views/dataset_translator.h"
+#include "views/group_dataset.h"
+#include "views/group_move_menu.h"
+#include "views/menu_images.h"
+#include "views/procedure_messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+constexpr int kCategoryID = 1;
+
+// Shows the flag column of the note list as the flag's picture.
+class TFlagImageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    {
+        const auto* model = qobject_cast<const TDataGridModel*>(AIndex.model());
+        const TField* field = model ? model->FieldOfColumn(AIndex.column()) : nullptr;
+        if (!field || field->FieldName().compare(QLatin1String("Calc_Image"), Qt::CaseInsensitive) != 0) {
+            QStyledItemDelegate::paint(APainter, AOption, AIndex);
+            return;
+        }
+        QStyleOptionViewItem option = AOption;
+        initStyleOption(&option, AIndex);
+        option.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
+        const int image = AIndex.data(Qt::DisplayRole).toString().toInt();
+        if (image < 1 || !Dm007)
+            return;
+        const QIcon icon = Dm007->ImageList_Flags->Icon(image);
+        const int side = qMin(16, option.rect.height() - 2);
+        const QRect target(option.rect.center().x() - side / 2 + 1, option.rect.center().y() - side / 2 + 1, side,
+                           side);
+        icon.paint(APainter, target);
+    }
+};
+
+QString SaveFailedLine()
+{
+    return QStringLiteral("文档保存失败，修改的内容仍然保留在编辑框中：");
+}
+
+} // namespace
+
+TFrame007ArticleGrid::TFrame007ArticleGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
+{
+    setObjectName(QStringLiteral("frmGrid"));
+    BuildParts();
+    F_TableName = TableName();
+    F_KeyFieldName = QStringLiteral("ArticleID");
+    F_DoubleClickButton = btnModify;
+    btnBaseSearch->show();
+    ExportModuleName = QStringLiteral("记事文档");
+    Setup(QueryArticle);
+    Grid1->setItemDelegate(new TFlagImageDelegate(Grid1));
+}
+
+TFrame007ArticleGrid::~TFrame007ArticleGrid()
+{
+    // The query outlives this part of the frame; its events must not reach it any more.
+    QueryArticle->BeforeScroll = nullptr;
+    QueryArticle->BeforeRefresh = nullptr;
+    QueryArticle->BeforeClose = nullptr;
+    QueryArticle->OnCalcFields = nullptr;
+}
+
+void TFrame007ArticleGrid::BuildParts()
+{
+    QueryArticle = new TDataSet(this);
+    QueryArticle->setObjectName(QStringLiteral("QueryArticle"));
+    QueryArticle->AddCalcField(QStringLiteral("Calc_GroupName"), ftString, 50);
+    for (const char* name : {"ARTICLEID", "GROUPID", "TITLE", "CONTENT", "FLAG", "CREATIONDATETIME", "UPDATEDATETIME"})
+        QueryArticle->AddDataField(QLatin1String(name));
+    QueryArticle->AddCalcField(QStringLiteral("Calc_CreationDateTime"), ftString, 50);
+    QueryArticle->AddCalcField(QStringLiteral("Calc_UpdateDateTime"), ftString, 50);
+    QueryArticle->AddCalcField(QStringLiteral("Calc_Image"), ftInteger);
+    QueryArticle->SetUpdateTable(TableName(), QStringLiteral("ArticleID"));
+    QueryArticle->OnCalcFields = [](TDataSet* ds) {
+        TGroupDataSet::Calc_GroupName(ds);
+        T007ArticleDataSet::Calc_CreationDateTime(ds);
+        T007ArticleDataSet::Calc_UpdateDateTime(ds);
+        T007ArticleDataSet::Calc_Image(ds);
+    };
+    // Leaving a changed row writes it, whichever way the list leaves it.
+    QueryArticle->BeforeScroll = [this](TDataSet*) { SaveBeforeLeaving(); };
+    QueryArticle->BeforeRefresh = [this](TDataSet*) { SaveBeforeLeaving(); };
+    QueryArticle->BeforeClose = [this](TDataSet*) { SaveBeforeLeaving(); };
+
+    DataSetTranslator1 = new TDataSetTranslator(this);
+    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
+    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_CreationDateTime,创建时间,18,left\n"
+                                                      "Title,文档标题,50,left\n"
+                                                      "Calc_Image,标记,5,center\n"
+                                                      "Calc_GroupName,分组,20,left\n"
+                                                      "Calc_UpdateDateTime,编辑时间,25,left\n");
+
+    btnAdd = AddToolButton(QStringLiteral("btnAdd"), QStringLiteral("创建新文档"));
+    btnModify = AddToolButton(QStringLiteral("btnModify"), QStringLiteral("编辑"));
+    btnModifyFloat = AddToolButton(QStringLiteral("btnModifyFloat"), QStringLiteral("浮动式编辑"));
+    btnModifyFloat->hide();
+    btnDelete = AddToolButton(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    btnFlag = AddToolButton(QStringLiteral("btnFlag"), QStringLiteral("标记"));
+    btnTopBar_Property = AddToolButton(QStringLiteral("btnTopBar_Property"), QStringLiteral("属性"));
+    btnBaseToolsBox->hide();
+
+    auto action = [this](const char* AName, const QString& ACaption, void (TFrame007ArticleGrid::*AHandler)()) {
+        auto* a = new QAction(ACaption, this);
+        a->setObjectName(QLatin1String(AName));
+        connect(a, &QAction::triggered, this, [this, AHandler] { Guard([this, AHandler] { (this->*AHandler)(); }); });
+        return a;
+    };
+    ActionAdd = action("ActionAdd", QStringLiteral("创建新文档"), &TFrame007ArticleGrid::ActionAddExecute);
+    ActionModify = action("ActionModify", QStringLiteral("编辑"), &TFrame007ArticleGrid::ActionModifyExecute);
+    ActionDelete = action("ActionDelete", QStringLiteral("删除"), &TFrame007ArticleGrid::ActionDeleteExecute);
+    Action_Business_Property =
+        action("Action_Business_Property", QStringLiteral("属性"), &TFrame007ArticleGrid::Action_Business_PropertyExecute);
+    ActionRefresh = action("ActionRefresh", QStringLiteral("刷新"), &TFrame007ArticleGrid::ActionRefreshExecute);
+
+    connect(btnAdd, &QToolButton::clicked, ActionAdd, &QAction::trigger);
+    connect(btnModify, &QToolButton::clicked, ActionModify, &QAction::trigger);
+    connect(btnDelete, &QToolButton::clicked, ActionDelete, &QAction::trigger);
+    connect(btnTopBar_Property, &QToolButton::clicked, Action_Business_Property, &QAction::trigger);
+    connect(btnFlag, &QToolButton::clicked, this, [this] { Guard([this] { Sub_PopupMenu_Flags(btnFlag); }); });
+    connect(btnSearchOK, &QToolButton::clicked, this, [this] { Guard([this] { btnSearchOKClick(); }); });
+
+    PopupMenuRight = new QMenu(this);
+    PopupMenuRight->setObjectName(QStringLiteral("PopupMenuRight"));
+    auto item = [this](QMenu* AMenu, const char* AName, const QString& ACaption, QAction* ATarget) {
+        QAction* a = AMenu->addAction(ACaption);
+        a->setObjectName(QLatin1String(AName));
+        if (ATarget)
+            connect(a, &QAction::triggered, ATarget, &QAction::trigger);
+        return a;
+    };
+    popRight_Add = item(PopupMenuRight, "popRight_Add", QStringLiteral("创建新文档"), ActionAdd);
+    PopupMenuRight->addSeparator();
+    popRight_Modify = item(PopupMenuRight, "popRight_Modify", QStringLiteral("编辑"), ActionModify);
+    popRight_Delete = item(PopupMenuRight, "popRight_Delete", QStringLiteral("删除"), ActionDelete);
+    PopupMenuRight->addSeparator();
+    pmRightFlag = PopupMenuRight->addMenu(QStringLiteral("标记"));
+    pmRightFlag->setObjectName(QStringLiteral("pmRightFlag"));
+    popRight_Flag = pmRightFlag->menuAction();
+    popRight_Flag->setObjectName(QStringLiteral("popRight_Flag"));
+    popRight_FlagMod = item(pmRightFlag, "popRight_FlagMod", QStringLiteral("(template)"), nullptr);
+    popRight_FlagMod->setVisible(false);
+    TxMenuImages::SetImageIndex(popRight_FlagMod, 0);
+    PopupMenuRight->addSeparator();
+    pmRightMoveTo = PopupMenuRight->addMenu(QStringLiteral("移动到"));
+    pmRightMoveTo->setObjectName(QStringLiteral("pmRightMoveTo"));
+    popRight_MoveTo = pmRightMoveTo->menuAction();
+    popRight_MoveTo->setObjectName(QStringLiteral("popRight_MoveTo"));
+    PopupMenuRight->addSeparator();
+    popRight_Property = item(PopupMenuRight, "popRight_Property", QStringLiteral("属性"), Action_Business_Property);
+    PopupMenuRight->addSeparator();
+    popRight_Refresh = item(PopupMenuRight, "popRight_Refresh", QStringLiteral("刷新"), ActionRefresh);
+    connect(PopupMenuRight, &QMenu::aboutToShow, this, [this] { Guard([this] { PopupMenuRightPopup(); }); });
+
+    PopupMenuFlags = new QMenu(this);
+    PopupMenuFlags->setObjectName(QStringLiteral("PopupMenuFlags"));
+    popTopToolbar_FlagMod = item(PopupMenuFlags, "popTopToolbar_FlagMod", QStringLiteral("(template)"), nullptr);
+    popTopToolbar_FlagMod->setVisible(false);
+    TxMenuImages::SetImageIndex(popTopToolbar_FlagMod, 0);
+}
+
+void TFrame007ArticleGrid::Guard(const std::function<void()>& AWork)
+{
+    try {
+        AWork();
+    } catch (const TDataSetAbort&) {
+    } catch (const std::exception& e) {
+        TProcedure::ShowExceptionBox(e, this);
+    } catch (...) {
+        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing the current row
+
+bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
+{
+    FLastSaveError.clear();
+    TDataSet* ds = QueryArticle;
+    if (!ds->Active())
+        return true;
+    const TDataSetState state = ds->State();
+    if (state != dsEdit && state != dsInsert)
+        return true;
+    // Nothing changed: nothing to write, and no new time stamp.
+    if (state == dsEdit && !ds->Modified())
+        return true;
+    ds->Edit();
+    const TDateTime now = TxClock::Now();
+    if (state == dsInsert) {
+        const int id = AnyDB ? AnyDB->GetNextKeyID(TableName(), QStringLiteral("ArticleID")) : 0;
+        if (id <= 0) {
+            FLastSaveError = AnyDB && !AnyDB->LastExceptionMessage.isEmpty() ? AnyDB->LastExceptionMessage
+                                                                              : QStringLiteral("无法取得新文档的编号。");
+            return false;
+        }
+        ds->FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(id);
+        ds->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(FLastWhere.GetGroupID());
+        ds->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
+    }
+    ds->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
+    if (ds->Post())
+        return true;
+    FLastSaveError = ds->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : ds->LastError();
+    return false;
+}
+
+void TFrame007ArticleGrid::ShowSaveError(const QString& AFirstLine)
+{
+    TProcedure::ShowExceptionBox(FLastSaveError, this, AFirstLine.isEmpty() ? SaveFailedLine() : AFirstLine);
+}
+
+bool TFrame007ArticleGrid::Sub_SaveCurrentRecord_WithErrorBox()
+{
+    if (Sub_SaveCurrentRecord())
+        return true;
+    ShowSaveError();
+    return false;
+}
+
+void TFrame007ArticleGrid::SaveBeforeLeaving()
+{
+    if (Sub_SaveCurrentRecord())
+        return;
+    // The box comes once the query is done with the move it refused, so nothing re-enters it
+    // while the box is up.
+    if (!FSaveErrorQueued) {
+        FSaveErrorQueued = true;
+        const QString error = FLastSaveError;
+        QTimer::singleShot(0, this, [this, error] {
+            FSaveErrorQueued = false;
+            TProcedure::ShowExceptionBox(error, this, SaveFailedLine());
+        });
+    }
+    AbortDataSetOperation();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing
+
+bool TFrame007ArticleGrid::OpenList(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams,
+                                    bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere)
+{
+    const TLastWhere before = FLastWhere;
+    ClearLastWhereAndTextColor();
+    if (ACloseFirst) {
+        CloseDataSetAndDelay100ms();
+        if (QueryArticle->Active()) {
+            // A changed row could not be written: the list stays as it is (the error is shown).
+            FLastWhere = before;
+            return false;
+        }
+    }
+    if (!AnyDB)
+        return false;
+    AnyDB->ClearSqlTextAndParams();
+    for (const QString& line : ALines)
+        AnyDB->SetSqlNewLine(line);
+    for (const auto& p : AParams)
+        AnyDB->AddWhereParam(p.first, p.second);
+    if (!OpenQuery()) {
+        if (QueryArticle->Active())
+            FLastWhere = before;
+        return false;
+    }
+    if (AGoFirst)
+        QueryArticle->First();
+    else
+        QueryArticle->Last();
+    FLastWhere = AWhere;
+    return true;
+}
+
+bool TFrame007ArticleGrid::OpenQuery()
+{
+    if (AnyDB->OpenDataSet(QueryArticle))
+        return true;
+    if (QueryArticle->Active())
+        return false;   // the open list could not be left; the reason is shown already
+    TProcedure::ShowExceptionBox(AnyDB->LastExceptionMessage, this, QStringLiteral("读取文档列表失败："));
+    return false;
+}
+
+bool TFrame007ArticleGrid::LoadRecords_All()
+{
+    TLastWhere where;
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by ArticleID")}, {}, true,
+                    false, where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_ByFlag(int AFlag)
+{
+    TLastWhere where;
+    where.SetFlag(AFlag);
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("where Flag=:Flag"),
+                     QStringLiteral("order by ArticleID")},
+                    {{QStringLiteral("Flag"), AFlag}}, true, false, where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_ByGroupID_FirstLevel(int AGroupID)
+{
+    TLastWhere where;
+    where.SetGroupID(AGroupID);
+    return OpenList({QStringLiteral("select * from t_007_Article"),
+                     QStringLiteral("where (GroupID=:GroupID) or GroupID in (select GroupID from t_007_Group where "
+                                    "ParentGroupID=:ParentGroupID)"),
+                     QStringLiteral("order by ArticleID")},
+                    {{QStringLiteral("GroupID"), AGroupID}, {QStringLiteral("ParentGroupID"), AGroupID}}, true, false,
+                    where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_ByGroupID_SecondLevel(int AGroupID)
+{
+    TLastWhere where;
+    where.SetGroupID(AGroupID);
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("where GroupID=:GroupID"),
+                     QStringLiteral("order by ArticleID")},
+                    {{QStringLiteral("GroupID"), AGroupID}}, true, false, where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_SortByCreationDateTime()
+{
+    TLastWhere where;
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by ArticleID")}, {}, true,
+                    false, where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_SortByUpdateDateTime()
+{
+    TLastWhere where;
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by UpdateDateTime")}, {},
+                    true, false, where);
+}
+
+bool TFrame007ArticleGrid::LoadRecords_SortByUpdateDateTime_DESC()
+{
+    TLastWhere where;
+    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by UpdateDateTime DESC")},
+                    {}, true, true, where);
+}
+
+QVariant TFrame007ArticleGrid::FitLikeValueToColumn(const QString& APattern, int AColumnChars)
+{
+    if (APattern.size() <= AColumnChars)
+        return APattern;
+    QString merged;
+    merged.reserve(APattern.size());
+    for (const QChar c : APattern) {
+        if (c == u'%' && merged.endsWith(u'%'))
+            continue;
+        merged += c;
+    }
+    if (merged.size() <= AColumnChars)
+        return merged;
+    return QVariant();
+}
+
+bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
+{
+    const QString key = AKey.trimmed();
+    if (key.isEmpty())
+        return LoadRecords_All();
+    const TLastWhere before = FLastWhere;
+    ClearLastWhereAndTextColor();
+    if (!AnyDB)
+        return false;
+    AnyDB->ClearSqlTextAndParams();
+    AnyDB->SetSqlNewLine(QStringLiteral("Select * from t_007_Article"));
+    AnyDB->SetSqlNewLine(QStringLiteral("where 1=1"));
+    AnyDB->AddSQLText_And_Likes(QStringLiteral("Title,Content,,"), key);
+    if (TAnyFieldParam* title = AnyDB->Params().FindWhereParam(QStringLiteral("Key0")))
+        title->VariantValue =
+            FitLikeValueToColumn(title->VariantValue.toString(), TEntity_007_Article::TitleMaxLength);
+    AnyDB->AddSqlText(QStringLiteral("order by ArticleID"));
+    if (!OpenQuery()) {
+        if (QueryArticle->Active())
+            FLastWhere = before;
+        return false;
+    }
+    QueryArticle->Last();
+    return true;
+}
+
+void TFrame007ArticleGrid::btnSearchOKClick()
+{
+    const QString key = cboKey->currentText().trimmed();
+    if (key.isEmpty())
+        LoadRecords_All();
+    else
+        LoadRecords_ByKey(key);
+}
+
+void TFrame007ArticleGrid::ActionRefreshExecute()
+{
+    if (!RefreshAllRecords_Manual() && !QueryArticle->LastError().isEmpty())
+        TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+bool TFrame007ArticleGrid::IsCurrentArticle(int AArticleID) const
+{
+    if (!HasRecords())
+        return false;
+    if (AArticleID > 0)
+        return GetCurrentArticleID() == AArticleID;
+    return QueryArticle->State() == dsInsert && GetCurrentArticleID() <= 0;
+}
+
+int TFrame007ArticleGrid::Sub_AddRecord()
+{
+    // What is typed in the pane is written first, so the new note never waits on it.
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return 0;
+    const int group = GetLastWhereGroupID_Or_CurrentGroupID();
+    const int id = TDlg007Article_UI::Show_ForAdd(this, group);
+    if (id > 0 && !RefreshAllRecords_LocateNew(id) && !QueryArticle->LastError().isEmpty())
+        TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
+    return id;
+}
+
+bool TFrame007ArticleGrid::Sub_ModifyRecord()
+{
+    if (!HasRecords())
+        return false;
+    // The dialog reads the stored note: what the pane holds is written first so it shows that.
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return false;
+    if (!TDlg007Article_UI::Show_ForModify(this, GetCurrentArticleID()))
+        return false;
+    RefreshAllRecords_Default();
+    return true;
+}
+
+bool TFrame007ArticleGrid::Sub_DeleteRecord()
+{
+    if (!HasRecords())
+        return false;
+    return Sub_Base_DeleteCurrentRecord(QStringLiteral("Title"));
+}
+
+int TFrame007ArticleGrid::CurrentFlag() const
+{
+    return GetCurrentInteger(QStringLiteral("Flag"));
+}
+
+bool TFrame007ArticleGrid::SetCurrentFlag(int AFlagID, bool AKeepInsertPending)
+{
+    if (!HasRecords())
+        return false;
+    TDataSet* ds = QueryArticle;
+    TField* flag = ds->FieldByName(QStringLiteral("Flag"));
+    if (ds->State() == dsInsert && AKeepInsertPending)
+        return flag->SetAsInteger(AFlagID);
+    // Text typed in the pane is written as any edit is (with its time stamp); the flag itself
+    // leaves UPDATEDATETIME alone.
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return false;
+    const bool wasBrowsing = ds->State() == dsBrowse;
+    ds->Edit();
+    if (flag->SetAsInteger(AFlagID) && ds->Post())
+        return true;
+    FLastSaveError = ds->LastError();
+    if (wasBrowsing)
+        ds->Cancel();
+    if (!FLastSaveError.isEmpty())
+        ShowSaveError(QStringLiteral("标记失败："));
+    return false;
+}
+
+void TFrame007ArticleGrid::Sub_PopupMenu_Flags(QWidget* ASender)
+{
+    if (!HasRecords())
+        return;
+    TArticleFlagUtils::BuildMenuItems_After(popTopToolbar_FlagMod, CurrentFlag(), [this](int AFlagID) {
+        Guard([this, AFlagID] { SetCurrentFlag(AFlagID, true); });
+    });
+    TProcedure::PopupUnderControl(PopupMenuFlags, ASender ? ASender : btnFlag);
+}
+
+bool TFrame007ArticleGrid::MoveCurrentToGroup(int ANewGroupID)
+{
+    if (ANewGroupID <= 0 || !HasRecords())
+        return false;
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return false;
+    return Sub_Base_ChangeGroupID_AfterMove(ANewGroupID);
+}
+
+bool TFrame007ArticleGrid::Sub_Base_ChangeGroupID_AfterDrag(int ANewGroupID)
+{
+    if (!HasRecords())
+        return false;
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return false;
+    return TBaseFrameDataGrid::Sub_Base_ChangeGroupID_AfterDrag(ANewGroupID);
+}
+
+bool TFrame007ArticleGrid::ShowPropertyDialog()
+{
+    if (!HasRecords())
+        return false;
+    if (!Sub_SaveCurrentRecord_WithErrorBox())
+        return false;
+    const bool ok = TDlg007ArticleProperty_UI::Show(this, QueryArticle);
+    // The dialog may have left a typed title pending in the row: the pane shows the row again.
+    RestartScrollTimer();
+    return ok;
+}
+
+void TFrame007ArticleGrid::PopupMenuRightPopup()
+{
+    const bool rows = HasRecords();
+    pmRightMoveTo->clear();
+    popRight_MoveTo->setEnabled(rows);
+    if (rows) {
+        TGroupMoveMenuHelper::BuildSubItems(kCategoryID, pmRightMoveTo, GetCurrentGroupID(), [this](QAction* AItem) {
+            const int group = AItem ? AItem->data().toInt() : 0;
+            Guard([this, group] {
+                if (group > 0)
+                    MoveCurrentToGroup(group);
+            });
+        });
+        TArticleFlagUtils::BuildMenuItems_After(popRight_FlagMod, CurrentFlag(), [this](int AFlagID) {
+            Guard([this, AFlagID] { SetCurrentFlag(AFlagID, false); });
+        });
+    } else {
+        TArticleFlagUtils::BuildMenuItems_After(popRight_FlagMod, 0, nullptr);
+        for (QAction* a : pmRightFlag->actions())
+            a->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes typed in the editor pane
+
+bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFieldName, const QString& AValue)
+{
+    TDataSet* ds = QueryArticle;
+    if (IsCurrentArticle(AArticleID)) {
+        ds->Edit();
+        if (ds->FieldByName(AFieldName)->SetAsString(AValue))
+            return true;
+        TProcedure::ShowExceptionBox(ds->LastError(), this, SaveFailedLine());
+        return false;
+    }
+    if (AArticleID <= 0)
+        return false;
+
+    // The list has left the note the pane still shows (the pane follows 100 ms later). The text
+    // belongs to that note: put it there and come back, which writes it as leaving any row does.
+    if (ds->Active() && ds->FindRow(QStringLiteral("ArticleID"), AArticleID) >= 0) {
+        const TBookmark back = ds->GetBookmark();
+        if (!ds->Locate(QStringLiteral("ArticleID"), AArticleID)) {
+            if (!ds->LastError().isEmpty())
+                TProcedure::ShowExceptionBox(ds->LastError(), this, SaveFailedLine());
+            return false;
+        }
+        ds->Edit();
+        if (!ds->FieldByName(AFieldName)->SetAsString(AValue)) {
+            TProcedure::ShowExceptionBox(ds->LastError(), this, SaveFailedLine());
+            return false;
+        }
+        // Going back writes the note; when that fails the list stays on it with the text
+        // pending, and the pane, which shows it, keeps what was typed.
+        if (back.IsValid())
+            ds->GotoBookmark(back);
+        return true;
+    }
+
+    // The note is not in the list (being reloaded, or another list): write it directly.
+    if (!AnyDB)
+        return false;
+    AnyDB->ClearSqlTextAndParams();
+    if (AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0)
+        AnyDB->AddInParam_Memo(QStringLiteral("Content"), AValue);
+    else
+        AnyDB->AddInParam(QStringLiteral("Title"), AValue.left(TEntity_007_Article::TitleMaxLength));
+    AnyDB->AddInParam(QStringLiteral("UpdateDateTime"), TxClock::Now());
+    const bool ok = AnyDB->DoUpdate(TableName(), QStringLiteral("ArticleID"), AArticleID);
+    if (ok && AnyDB->LastUpdateRowCount > 0)
+        return true;
+    TProcedure::ShowExceptionBox(ok ? QStringLiteral("该文档已经不存在。") : AnyDB->LastExceptionMessage, this,
+                                 SaveFailedLine());
+    return false;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "views/base_frame_data_grid.h"
+
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QMenu;
+class QToolButton;
+class TDataSet;
+class TDataSetTranslator;
+
+// The note list: every way of listing, searching, flagging and moving notes, and the one place
+// where a note edited in the editor pane is written back. A changed row is written when the
+// list is about to leave it (another row, a refresh, closing), with a new UPDATEDATETIME.
+class TFrame007ArticleGrid : public TBaseFrameDataGrid {
+    Q_OBJECT
+public:
+    explicit TFrame007ArticleGrid(QWidget* AParent = nullptr);
+    ~TFrame007ArticleGrid() override;
+
+    static QString TableName() { return QStringLiteral("t_007_Article"); }
+
+    TDataSet* QueryArticle;
+    TDataSetTranslator* DataSetTranslator1;
+
+    QToolButton* btnAdd;
+    QToolButton* btnModify;
+    QToolButton* btnDelete;
+    QToolButton* btnFlag;
+    QToolButton* btnTopBar_Property;
+    QToolButton* btnModifyFloat;
+
+    QAction* ActionAdd;
+    QAction* ActionModify;
+    QAction* ActionDelete;
+    QAction* Action_Business_Property;
+    QAction* ActionRefresh;
+
+    QMenu* PopupMenuRight;
+    QAction* popRight_Add;
+    QAction* popRight_Modify;
+    QAction* popRight_Delete;
+    QMenu* pmRightFlag;
+    QAction* popRight_Flag;
+    QAction* popRight_FlagMod;     // hidden template the flag items follow
+    QMenu* pmRightMoveTo;
+    QAction* popRight_MoveTo;
+    QAction* popRight_Property;
+    QAction* popRight_Refresh;
+
+    QMenu* PopupMenuFlags;
+    QAction* popTopToolbar_FlagMod;   // hidden template the flag items follow
+
+    // ---- listing: each answers whether the list was opened; a failure has been shown ----
+    bool LoadRecords_All();
+    bool LoadRecords_ByFlag(int AFlag);
+    bool LoadRecords_ByGroupID_FirstLevel(int AGroupID);
+    bool LoadRecords_ByGroupID_SecondLevel(int AGroupID);
+    // Title or content containing the whole key, letter case ignored, in every group.
+    bool LoadRecords_ByKey(const QString& AKey);
+    bool LoadRecords_SortByCreationDateTime();
+    bool LoadRecords_SortByUpdateDateTime();
+    bool LoadRecords_SortByUpdateDateTime_DESC();
+
+    // A search pattern as the TITLE column can take it: the engine refuses a LIKE value longer
+    // than the column. Runs of "%" are merged (same meaning); when the pattern still needs more
+    // characters than a title holds no title can match it and the answer is NULL (matches none).
+    static QVariant FitLikeValueToColumn(const QString& APattern, int AColumnChars);
+
+    // ---- records ----
+    // The new note's identifier, 0 when cancelled.
+    int Sub_AddRecord();
+    // False when the list is empty or the dialog was cancelled.
+    bool Sub_ModifyRecord();
+    // Writes a pending change of the current row (new UPDATEDATETIME; a new row also gets its
+    // identifier, group and creation time). False, with the reason in LastSaveError(), when the
+    // write failed: the row keeps every value and stays in edit mode.
+    bool Sub_SaveCurrentRecord();
+    // The same, showing a failure in the error box.
+    bool Sub_SaveCurrentRecord_WithErrorBox();
+    QString LastSaveError() const { return FLastSaveError; }
+    // Asks, then deletes the current note; false when the list is empty, the user said No or
+    // the delete failed.
+    bool Sub_DeleteRecord();
+    void Sub_PopupMenu_Flags(QWidget* ASender);
+    int CurrentFlag() const;
+    // Sets the current note's flag and writes it (a new row only takes the value when
+    // AKeepInsertPending). UPDATEDATETIME stays as it is.
+    bool SetCurrentFlag(int AFlagID, bool AKeepInsertPending);
+    bool Sub_Base_ChangeGroupID_AfterDrag(int ANewGroupID) override;
+    bool MoveCurrentToGroup(int ANewGroupID);
+    bool ShowPropertyDialog();
+
+    // A change typed in the editor pane for the note AArticleID it was showing. It goes into the
+    // current row when that is the note; otherwise (the list moved on and the pane has not
+    // followed yet) into that note itself, never into another. False (and shown) when it could
+    // not be kept.
+    bool ApplyEditorChange(int AArticleID, const QString& AFieldName, const QString& AValue);
+
+    // ---- handlers ----
+    void btnSearchOKClick();
+    void PopupMenuRightPopup();
+    void ActionAddExecute() { Sub_AddRecord(); }
+    void ActionModifyExecute() { Sub_ModifyRecord(); }
+    void ActionDeleteExecute() { Sub_DeleteRecord(); }
+    void Action_Business_PropertyExecute() { ShowPropertyDialog(); }
+    void ActionRefreshExecute();
+
+private:
+    void BuildParts();
+    void SaveBeforeLeaving();
+    void ShowSaveError(const QString& AFirstLine = QString());
+    // The shared steps of the listing operations.
+    bool OpenList(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams, bool ACloseFirst,
+                  bool AGoFirst, const TLastWhere& AWhere);
+    bool OpenQuery();
+    bool IsCurrentArticle(int AArticleID) const;
+    void Guard(const std::function<void()>& AWork);
+
+    QString FLastSaveError;
+    bool FSaveErrorQueued = false;
+};

@@ -1,0 +1,147 @@
+#include "kiblets/007/notepad_images.h"
+
+#include "views/menu_images.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QtMath>
+
+namespace {
+
+constexpr int kSize = 16;
+
+template <class F>
+QIcon Draw(F APaint)
+{
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    APaint(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon TxNotepadImages::Star()
+{
+    return Draw([](QPainter& p) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = (i % 2 == 0) ? 7.5 : 3.2;
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            star << QPointF(8 + r * std::cos(a), 8.3 + r * std::sin(a));
+        }
+        p.setPen(QPen(QColor(190, 120, 0), 1));
+        p.setBrush(QColor(255, 200, 30));
+        p.drawPolygon(star);
+    });
+}
+
+QIcon TxNotepadImages::ToDo()
+{
+    return Draw([](QPainter& p) {
+        // A red flag on a pole: still to be done.
+        p.setPen(QPen(QColor(90, 90, 90), 1.4));
+        p.drawLine(QPointF(3.5, 1.5), QPointF(3.5, 15));
+        QPainterPath flag;
+        flag.moveTo(4, 2);
+        flag.lineTo(14, 5);
+        flag.lineTo(4, 9);
+        flag.closeSubpath();
+        p.setPen(QPen(QColor(170, 20, 20), 1));
+        p.setBrush(QColor(230, 50, 40));
+        p.drawPath(flag);
+    });
+}
+
+QIcon TxNotepadImages::Done()
+{
+    return Draw([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 160, 60));
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
+    });
+}
+
+QIcon TxNotepadImages::Folder(const QColor& AColor)
+{
+    return Draw([AColor](QPainter& p) {
+        p.setPen(QPen(AColor.darker(150), 1));
+        p.setBrush(AColor.lighter(115));
+        p.drawRect(QRectF(1.5, 3.5, 6, 3));
+        p.setBrush(AColor);
+        p.drawRect(QRectF(1.5, 5.5, 13, 9));
+    });
+}
+
+QIcon TxNotepadImages::Documents()
+{
+    return Draw([](QPainter& p) {
+        p.setPen(QPen(QColor(70, 90, 130), 1));
+        p.setBrush(QColor(235, 240, 250));
+        p.drawRect(QRectF(4.5, 1.5, 10, 12));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 3.5, 10, 12));
+        for (int y = 6; y <= 13; y += 2)
+            p.drawLine(QPointF(3.5, y + 0.5), QPointF(9.5, y + 0.5));
+    });
+}
+
+QIcon TxNotepadImages::Clock()
+{
+    return Draw([](QPainter& p) {
+        p.setPen(QPen(QColor(40, 90, 160), 1.2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+    });
+}
+
+QIcon TxNotepadImages::FlagFolder()
+{
+    return Draw([](QPainter& p) {
+        p.setPen(QPen(QColor(120, 90, 20), 1));
+        p.setBrush(QColor(250, 215, 110));
+        p.drawRect(QRectF(1.5, 5.5, 13, 9));
+        p.setPen(QPen(QColor(170, 20, 20), 1));
+        p.setBrush(QColor(230, 50, 40));
+        p.drawPolygon(QPolygonF({QPointF(6, 1), QPointF(12, 3), QPointF(6, 5)}));
+    });
+}
+
+void TxNotepadImages::FillFlagImages(TImageList* AImages)
+{
+    if (!AImages)
+        return;
+    AImages->Clear();
+    AImages->Add(QIcon());
+    AImages->Add(Star());
+    AImages->Add(ToDo());
+    AImages->Add(Done());
+}
+
+void TxNotepadImages::FillTreeImages(TImageList* AImages)
+{
+    if (!AImages)
+        return;
+    AImages->Clear();
+    for (int i = 0; i < 19; ++i) {
+        switch (i) {
+        case 1: AImages->Add(Documents()); break;
+        case 2: AImages->Add(Clock()); break;
+        case 14: AImages->Add(Folder(QColor(150, 200, 240))); break;
+        case 15: AImages->Add(Star()); break;
+        case 16: AImages->Add(ToDo()); break;
+        case 17: AImages->Add(Done()); break;
+        case 18: AImages->Add(FlagFolder()); break;
+        default: AImages->Add(Folder(QColor(250, 205, 90))); break;
+        }
+    }
+}
