@@ -252,6 +252,11 @@ TEST_F(NotepadForm, AFirstLevelGroupListsItsChildrensNotes)
     ClickGroup(1);
     EXPECT_EQ(ListedIDs(), (QList<int>{1, 2}));
     EXPECT_EQ(Grid->FLastWhere.GetGroupID(), 1);
+    // A group renamed anywhere shows its new name in the list at once.
+    EXPECT_EQ(List()->FieldByName(QStringLiteral("Calc_GroupName"))->AsString(), QStringLiteral("子组"));
+    Groups->Find_ByGroupID(5)->GroupName = QStringLiteral("改名");
+    GroupNotices->Notify_RefreshAllGroups();
+    EXPECT_EQ(List()->FieldByName(QStringLiteral("Calc_GroupName"))->AsString(), QStringLiteral("改名"));
     ClickGroup(5);
     EXPECT_EQ(ListedIDs(), (QList<int>{2}));
     Grid->LoadRecords_ByGroupID_SecondLevel(1);

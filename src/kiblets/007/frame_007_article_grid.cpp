@@ -83,10 +83,14 @@ TFrame007ArticleGrid::TFrame007ArticleGrid(QWidget* AParent) : TBaseFrameDataGri
     ExportModuleName = QStringLiteral("记事文档");
     Setup(QueryArticle);
     Grid1->setItemDelegate(new TFlagImageDelegate(Grid1));
+    if (GroupNotices)
+        GroupNotices->Add(this);
 }
 
 TFrame007ArticleGrid::~TFrame007ArticleGrid()
 {
+    if (GroupNotices)
+        GroupNotices->TryRemoveItem(this);
     // The query outlives this part of the frame; its events must not reach it any more.
     QueryArticle->BeforeScroll = nullptr;
     QueryArticle->BeforeRefresh = nullptr;
@@ -202,6 +206,16 @@ void TFrame007ArticleGrid::Guard(const std::function<void()>& AWork)
     } catch (...) {
         TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
     }
+}
+
+void TFrame007ArticleGrid::DoNotice_DeleteGroup(int)
+{
+    QueryArticle->RecalcFields();
+}
+
+void TFrame007ArticleGrid::DoNotice_RefreshAllGroups()
+{
+    QueryArticle->RecalcFields();
 }
 
 // ---------------------------------------------------------------------------------------------

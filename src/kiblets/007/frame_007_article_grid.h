@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/base_frame_data_grid.h"
+#include "views/group_notice.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,7 @@ class TDataSetTranslator;
 // The note list: every way of listing, searching, flagging and moving notes, and the one place
 // where a note edited in the editor pane is written back. A changed row is written when the
 // list is about to leave it (another row, a refresh, closing), with a new UPDATEDATETIME.
-class TFrame007ArticleGrid : public TBaseFrameDataGrid {
+class TFrame007ArticleGrid : public TBaseFrameDataGrid, public IGroupNotice {
     Q_OBJECT
 public:
     explicit TFrame007ArticleGrid(QWidget* AParent = nullptr);
@@ -98,6 +99,11 @@ public:
     // followed yet) into that note itself, never into another. False (and shown) when it could
     // not be kept.
     bool ApplyEditorChange(int AArticleID, const QString& AFieldName, const QString& AValue);
+
+    // ---- group changes made anywhere: the group column shows the names as they are now ----
+    void DoNotice_AddGroup(int) override {}
+    void DoNotice_DeleteGroup(int) override;
+    void DoNotice_RefreshAllGroups() override;
 
     // ---- handlers ----
     void btnSearchOKClick();
