@@ -1,0 +1,274 @@
+// Figures for the notepad as a user meets it: the real main form, offscreen, on databases of
+// 1,000, 10,000 and 100,000 notes (contents of about 2 KB, 50 groups). For each task the form's
+// time is printed beside the bare statements that fetch the same data, and the resident memory
+// once the first list is shown. The 100 ms pauses the list makes on purpose before reloading
+// are left out of the group figure. Usage: bench_notepad [largest note count]
+
+#include "data/any_db.h"
+#include "data/fb_connection.h"
+#include "data/notepad_schema.h"
+#include "host/app_paths.h"
+#include "host/child_form_host.h"
+#include "host/globals.h"
+#include "host/tab_modules.h"
+#include "host/var_man.h"
+#include "kiblets/007/frame_007_article_grid.h"
+#include "kiblets/007/frame_007_article_rich_edit.h"
+#include "kiblets/007/notepad_globals.h"
+#include "kiblets/007/quillet_main_form.h"
+#include "platform/user_prompt.h"
+#include "views/group.h"
+#include "views/group_category.h"
+#include "views/group_globals.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kGroups = 50;
+const QString kMarker = QStringLiteral("蓝鲸计划");
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+double TimeMs(const std::function<void()>& AWork)
+{
+    QElapsedTimer t;
+    t.start();
+    AWork();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Runs the event loop until the condition holds (or 20 s passed).
+void WaitFor(const std::function<bool()>& ACondition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ACondition() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
+}
+
+QString Content(int id)
+{
+    QString text;
+    while (text.size() < 1000)
+        text += QStringLiteral("第%1条：今天的工作内容 and some English words to fill the line.\r\n").arg(id);
+    if (id % 100 == 0)   // the searched phrase is in 1% of the notes
+        text += QStringLiteral("相关项目：") + kMarker + QStringLiteral("\r\n");
+    return text;
+}
+
+bool Exec(TFbConnection& db, const QString& sql, const TFbParams& params = {})
+{
+    if (db.Execute(sql, params) >= 0)
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(sql), qUtf8Printable(db.LastError()));
+    return false;
+}
+
+bool MakeDatabase(TFbConnection& db, int ANotes)
+{
+    const char* const domains[] = {
+        R"(create domain "_INTEGER" as INTEGER)",
+        R"(create domain "_BOOL" as SMALLINT check (value in (1,0)))",
+        R"(create domain "_DOUBLE" as DOUBLE PRECISION)",
+        R"(create domain "_TIMESTAMP" as TIMESTAMP)",
+        R"(create domain "_VARCHAR_50" as VARCHAR(50) CHARACTER SET UTF8)",
+        R"(create domain "_VARCHAR_200" as VARCHAR(200) CHARACTER SET UTF8)",
+        R"(create domain "_TEXT_1024" as BLOB SUB_TYPE TEXT SEGMENT SIZE 1024 CHARACTER SET UTF8)",
+    };
+    for (const char* sql : domains) {
+        if (!Exec(db, QString::fromUtf8(sql)))
+            return false;
+    }
+    bool ok = false;
+    QString error;
+    T007DatabaseUpdate::AlterStruct_All(&db, ok, &error);
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return false;
+    }
+    db.StartTransaction();
+    for (int g = 5; g <= kGroups; ++g) {
+        if (!Exec(db, QStringLiteral("insert into t_007_Group (GroupID, GroupName, CategoryID, ParentGroupID) "
+                                     "values (:ID, :N, 1, 0)"),
+                  TFbParams{{QStringLiteral("ID"), g}, {QStringLiteral("N"), QStringLiteral("分组%1").arg(g)}}))
+            return false;
+    }
+    const QString insert = QStringLiteral(
+        "insert into t_007_Article (ArticleID, GroupID, Title, Content, Flag, CreationDateTime, UpdateDateTime) "
+        "values (:ArticleID, :GroupID, :Title, :Content, :Flag, :Created, :Updated)");
+    for (int id = 1; id <= ANotes; ++id) {
+        const TDateTime stamp = EncodeDate(2020, 1, 1) + id / 100.0;
+        const TFbParams params{{"ArticleID", id},
+                               {"GroupID", id % kGroups + 1},
+                               {"Title", QStringLiteral("会议记录 %1 – project notes").arg(id)},
+                               {"Content", Content(id)},
+                               {"Flag", id % 4},
+                               {"Created", stamp},
+                               {"Updated", stamp}};
+        if (!Exec(db, insert, params))
+            return false;
+        if (id % 10000 == 0) {
+            db.Commit();
+            db.StartTransaction();
+        }
+    }
+    db.Commit();
+    return true;
+}
+
+int BareCount(TFbConnection& db, const QString& sql, const TFbParams& params = {})
+{
+    TFbRows rows;
+    if (!db.Select(sql, params, rows))
+        std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
+    return rows.Rows.size();
+}
+
+void Row(const char* ATask, int ANotes, double AForm, double ABare)
+{
+    std::printf("%-38s %8d   form %9.1f ms   bare statements %9.1f ms\n", ATask, ANotes, AForm, ABare);
+}
+
+bool RunOne(int ANotes)
+{
+    QTemporaryDir dir;
+    TFbConnection db;
+    TFbConnectParams params;
+    params.DatabasePath = dir.filePath(QStringLiteral("bench_notepad.fdb"));
+    params.Password = QStringLiteral("bench");
+    QElapsedTimer fill;
+    fill.start();
+    if (!db.CreateDatabase(params) || !MakeDatabase(db, ANotes)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
+        return false;
+    }
+    std::printf("-- %d notes (filled in %.1f s)\n", ANotes, fill.elapsed() / 1000.0);
+
+    TScopedPrompt prompt;
+    TAnyDB_Firedac_Firebird anyDB;
+    anyDB.BindConnection(&db);
+    AnyDB = &anyDB;
+    TAnyDB_Firedac_Firebird::SetCurrent(&anyDB);
+    VarMan = new TVarMan;
+    VarMan->AddObject(new TApp(dir.path()), App);
+    CreateGroupGlobals();
+    GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});
+    Groups->LoadRecords_All();
+    CreateNotepadGlobals();
+    const long rssBefore = ResidentKb();
+
+    {
+        TChildFormHost host;
+        host.resize(1200, 640);
+        host.show();
+        TQuilletMainForm* form = nullptr;
+        TFrame007ArticleRichEdit* pane = nullptr;
+        double listShown = 0;
+        QElapsedTimer start;
+        start.start();
+        form = qobject_cast<TQuilletMainForm*>(host.ShowMdiChildForm(QStringLiteral("TQuilletMainForm")));
+        listShown = start.nsecsElapsed() / 1e6;
+        pane = form->frmDetail;
+        WaitFor([pane] { return pane->ShowsNote(); });
+        const double startup = start.nsecsElapsed() / 1e6;
+        const QString listColumns =
+            QStringLiteral("select ArticleID, GroupID, Title, Flag, CreationDateTime, UpdateDateTime from t_007_Article ");
+        const double bareStart = TimeMs([&] {
+            BareCount(db, listColumns + QStringLiteral("order by ArticleID"));
+            BareCount(db, QStringLiteral("select Content from t_007_Article where ArticleID=:ID"),
+                      TFbParams{{QStringLiteral("ID"), ANotes}});
+        });
+        Row("start-up to the first list", ANotes, listShown, bareStart);
+        Row("  ... and the pane filled (100 ms delay)", ANotes, startup, bareStart);
+        const long rss = ResidentKb();
+
+        TFrame007ArticleGrid* grid = form->frmGrid;
+        grid->QueryArticle->Close();
+        QCoreApplication::processEvents();
+        const double group = TimeMs([&] { grid->LoadRecords_ByGroupID_SecondLevel(7); });
+        const int groupRows = grid->QueryArticle->RecordCount();
+        const double bareGroup = TimeMs([&] {
+            BareCount(db, listColumns + QStringLiteral("where GroupID=:GroupID order by ArticleID"),
+                      TFbParams{{QStringLiteral("GroupID"), 7}});
+        });
+        char label[80];
+        std::snprintf(label, sizeof label, "open a group (%d notes)", groupRows);
+        Row(label, ANotes, group, bareGroup);
+
+        const double search = TimeMs([&] { grid->LoadRecords_ByKey(kMarker); });
+        const int found = grid->QueryArticle->RecordCount();
+        const double bareSearch = TimeMs([&] {
+            BareCount(db,
+                      listColumns + QStringLiteral("where 1=1 and ((Upper(Title) Like :Key0) or (Upper(Content) Like :Key1)) "
+                                                   "order by ArticleID"),
+                      TFbParams{{QStringLiteral("Key0"), QStringLiteral("%") + kMarker + u'%'},
+                                {QStringLiteral("Key1"), QStringLiteral("%") + kMarker + u'%'}});
+        });
+        std::snprintf(label, sizeof label, "search a phrase (%d found)", found);
+        Row(label, ANotes, search, bareSearch);
+
+        // An edit in the pane, written when the list leaves the row.
+        grid->LoadRecords_All();
+        WaitFor([pane, grid] { return pane->DisplayedArticleID() == grid->GetCurrentArticleID(); });
+        pane->RichEdit1->textCursor().insertText(QStringLiteral("新的一行\n"));
+        const double save = TimeMs([&] { grid->QueryArticle->Prior(); });
+        const bool saved = grid->QueryArticle->State() == dsBrowse;
+        const double bareSave = TimeMs([&] {
+            Exec(db, QStringLiteral("update t_007_Article set Content=:C, UpdateDateTime=:U where ArticleID=:ID"),
+                 TFbParams{{QStringLiteral("C"), Content(ANotes) + QStringLiteral("x")},
+                           {QStringLiteral("U"), TxClock::Now()},
+                           {QStringLiteral("ID"), ANotes}});
+        });
+        Row(saved ? "save an edit on leaving the row" : "save an edit on leaving the row (FAILED)", ANotes, save,
+            bareSave);
+        std::printf("%-38s %8d   resident %.1f MB (+%.1f MB for the form and its first list)\n", "memory", ANotes,
+                    rss / 1024.0, (rss - rssBefore) / 1024.0);
+    }
+
+    delete VarMan;
+    VarMan = nullptr;
+    AnyDB = nullptr;
+    TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
+    db.Detach();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
+                                      [](QWidget* p) { return new TQuilletMainForm(p); });
+    const int largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    for (int notes : {1000, 10000, 100000}) {
+        if (notes > largest)
+            break;
+        if (!RunOne(notes))
+            return 1;
+    }
+    return 0;
+}
