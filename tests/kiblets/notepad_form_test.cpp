@@ -214,6 +214,7 @@ TEST_F(NotepadForm, SearchFindsTheWholePhraseInTitleOrContentAcrossAllGroups)
         {QStringLiteral("a_c"), {4, 5}},             // "_" stands for any one character
         {QStringLiteral("100%"), {3}},
         {longPhrase, {6}},                           // longer than a title holds
+        {QString(20000, u'q'), {}},                  // longer than any text parameter
         {QStringLiteral("nothing like it"), {}},
         {QStringLiteral("   "), {1, 2, 3, 4, 5, 6}},   // empty: every note
     };

@@ -174,7 +174,8 @@ void TFrame007ArticleRichEdit::btnCancelModifyClick()
     TDataSet* ds = FDataSet;
     if (ds->State() == dsEdit || ds->State() == dsInsert)
         ds->Cancel();
-    ds->Refresh();
+    // The stored note again; only its row is read, not the whole list.
+    ds->RefreshRecord();
     // Show the stored note at once rather than after the list's delay.
     Display_ByDataSet(ds);
 }
