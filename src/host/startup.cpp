@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 int TStartupCode::SingleMutexHandle = 0;
@@ -110,7 +111,14 @@ bool TStartupCode::Sub_CheckDlls()
 
 int TStartupCode::Sub_Run(int argc, char** argv)
 {
+    TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
+    // Until the main window exists a termination request ends a waiting box; start-up then
+    // stops at its next step.
+    TxTerminationSignals::Install([] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
 
     // 1. Update installer run: only the replacement dialog, nothing else of the program.
     if (TxFlashUpdateForCommon::Is_MainExe(QCoreApplication::applicationFilePath())) {
@@ -160,6 +168,8 @@ int TStartupCode::Sub_Run(int argc, char** argv)
     if (QWidget* mainWindow = CreateMainWindow()) {
         // A termination request closes the window the normal way, so everything is saved.
         TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
+        if (TxTerminationSignals::Requested())
+            QTimer::singleShot(0, mainWindow, &QWidget::close);
         rc = app.exec();
         delete mainWindow;  // its destruction saves the options and releases the objects
     }

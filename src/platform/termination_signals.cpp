@@ -3,44 +3,56 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-int g_fds[2] = {-1, -1};
+int g_fd = -1;
+bool g_requested = false;
 std::function<void()> g_callback;
+QSocketNotifier* g_notifier = nullptr;
 
-void OnSignal(int)
+sigset_t TerminationSet()
 {
-    const char c = 1;
-    // Nothing else is async-signal-safe here; the event loop does the rest.
-    [[maybe_unused]] ssize_t n = ::write(g_fds[0], &c, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
 } // namespace
 
+bool TxTerminationSignals::BlockEarly()
+{
+    const sigset_t set = TerminationSet();
+    return pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+}
+
 bool TxTerminationSignals::Install(std::function<void()> AOnTerminate)
 {
     g_callback = std::move(AOnTerminate);
-    if (g_fds[0] >= 0)
+    if (g_fd >= 0)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+    BlockEarly();  // harmless when already blocked
+    const sigset_t set = TerminationSet();
+    g_fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (g_fd < 0)
         return false;
-    ::fcntl(g_fds[0], F_SETFL, O_NONBLOCK);
-    auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char buf[16];
-        [[maybe_unused]] ssize_t n = ::read(g_fds[1], buf, sizeof buf);
+    g_notifier = new QSocketNotifier(g_fd, QSocketNotifier::Read);
+    QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
+        signalfd_siginfo info;
+        bool any = false;
+        while (::read(g_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            any = true;
+        if (!any)
+            return;
+        g_requested = true;
         if (g_callback)
             g_callback();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
     return true;
 }
+
+bool TxTerminationSignals::Requested() { return g_requested; }

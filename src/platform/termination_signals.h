@@ -2,10 +2,19 @@
 
 #include <functional>
 
-// SIGTERM and SIGINT become a normal close on the event loop: the handler only writes to a pipe,
-// and the callback runs later on the main thread, where closing the main window is safe.
+// SIGTERM and SIGINT become a normal close on the event loop.
+//
+// The two signals are blocked in every thread from the very start (BlockEarly, before any other
+// thread exists, so all threads inherit the mask) and read from a signalfd on the main thread.
+// Libraries therefore never see them: the database engine would otherwise start shutting its
+// attachments down on a thread of its own while the window is still saving and backing up.
 class TxTerminationSignals {
 public:
-    // Installs the handlers once; the callback replaces any earlier one.
+    // Call first thing in main, before a QApplication or any library thread exists.
+    static bool BlockEarly();
+    // Starts delivering the signals to the callback (on the event loop). A later call replaces
+    // the callback. Signals that arrived before are delivered once the loop runs.
     static bool Install(std::function<void()> AOnTerminate);
+    // True once a signal has been delivered.
+    static bool Requested();
 };

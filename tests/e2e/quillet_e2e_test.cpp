@@ -1,0 +1,155 @@
+// Runs the real notepad program in a temporary folder, as a user would start and close it.
+#include "util/ini_document.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray FileHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+class QuilletProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FProgramDir = FDir.filePath("Notes");
+        FHome = FDir.filePath("home");
+        QDir().mkpath(FProgramDir);
+        QDir().mkpath(FHome + "/Documents");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
+    }
+
+    QProcess* Start()
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", FHome);
+        env.insert("XDG_DOCUMENTS_DIR", FHome + "/Documents");
+        env.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
+        QDir().mkpath(FDir.filePath("run"));
+        QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(FProgramDir);
+        p->start(FProgramDir + "/Quillet", {});
+        p->waitForStarted(10000);
+        return p;
+    }
+
+    // Started and past start-up: the database exists and the window had time to come up.
+    bool WaitUntilRunning(QProcess* p)
+    {
+        const bool ok = WaitFor([&] { return QFile::exists(FProgramDir + "/mini007.fdb"); }, 30000);
+        QThread::msleep(2500);
+        return ok && p->state() == QProcess::Running;
+    }
+
+    int Terminate(QProcess* p)
+    {
+        ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        EXPECT_TRUE(p->waitForFinished(60000));
+        const int code = p->exitCode();
+        delete p;
+        return code;
+    }
+
+    QStringList Backups() const
+    {
+        QStringList files;
+        QDirIterator it(FHome + "/Documents", {"*.bak"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    }
+
+    QTemporaryDir FDir;
+    QString FProgramDir;
+    QString FHome;
+};
+
+} // namespace
+
+TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
+{
+    QProcess* first = Start();
+    ASSERT_TRUE(WaitUntilRunning(first));
+
+    // A second start from the same folder ends at once, without a window.
+    QProcess second;
+    second.setProcessEnvironment(first->processEnvironment());
+    second.start(FProgramDir + "/Quillet", {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_EQ(Terminate(first), 0);
+    TIniDocument ini;
+    ASSERT_TRUE(ini.LoadFromFile(FProgramDir + "/Options.ini"));
+    EXPECT_EQ(ini.ReadString("Main-007", "LaunchCount"), "1");
+    const QString installed = ini.ReadString("Main-007", "InstallDateTime");
+    EXPECT_FALSE(installed.isEmpty());
+    EXPECT_FALSE(ini.ReadString("MainFormPosition-007", "NormalWect_Width").isEmpty());
+    EXPECT_TRUE(ini.SectionLines("DatabaseBackup").isEmpty());
+
+    const QStringList backups = Backups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].contains(QString::fromUtf8("/我的数据库备份/Zanbu(Quillet)数据库备份/")));
+    EXPECT_TRUE(backups[0].endsWith(QString::fromUtf8(" 退出时备份.bak")));
+    EXPECT_EQ(FileHash(backups[0]), FileHash(FProgramDir + "/mini007.fdb"));
+
+    // A second run keeps the install time and counts itself.
+    QThread::msleep(1100);  // a new second, so the exit backup gets a name of its own
+    QProcess* again = Start();
+    ASSERT_TRUE(WaitUntilRunning(again));
+    EXPECT_EQ(Terminate(again), 0);
+    ini.LoadFromFile(FProgramDir + "/Options.ini");
+    EXPECT_EQ(ini.ReadString("Main-007", "LaunchCount"), "2");
+    EXPECT_EQ(ini.ReadString("Main-007", "InstallDateTime"), installed);
+    EXPECT_EQ(Backups().size(), 2);
+}
+
+TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
+{
+    QFile garbage(FProgramDir + "/mini007.fdb");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(64 * 1024, '\x5a'));
+    garbage.close();
+    const QByteArray before = FileHash(garbage.fileName());
+
+    // The connection message waits for an answer; the process is ended while it shows.
+    QProcess* p = Start();
+    QThread::msleep(4000);
+    ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+    p->waitForFinished(20000);
+    delete p;
+    EXPECT_EQ(FileHash(garbage.fileName()), before);
+    EXPECT_FALSE(QFile::exists(FProgramDir + "/Options.ini"));
+    EXPECT_TRUE(Backups().isEmpty());
+}
