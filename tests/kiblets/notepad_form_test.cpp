@@ -125,6 +125,9 @@ TEST_F(NotepadForm, AddTypeAndLeaveWritesTheNoteWithANewTimeStampWhichFlagAndMov
     EXPECT_DOUBLE_EQ(Stored(1).Update, Day0 - 5);   // only the edited note
     Settle();
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("old"));
+    // No undo can bring the last note's typing into this one.
+    EXPECT_FALSE(Pane->RichEdit1->document()->isUndoAvailable());
+    EXPECT_FALSE(Pane->EditTitle->isUndoAvailable());
 
     // Flag it from the pane's "标记": the flag is written, the time stamp stays.
     ClickRow(RowOf(2));
