@@ -1,5 +1,7 @@
 #include "data/any_db.h"
 
+#include "data/variant_kinds.h"
+
 #include "data/dataset.h"
 #include "data/entity_info.h"
 #include "data/fb_text.h"
@@ -47,31 +49,6 @@ bool EndsWithIgnoreCase(const QString& text, const QString& suffix)
     return text.size() >= suffix.size() && xSameTextAscii(text.right(suffix.size()), suffix);
 }
 
-bool IsFloatVariant(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
-bool IsIntVariant(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsNullVariant(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
@@ -81,7 +58,7 @@ double VariantToFloat(const QVariant& v, bool dateText)
 {
     if (IsNullVariant(v))
         return 0;
-    if (IsFloatVariant(v) || IsIntVariant(v))
+    if (VariantIsFloat(v) || VariantIsInteger(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
@@ -112,9 +89,9 @@ QString VariantToText(const QVariant& v)
 {
     if (IsNullVariant(v))
         return QString();
-    if (IsFloatVariant(v))
+    if (VariantIsFloat(v))
         return FloatToStrGeneral(v.toDouble());
-    if (IsIntVariant(v))
+    if (VariantIsInteger(v))
         return QString::number(v.toLongLong());
     if (v.typeId() == QMetaType::Bool)
         return xBoolToStr(v.toBool());
@@ -128,13 +105,13 @@ int VariantToInt(const QVariant& v)
     if (IsNullVariant(v))
         return 0;
     double d = 0;
-    if (IsIntVariant(v)) {
+    if (VariantIsInteger(v)) {
         const qint64 n = v.toLongLong();
         return (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min()) ? 0 : static_cast<int>(n);
     }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    if (IsFloatVariant(v)) {
+    if (VariantIsFloat(v)) {
         d = v.toDouble();
     } else {
         const QString s = VariantToText(v);

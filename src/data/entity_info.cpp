@@ -1,5 +1,7 @@
 #include "data/entity_info.h"
 
+#include "data/variant_kinds.h"
+
 #include "data/any_db.h"
 #include "data/dataset.h"
 #include "data/field.h"
@@ -33,33 +35,6 @@ int ToInt32(double d)
     return static_cast<int>(d);
 }
 
-bool IsNumberVariant(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsIntegerVariant(const QVariant& v)
-{
-    return IsNumberVariant(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
-}
-
 QString TextOf(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -75,7 +50,7 @@ QString TextOf(const QVariant& v)
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     default:
-        if (IsIntegerVariant(v))
+        if (VariantIsInteger(v))
             return QString::number(v.toLongLong());
         return v.toString();
     }
@@ -96,7 +71,7 @@ QVariant ToMemberValue(TEntityMemberType AType, const QVariant& AValue)
             return ToInt32(AValue.toDouble());
         if (AValue.typeId() == QMetaType::Bool)
             return AValue.toBool() ? 1 : 0;
-        if (IsIntegerVariant(AValue)) {
+        if (VariantIsInteger(AValue)) {
             const qint64 n = AValue.toLongLong();
             return (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min()) ? 0
                                                                                                  : static_cast<int>(n);
@@ -116,7 +91,7 @@ QVariant ToMemberValue(TEntityMemberType AType, const QVariant& AValue)
             return static_cast<double>(QDate(1899, 12, 30).daysTo(AValue.toDate()));
         if (AValue.typeId() == QMetaType::Bool)
             return AValue.toBool() ? 1.0 : 0.0;
-        if (IsNumberVariant(AValue))
+        if (VariantIsNumber(AValue))
             return AValue.toDouble();
         const QString s = TextOf(AValue);
         double d = 0;
@@ -131,7 +106,7 @@ QVariant ToMemberValue(TEntityMemberType AType, const QVariant& AValue)
             return false;
         if (AValue.typeId() == QMetaType::Bool)
             return AValue.toBool();
-        if (IsNumberVariant(AValue))
+        if (VariantIsNumber(AValue))
             return AValue.toDouble() != 0;
         return xStrToBoolDef(TextOf(AValue), false);
     case emtText:

@@ -1,5 +1,7 @@
 #include "data/fb_connection.h"
 
+#include "data/variant_kinds.h"
+
 #include "data/fb_api.h"
 #include "data/fb_datetime.h"
 #include "data/fb_sql_params.h"
@@ -155,31 +157,6 @@ struct TBound {
     QByteArray Bytes;       // the value's bytes (a VARCHAR without its length word)
     unsigned Type = 0;
 };
-
-bool IsIntegral(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsFloating(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
 
 template <typename T>
 QByteArray Raw(const T& value)
@@ -733,7 +710,7 @@ private:
             return b;
         }
         default:
-            if (IsIntegral(value) || IsFloating(value)) {
+            if (VariantIsInteger(value) || VariantIsFloat(value)) {
                 if (IsDateTimeSqlType(declaredType)) {
                     // A number for a date column is a TDateTime.
                     b.Type = declaredType;
@@ -745,7 +722,7 @@ private:
                     b.Bytes = QByteArray(1, value.toDouble() != 0 ? char(1) : char(0));
                     return b;
                 }
-                if (IsIntegral(value)) {
+                if (VariantIsInteger(value)) {
                     if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(INT64_MAX))
                         throw TFbError(QStringLiteral("The parameter :%1 is too large").arg(name));
                     b.Type = SQL_INT64;
