@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <exception>
+
 TDm007* Dm007 = nullptr;
 
 TDm007::TDm007(QObject* AParent) : QObject(AParent)
@@ -25,7 +27,13 @@ TDm007::TDm007(QObject* AParent) : QObject(AParent)
     auto add = [this](const char* AName, const QString& ACaption) {
         QAction* a = PopupMenu_InsertWords->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
-        connect(a, &QAction::triggered, this, [this, a] { InsertWords(a); });
+        connect(a, &QAction::triggered, this, [this, a] {
+            try {
+                InsertWords(a);
+            } catch (const std::exception& e) {
+                TProcedure::ShowExceptionBox(e, FCustomMenuForInsertWords);
+            }
+        });
         return a;
     };
     popInsertSpliterLongEqual1 = add("popInsertSpliterLongEqual1", QStringLiteral("插入分隔符 ===================="));
