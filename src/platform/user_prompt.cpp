@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QAbstractButton>
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +37,12 @@ public:
         default:
             box.setStandardButtons(QMessageBox::Ok);
         }
+        // The program speaks Chinese whatever the desktop's language is.
+        const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+            {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
+        for (const auto& [button, caption] : captions)
+            if (QAbstractButton* b = box.button(button))
+                b->setText(QString::fromUtf8(caption));
         switch (box.exec()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
