@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   libzip-dev zip libsodium-dev
-  libgtest-dev xvfb xauth fonts-wqy-microhei
+  libgtest-dev xvfb xauth xdotool fonts-wqy-microhei
 )
 
 missing=()
