@@ -1,0 +1,121 @@
+#include "online/download_dialog.h"
+
+#include "online/update_flash.h"
+#include "platform/tx_win.h"
+#include "platform/user_prompt.h"
+#include "util/tx_url.h"
+#include "views/dialog_placement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgDownloadUpdateZipFile"));
+    setWindowTitle(QStringLiteral("下载升级包"));
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(QStringLiteral("正在下载更新，请稍侯..."), this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnOK->setVisible(false);
+    btnCancel->setVisible(false);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    resize(420, 120);
+
+    Download1.Callback.OnDownloading = [this](void*, qint64 progress, const QString&, int, qint64 max) {
+        OnDownloading(progress, max);
+    };
+    Timer1.setInterval(200);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1.start();
+}
+
+bool TDlgDownloadUpdateZipFile::Init(const QString& ARemoteZipUrl, const QString& ALocalZipPath)
+{
+    FRemoteURL = ARemoteZipUrl.trimmed();
+    FLocalFilePath = ALocalZipPath.trimmed();
+    if (FRemoteURL.isEmpty() || FLocalFilePath.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(FLocalFilePath).absolutePath());
+    QFile::remove(FLocalFilePath);
+    return !QFileInfo::exists(FLocalFilePath);
+}
+
+void TDlgDownloadUpdateZipFile::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!FPlaced) {
+        FPlaced = true;
+        if (QScreen* s = screen())
+            move(TxDialogPlacement::DialogPosition(s->availableGeometry(), size()));
+    }
+}
+
+void TDlgDownloadUpdateZipFile::OnDownloading(qint64 AProgress, qint64 AProgressMax)
+{
+    // The bar counts kilobytes so that large files fit its int range.
+    if (AProgressMax > 0) {
+        ProgressBar1->setMaximum(static_cast<int>(std::max<qint64>(1, AProgressMax / 1024)));
+        ProgressBar1->setValue(static_cast<int>(std::min(AProgress, AProgressMax) / 1024));
+    }
+    ProgressBar1->repaint();
+}
+
+void TDlgDownloadUpdateZipFile::reject()
+{
+    if (FDownloading) {
+        Download1.Abort();  // the download then fails and the dialog ends with cancel
+        return;
+    }
+    QDialog::reject();
+}
+
+void TDlgDownloadUpdateZipFile::Timer1Timer()
+{
+    if (!isVisible())
+        return;
+    Timer1.stop();
+    FRequestedUrl = TxUrl::AddRand(FRemoteURL);
+    FDownloading = true;
+    const bool ok = Download1.Download(FRequestedUrl, FLocalFilePath, this);
+    FDownloading = false;
+    if (ok) {
+        ProgressBar1->setValue(ProgressBar1->maximum());
+        ProgressBar1->repaint();
+        TxWin::Delayms_WithProcessMessages(500);
+        accept();
+        return;
+    }
+    QFile::remove(FLocalFilePath);
+    TxUserPrompt::Current().MessageBox(this, TxFlashUpdateForMaster2019::DownloadFailedText(), MsgFlags::IconStop,
+                                       QString());
+    QDialog::reject();
+}
+
+bool TDlgDownloadUpdateZipFile::Execute(const QString& ARemoteZipUrl, const QString& ALocalZipPath, QWidget* AOwner)
+{
+    TDlgDownloadUpdateZipFile dlg(AOwner);
+    if (!dlg.Init(ARemoteZipUrl, ALocalZipPath)) {
+        TxUserPrompt::Current().MessageBox(AOwner, TxFlashUpdateForMaster2019::DownloadFailedText(),
+                                           MsgFlags::IconStop, QString());
+        return false;
+    }
+    return dlg.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,116 @@
+#include "online/package_signature.h"
+
+#include "util/ini_document.h"
+
+#include <sodium.h>
+
+// The maker's update signing key (public half). Its secret half was not kept anywhere in this
+// repository; the maker generates a pair with tools/sign_update_package and changes this value
+// (or sets [SiteLinks] UpdatePublicKey). Until then no package verifies, so none installs.
+const char* const TPackageSignature::DefaultPublicKeyBase64 = "+iNbSN8j43bdH9BCFZ3Z300gUl7ioF/AewcGo/aZjs0=";
+
+namespace {
+
+QByteArray DecodeExact(const QString& ABase64, int ABytes)
+{
+    const QString text = IniText::TrimControl(ABase64);
+    if (text.isEmpty())
+        return QByteArray();
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != ABytes)
+        return QByteArray();
+    // Only the canonical spelling counts, so one signature has one text.
+    if (decoded.decoded.toBase64() != text.toLatin1())
+        return QByteArray();
+    return decoded.decoded;
+}
+
+void SetError(QString* AError, const QString& AText)
+{
+    if (AError)
+        *AError = AText;
+}
+
+} // namespace
+
+bool TPackageSignature::EnsureInit()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+QString TPackageSignature::SettingsSection() { return QStringLiteral("SiteLinks"); }
+QString TPackageSignature::PublicKeySettingKey() { return QStringLiteral("UpdatePublicKey"); }
+
+QByteArray TPackageSignature::DecodePublicKey(const QString& ABase64) { return DecodeExact(ABase64, PublicKeyBytes); }
+
+QByteArray TPackageSignature::DefaultPublicKey() { return DecodePublicKey(QLatin1String(DefaultPublicKeyBase64)); }
+
+QByteArray TPackageSignature::LoadPublicKey(const QString& AOptionsIniPath)
+{
+    if (!AOptionsIniPath.isEmpty()) {
+        TIniDocument ini;
+        if (ini.LoadFromFile(AOptionsIniPath)) {
+            const QByteArray key = DecodePublicKey(ini.ReadString(SettingsSection(), PublicKeySettingKey()));
+            if (!key.isEmpty())
+                return key;
+        }
+    }
+    return DefaultPublicKey();
+}
+
+bool TPackageSignature::Verify(const QByteArray& AData, const QString& ASignatureBase64, const QByteArray& APublicKey,
+                               QString* AError)
+{
+    if (!EnsureInit()) {
+        SetError(AError, QStringLiteral("signature library failed to start"));
+        return false;
+    }
+    if (APublicKey.size() != PublicKeyBytes) {
+        SetError(AError, QStringLiteral("no valid public key"));
+        return false;
+    }
+    const QByteArray signature = DecodeExact(ASignatureBase64, SignatureBytes);
+    if (signature.isEmpty()) {
+        SetError(AError, QStringLiteral("signature missing or malformed"));
+        return false;
+    }
+    const int rc = crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                               reinterpret_cast<const unsigned char*>(AData.constData()),
+                                               static_cast<unsigned long long>(AData.size()),
+                                               reinterpret_cast<const unsigned char*>(APublicKey.constData()));
+    if (rc != 0) {
+        SetError(AError, QStringLiteral("signature does not match"));
+        return false;
+    }
+    return true;
+}
+
+bool TPackageSignature::Keygen(QByteArray& APublicKey, QByteArray& ASecretKey)
+{
+    if (!EnsureInit())
+        return false;
+    APublicKey.resize(PublicKeyBytes);
+    ASecretKey.resize(SecretKeyBytes);
+    crypto_sign_keypair(reinterpret_cast<unsigned char*>(APublicKey.data()),
+                        reinterpret_cast<unsigned char*>(ASecretKey.data()));
+    return true;
+}
+
+QByteArray TPackageSignature::Sign(const QByteArray& AData, const QByteArray& ASecretKey)
+{
+    if (!EnsureInit() || ASecretKey.size() != SecretKeyBytes)
+        return QByteArray();
+    QByteArray signature(SignatureBytes, '\0');
+    unsigned long long length = 0;
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), &length,
+                         reinterpret_cast<const unsigned char*>(AData.constData()),
+                         static_cast<unsigned long long>(AData.size()),
+                         reinterpret_cast<const unsigned char*>(ASecretKey.constData()));
+    return signature;
+}
+
+QString TPackageSignature::SignatureLine(const QByteArray& ASignature)
+{
+    return QStringLiteral("Signature=") + QString::fromLatin1(ASignature.toBase64());
+}

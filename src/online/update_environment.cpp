@@ -1,0 +1,47 @@
+#include "online/update_environment.h"
+
+#include "host/globals.h"
+#include "host/main_form_instance.h"
+#include "online/download_dialog.h"
+#include "online/update_params.h"
+#include "platform/tx_id_http.h"
+#include "platform/tx_win.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace {
+
+TUpdateEnvironment MakeReal()
+{
+    TUpdateEnvironment e;
+    e.FetchText = [](const QString& AUrl, QString& AText) {
+        if (!TUpdateSettings::IsAllowedUrl(AUrl)) {
+            AText = TUpdateSettings::RefusedUrlText(AUrl);
+            return false;
+        }
+        return TxIdHttp::HttpGet_GetResponseText(AUrl, AText, 5000);
+    };
+    e.DownloadZip = [](const QString& ARemoteZipUrl, const QString& ALocalZipPath) {
+        return TDlgDownloadUpdateZipFile::Execute(ARemoteZipUrl, ALocalZipPath);
+    };
+    e.StartProgram = [](const QString& AProgram, const QStringList& AArguments) {
+        return TxWin::StartProgram(AProgram, AArguments);
+    };
+    e.CloseProgram = [] {
+        if (MainFormInstance && MainFormInstance->Form)
+            MainFormInstance->Form->close();
+        QCoreApplication::quit();
+    };
+    return e;
+}
+
+} // namespace
+
+TUpdateEnvironment& TUpdateEnvironment::Current()
+{
+    static TUpdateEnvironment env = MakeReal();
+    return env;
+}
+
+void TUpdateEnvironment::Reset() { Current() = MakeReal(); }
