@@ -1,0 +1,282 @@
+// The whole update: version A installed, version B served from a loopback server, the check,
+// the download, the signature, the unpacking, the installer's swap and the cleaning.
+
+#include "host/kiblet_config.h"
+#include "host/site_links.h"
+#include "host/startup.h"
+#include "online/replace_master_dialog.h"
+#include "online/update_flash.h"
+#include "online/update_params.h"
+#include "platform/instance_lock.h"
+#include "platform/user_prompt.h"
+#include "update_test_support.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTxtPath = QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.txt");
+const QString kZipPath = QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.zip");
+
+struct TFullUpdate {
+    TEnvironmentGuard Guard;
+    TScopedPrompt Prompt;
+    TTestHttpServer Server;
+    QTemporaryDir Temp;
+    QString Dir;  // program folder, canonical, with "/"
+    QString Main = TxFlashUpdateForCommon::MainExeName();
+    QStringList Started;
+    QList<QStringList> StartedArgs;
+    int Closed = 0;
+
+    TFullUpdate()
+    {
+        Dir = QDir(Temp.path()).canonicalPath() + u'/';
+        // Version A.
+        WriteFile(Dir + QStringLiteral("Quillet"), "A-program");
+        QFile::setPermissions(Dir + QStringLiteral("Quillet"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFile(Dir + QStringLiteral("libfoo.so"), "A-lib");
+        WriteFile(Dir + QStringLiteral("mini007.fdb"), "A-data");
+        WriteFile(Dir + QStringLiteral("Options.ini"),
+                  QStringLiteral("[SiteLinks]\nUpdatePublicKey=%1\n")
+                      .arg(QString::fromLatin1(TTestKeys::Get().Public.toBase64()))
+                      .toUtf8());
+
+        TUpdateEnvironment::Current().StartProgram = [this](const QString& p, const QStringList& args) {
+            Started << p;
+            StartedArgs << args;
+            return true;
+        };
+        TUpdateEnvironment::Current().CloseProgram = [this] { ++Closed; };
+    }
+
+    // Version B: the package and its information file (signed unless told otherwise).
+    QByteArray Serve(const std::vector<TZipEntry>& AEntries, const QString& APassword, const QString& ARules,
+                     bool ASign = true, bool ASignOther = false)
+    {
+        const QByteArray zip = MakeZip(AEntries, APassword);
+        QString signature;
+        if (ASign)
+            signature = TTestKeys::Get().SignBase64(ASignOther ? zip + "x" : zip);
+        Server.Set(kZipPath, 200, zip);
+        Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), ARules, ASign ? signature : QString()).toUtf8());
+        return zip;
+    }
+    std::vector<TZipEntry> VersionB() const
+    {
+        return {{Main, "B-program", 0100755}, {QStringLiteral("_libfoo.so_"), "B-lib"}};
+    }
+
+    TUpdateParamRecord Params() const
+    {
+        TCopyright links;
+        links.FilesRootUrl = Server.Root();
+        TKibletConfig k;
+        k.AppID = 7;
+        k.AppName = QStringLiteral("Quillet");
+        k.Version = QStringLiteral("1.0.0");
+        return MakeUpdateParams(links, k, Dir + QStringLiteral("Options.ini"), Dir, QStringLiteral("Quillet"));
+    }
+
+    QByteArray Read(const QString& AName) const { return ReadFile(Dir + AName); }
+    void ExpectA() const
+    {
+        EXPECT_EQ(Read(QStringLiteral("Quillet")), QByteArray("A-program"));
+        EXPECT_EQ(Read(QStringLiteral("libfoo.so")), QByteArray("A-lib"));
+        EXPECT_EQ(Read(QStringLiteral("mini007.fdb")), QByteArray("A-data"));
+    }
+    QStringList Baks() const
+    {
+        return QDir(Dir).entryList({QStringLiteral("*_bak"), QStringLiteral("*.bak")}, QDir::Files);
+    }
+    bool TempUpdateExists() const { return QFileInfo::exists(Dir + QStringLiteral("_TempUpdate")); }
+
+    // The installer run as the started program would do it.
+    int RunInstaller(int AWaitMs = 200, int ALockWaitMs = 300)
+    {
+        const QString master = TxFlashUpdateForMain::GetMasterFileName(StartedArgs.value(0).value(0));
+        TDlgReplaceMaster dlg(QFileInfo(Started.value(0)).absolutePath(), master, QStringLiteral("007_Quillet"));
+        dlg.WaitBeforeReplaceMs = AWaitMs;
+        dlg.MaxLockWaitMs = ALockWaitMs;
+        dlg.HintWaitMs = 0;
+        return dlg.exec();
+    }
+};
+
+} // namespace
+
+TEST(FullUpdate, FromVersionAToVersionB)
+{
+    TFullUpdate u;
+    u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+    // A stale file in "_TempUpdate" is not installed: the folder is emptied first.
+    WriteFile(u.Dir + QStringLiteral("_TempUpdate/_stale.txt_"), "old");
+
+    TUpdateParamRecord r = u.Params();
+    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+
+    // "force": the information box, then the download; no other box.
+    ASSERT_EQ(u.Prompt.Prompt.History.size(), 1u);
+    EXPECT_EQ(u.Prompt.Prompt.History[0].caption, QStringLiteral("发现新版本 V1.02"));
+    EXPECT_EQ(u.Prompt.Prompt.History[0].flags, MsgFlags::Ok | MsgFlags::IconInformation);
+    // The two requests: the information file, then the package with a "rand".
+    ASSERT_EQ(u.Server.Requests.size(), 2u);
+    EXPECT_EQ(u.Server.Requests[0].Target, kTxtPath.toLatin1());
+    EXPECT_EQ(u.Server.Requests[1].Path, kZipPath);
+    EXPECT_FALSE(u.Server.Requests[1].Query.queryItemValue(QStringLiteral("rand")).isEmpty());
+    // The installer was started from "_TempUpdate" with the master's bare name; the program closes.
+    ASSERT_EQ(u.Started.size(), 1);
+    EXPECT_EQ(u.Started[0], u.Dir + QStringLiteral("_TempUpdate/") + u.Main);
+    EXPECT_EQ(u.StartedArgs[0], QStringList{QStringLiteral("MasterExeName=Quillet")});
+    EXPECT_EQ(u.Closed, 1);
+    EXPECT_TRUE(QFileInfo(u.Started[0]).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(u.Dir + QStringLiteral("_TempUpdate/update.zip")));
+    EXPECT_FALSE(QFileInfo::exists(u.Dir + QStringLiteral("_TempUpdate/_stale.txt_")));
+    u.ExpectA();  // nothing is swapped before the installer runs
+
+    // The installer.
+    EXPECT_EQ(u.RunInstaller(), QDialog::Accepted);
+    EXPECT_EQ(u.Read(QStringLiteral("Quillet")), QByteArray("B-program"));
+    EXPECT_TRUE(QFileInfo(u.Dir + QStringLiteral("Quillet")).isExecutable());
+    EXPECT_EQ(u.Read(QStringLiteral("libfoo.so")), QByteArray("B-lib"));
+    EXPECT_EQ(u.Read(QStringLiteral("mini007.fdb")), QByteArray("A-data"));
+    EXPECT_FALSE(QFileInfo::exists(u.Dir + QStringLiteral("stale.txt")));
+    EXPECT_TRUE(u.Baks().isEmpty()) << u.Baks().join(u',').toStdString();
+    ASSERT_EQ(u.Started.size(), 2);
+    EXPECT_EQ(u.Started[1], u.Dir + QStringLiteral("Quillet"));
+
+    // The new program's cleaning timer.
+    QTimer timer;
+    timer.start(10000);
+    EXPECT_TRUE(TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&timer, u.Dir));
+    EXPECT_FALSE(u.TempUpdateExists());
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 500);
+}
+
+TEST(FullUpdate, OldProgramStillHoldingItsLockKeepsVersionA)
+{
+    TFullUpdate u;
+    u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=ask\n"));
+    u.Prompt.Prompt.Answers.push_back(MsgAnswer::Yes);
+    TUpdateParamRecord r = u.Params();
+    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    ASSERT_EQ(u.Started.size(), 1);
+
+    const int held = TxInstanceLock::CreateMutex(
+        TStartupCode::MakeSingleMutexName(QDir(u.Temp.path()).canonicalPath(), QStringLiteral("007_Quillet")));
+    ASSERT_NE(held, 0);
+    EXPECT_EQ(u.RunInstaller(), QDialog::Rejected);
+    TxInstanceLock::DestroyMutex(held);
+    u.ExpectA();
+    EXPECT_TRUE(u.Baks().isEmpty());
+    EXPECT_EQ(u.Started.size(), 1);  // no new program started
+    EXPECT_EQ(u.Prompt.Prompt.History.back().text, QStringLiteral("升级失败！旧文件Quillet正在使用中，无法升级替换。"));
+}
+
+TEST(FullUpdate, RefusedPackagesInstallNothing)
+{
+    struct Row {
+        const char* why;
+        bool sign;
+        bool signOther;
+        bool zipSlip;
+        bool noMain;
+        const char* password;
+    };
+    const Row rows[] = {
+        {"signature missing", false, false, false, false, nullptr},
+        {"signature of other bytes", true, true, false, false, nullptr},
+        {"zip slip, signed", true, false, true, false, nullptr},
+        {"no installer, signed", true, false, false, true, nullptr},
+        {"wrong password, signed", true, false, false, false, "WrongPassword"},
+    };
+    for (const Row& row : rows) {
+        TFullUpdate u;
+        std::vector<TZipEntry> entries = u.VersionB();
+        if (row.zipSlip)
+            entries.push_back({QStringLiteral("../Quillet"), "evil"});
+        if (row.noMain)
+            entries.erase(entries.begin());
+        const QString password =
+            row.password ? QString::fromLatin1(row.password) : QString::fromLatin1(TUpdateSettings::DefaultZipPassword);
+        u.Serve(entries, password, QStringLiteral("1.0=force\n"), row.sign, row.signOther);
+        TUpdateParamRecord r = u.Params();
+        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
+        ASSERT_EQ(u.Prompt.Prompt.History.size(), 2u) << row.why;
+        EXPECT_EQ(u.Prompt.Prompt.History[1].text, QStringLiteral("升级包下载不完整，请稍后再试！")) << row.why;
+        EXPECT_EQ(u.Prompt.Prompt.History[1].caption, QStringLiteral("升级失败")) << row.why;
+        EXPECT_EQ(u.Prompt.Prompt.History[1].flags, MsgFlags::IconWarning) << row.why;
+        EXPECT_TRUE(u.Started.isEmpty()) << row.why;
+        EXPECT_EQ(u.Closed, 0) << row.why;
+        EXPECT_FALSE(u.TempUpdateExists()) << row.why;
+        u.ExpectA();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(u.Dir).absolutePath() + QStringLiteral("/../Quillet"))) << row.why;
+    }
+}
+
+TEST(FullUpdate, CompiledInKeyRefusesATestSignedPackage)
+{
+    TFullUpdate u;
+    WriteFile(u.Dir + QStringLiteral("Options.ini"), "[SiteLinks]\n");  // no key override
+    u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+    TUpdateParamRecord r = u.Params();
+    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_EQ(u.Prompt.Prompt.History.back().text, QStringLiteral("升级包下载不完整，请稍后再试！"));
+    u.ExpectA();
+}
+
+TEST(FullUpdate, DownloadFailureLeavesNoTempFolder)
+{
+    TFullUpdate u;
+    u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+    u.Server.Set(kZipPath, 500, "busy");
+    TUpdateParamRecord r = u.Params();
+    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    ASSERT_EQ(u.Prompt.Prompt.History.size(), 2u);
+    EXPECT_EQ(u.Prompt.Prompt.History[1].text, QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！"));
+    EXPECT_FALSE(u.TempUpdateExists());
+    EXPECT_TRUE(u.Started.isEmpty());
+    u.ExpectA();
+}
+
+TEST(FullUpdate, InstallerThatCannotStartKeepsTheProgram)
+{
+    TFullUpdate u;
+    u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+    TUpdateEnvironment::Current().StartProgram = [](const QString&, const QStringList&) { return false; };
+    TUpdateParamRecord r = u.Params();
+    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_EQ(u.Closed, 0);
+    EXPECT_FALSE(u.TempUpdateExists());
+    u.ExpectA();
+}
+
+TEST(CleaningTimer, AtMostElevenTries)
+{
+    QTemporaryDir dir;
+    const QString program = dir.path() + u'/';
+    QTimer timer;
+    timer.setInterval(100);
+    timer.start();
+    // Nothing to remove: the timer stops at once.
+    EXPECT_TRUE(TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&timer, program));
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 500);
+    EXPECT_EQ(timer.property("tag").toInt(), 1);
+
+    // A folder that keeps coming back: the eleventh call stops the timer.
+    QTimer t2;
+    t2.start(500);
+    for (int i = 1; i <= 11; ++i) {
+        WriteFile(program + QStringLiteral("_TempUpdate/x"), "x");
+        TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&t2, program);
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("_TempUpdate")));
+        if (i <= 10)
+            t2.start();  // the folder was gone each time; keep the timer going for the count
+    }
+    EXPECT_EQ(t2.property("tag").toInt(), 11);
+    EXPECT_FALSE(t2.isActive());
+}
