@@ -11,6 +11,7 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
+#include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
 #include "host/right_timer.h"
@@ -174,10 +175,13 @@ bool TMainForm::StartUp()
 
     CreateGlobalObjects();
     Options->LoadFromIni();
+    if (Hooks().CreateMenuBar)
+        Hooks().CreateMenuBar(this);
     MainFormInstance->Form = this;
     MainFormInstance->LayoutLeft = layoutLeft;
     MainFormInstance->pnlBack = pnlBack;
     MainFormInstance->SplitterLeft = SplitterLeft;
+    TLayoutUtils::SetToolBarAsMaster(pnlBack);
 
     if (CurrentKiblet->UseFdb) {
         App->Init_FdbFilePath();

@@ -31,6 +31,7 @@ public:
         std::function<QWidget*(QWidget*)> CreateTopWeb;     // banner strip; null hides the strip
         std::function<void()> CheckNewVersion;              // 2 s after the first activation
         std::function<void(QTimer*)> DeleteUpdateTempFiles; // every 500 ms until it stops the timer
+        std::function<void(QMainWindow*)> CreateMenuBar;    // once the options are loaded
     };
     static THooks& Hooks();
 

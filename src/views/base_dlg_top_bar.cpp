@@ -10,27 +10,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "host/layout_utils.h"
 #include "views/dialog_placement.h"
 #include "views/procedure_messages.h"
 #include "views/tx_fonts.h"
 
-namespace {
-
-// The master tool-bar look: a flat panel 34 high whose buttons have small margins and the hand
-// cursor.
-void SetToolBarAsMaster(QWidget* APanel)
-{
-    if (auto* frame = qobject_cast<QFrame*>(APanel))
-        frame->setFrameShape(QFrame::NoFrame);
-    APanel->setFixedHeight(34);
-    if (QLayout* l = APanel->layout())
-        l->setContentsMargins(2, 3, 2, 3);
-    const auto buttons = APanel->findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons)
-        b->setCursor(Qt::PointingHandCursor);
-}
-
-} // namespace
 
 TBaseDlgTopBar::TBaseDlgTopBar(QWidget* AOwner)
     : QDialog(AOwner), pnlToolbar(new QFrame(this)), btnClose(new QToolButton(pnlToolbar)), pnlClient(new QWidget(this))
@@ -70,7 +54,7 @@ void TBaseDlgTopBar::UnifyToolbarStyles()
 {
     for (const char* name : {"pnlToolbar", "pnlSpace", "pnlBack"}) {
         if (auto* panel = findChild<QWidget*>(QLatin1String(name)))
-            SetToolBarAsMaster(panel);
+            TLayoutUtils::SetToolBarAsMaster(panel);
     }
 }
 

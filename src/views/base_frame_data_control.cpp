@@ -1,5 +1,7 @@
 #include "views/base_frame_data_control.h"
 
+#include "host/layout_utils.h"
+
 #include "views/procedure_messages.h"
 #include "views/tx_fonts.h"
 
@@ -128,15 +130,5 @@ void TBaseFrameDataControl::showEvent(QShowEvent* AEvent)
 
 void TBaseFrameDataControl::SetToolBarStyle(int AStyle)
 {
-    const bool master = AStyle == 1;
-    pnlBasicToolBar->setFrameShape(QFrame::NoFrame);
-    pnlBasicToolBar->setFixedHeight(master ? 34 : 27);
-    FToolBarLayout->setContentsMargins(2, master ? 3 : 1, 2, master ? 3 : 1);
-    const QChar digit = master ? u'1' : u'2';
-    for (QAbstractButton* b : pnlBasicToolBar->findChildren<QAbstractButton*>()) {
-        const int tag = b->property("Tag").toInt();
-        if (tag > 0 && !b->isHidden() && !QString::number(tag).contains(digit))
-            b->hide();
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    TLayoutUtils::SetToolBarStyle(pnlBasicToolBar, AStyle);
 }
