@@ -1,0 +1,34 @@
+#include "online/main_menu_hooks.h"
+
+#include "host/globals.h"
+#include "host/main_form.h"
+#include "host/tab_modules.h"
+#include "host/var_man.h"
+#include "online/about_form.h"
+#include "online/main_menu.h"
+
+#include <QByteArray>
+#include <unistd.h>
+
+namespace {
+
+void CreateMenuObjects() { VarMan->AddObject(new TDmMainMenu, DmMainMenu); }
+
+} // namespace
+
+void InstallMainMenuHooks()
+{
+    GlobalObjectHooks().CreateMenuObjects = &CreateMenuObjects;
+    TMainForm::Hooks().CreateMenuBar = [](QMainWindow* AWindow) {
+        if (DmMainMenu)
+            DmMainMenu->SetupMenuBar(AWindow);
+    };
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormAbout"),
+                                      [](QWidget* parent) { return new TFormAbout(parent); });
+}
+
+void PrepareWebEngineEnvironment()
+{
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
+}
