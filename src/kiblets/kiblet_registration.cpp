@@ -54,7 +54,7 @@ void RegisterKiblets()
     GlobalObjectHooks().CreateGroupObjects = &CreateGroupAndKibletObjects;
     // Groups are read once the database is open (and its tables made).
     TMainForm::Hooks().AfterDatabase = [](TMainForm*) { LoadGroupGlobals(); };
-    for (const char* name : {"TFormHome", "TFormSum1", "TFormSum2", "TFormSum3", "TFormSayMoney",
+    for (const char* name : {"TFormSum1", "TFormSum2", "TFormSum3", "TFormSayMoney",
                              "TPsmMainForm", "TWxExpressMainForm", "TFormRedPacketInOut", "TFormRedPacketFriend"})
         RegisterPending(name);
 }

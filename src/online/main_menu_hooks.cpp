@@ -5,7 +5,10 @@
 #include "host/tab_modules.h"
 #include "host/var_man.h"
 #include "online/about_form.h"
+#include "online/form_home.h"
+#include "online/frame_top_web.h"
 #include "online/main_menu.h"
+#include "online/update_flash.h"
 
 #include <QByteArray>
 #include <unistd.h>
@@ -23,6 +26,10 @@ void InstallMainMenuHooks()
         if (DmMainMenu)
             DmMainMenu->SetupMenuBar(AWindow);
     };
+    TMainForm::Hooks().CreateTopWeb = [](QWidget* AParent) -> QWidget* { return new TFrameTopWeb(AParent); };
+    TDmMainMenu::OnUpdateManual() = [] { TUpdate_UI::Update_Manual(); };
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormHome"),
+                                      [](QWidget* parent) { return new TFormHome(parent); });
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormAbout"),
                                       [](QWidget* parent) { return new TFormAbout(parent); });
 }
