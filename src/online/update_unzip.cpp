@@ -107,7 +107,7 @@ TxVclZip::TResult TxVclZip::UnZipBufferToDir(const QByteArray& AZipData, const Q
         return Fail(r, QStringLiteral("cannot read archive"));
     }
     ZipCloser archive;
-    archive.za = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    archive.za = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive.za) {
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_source_free(source);
