@@ -11,6 +11,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "e2e/e2e_support.h"
+
 #include <csignal>
 
 namespace {
@@ -44,6 +46,7 @@ protected:
         QDir().mkpath(FProgramDir);
         QDir().mkpath(FHome + "/Documents");
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
+        WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
     }
 
     QProcess* Start()
@@ -142,6 +145,7 @@ TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
     garbage.write(QByteArray(64 * 1024, '\x5a'));
     garbage.close();
     const QByteArray before = FileHash(garbage.fileName());
+    const QByteArray optionsBefore = FileHash(FProgramDir + "/Options.ini");
 
     // The connection message waits for an answer; the process is ended while it shows.
     QProcess* p = Start();
@@ -150,6 +154,6 @@ TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
     p->waitForFinished(20000);
     delete p;
     EXPECT_EQ(FileHash(garbage.fileName()), before);
-    EXPECT_FALSE(QFile::exists(FProgramDir + "/Options.ini"));
+    EXPECT_EQ(FileHash(FProgramDir + "/Options.ini"), optionsBefore);
     EXPECT_TRUE(Backups().isEmpty());
 }

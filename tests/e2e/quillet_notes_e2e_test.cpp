@@ -13,6 +13,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "e2e/e2e_support.h"
+
 #include <csignal>
 
 namespace {
@@ -94,6 +96,7 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
     QDir().mkpath(dir.filePath("run"));
     QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), programDir + "/Quillet"));
+    WriteLoopbackSiteLinks(programDir + "/Options.ini");
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -121,10 +124,11 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
     auto type = [&](const QString& text) { XDo(display.Name, {"type", "--delay", "20", text}); };
 
     // "创建新文档" on the list's tool bar opens the add dialog with the caret in the title. The
-    // tool bar sits lower when the window has a menu bar; the dialog is a window of its own.
+    // tool bar sits lower when the window has a menu bar and a banner strip; the dialog is a
+    // window of its own.
     int menuOffset = 0;
     QString dialog;
-    for (int offset : {0, 21}) {
+    for (int offset : {0, 21, 65, 86}) {
         clickAt(284, 16 + offset);
         const bool opened = WaitFor([&] {
             dialog = XDo(display.Name, {"search", "--onlyvisible", "--name", QStringLiteral("^创建新文档$")}).section('\n', 0, 0);
@@ -153,7 +157,7 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
 
     // Edit it in the pane below the list, then close the program as the system would.
     clickAt(400, 60 + menuOffset);  // the first row
-    clickAt(500, 420);              // the pane's text
+    clickAt(500, 600);              // the pane's text, near the window's bottom
     XDo(display.Name, {"key", "ctrl+End"});
     type(" and EDITED in the pane");
     QThread::msleep(500);
