@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Reading the update information file (Part 5.1): the server's version, the [Rules] lines and
+// Reading the update information file: the server's version, the [Rules] lines and
 // the action they give an installed version, and the package's detached signature.
-// The text is read as INI text by the rules of Part 1.2 (TIniDocument).
+// The text is read as INI text like the configuration resource (TIniDocument).
 class TMyIniUtils {
 public:
     // [Version] Version1 and Version2: valid only when both texts are equal, not empty, and both

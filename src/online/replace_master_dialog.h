@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-// The installer run (Part 5.1): "_TempUpdate/_Main MasterExeName=<name>" waits for the old
+// The installer run: "_TempUpdate/_Main MasterExeName=<name>" waits for the old
 // program to end, swaps the program's files (rolling back on failure), starts the new program
 // and ends.
 //

@@ -6,7 +6,7 @@
 
 class QTimer;
 
-// The update check of a running program (Part 5.1): the automatic check (silent unless there is
+// The update check of a running program: the automatic check (silent unless there is
 // something to do), the manual check (every outcome is told), the download with unpacking and
 // the start of the installer, and the removal of "_TempUpdate" after an update.
 class TxFlashUpdateForMaster2019 {

@@ -6,7 +6,7 @@
 class TCopyright;
 class TKibletConfig;
 
-// What every update check works with (Part 5.1), plus the safety settings of this program:
+// What every update check works with, plus the safety settings of this program:
 // the package's detached signature (from the information file) and the public key it is
 // checked with.
 struct TUpdateParamRecord {

@@ -14,7 +14,41 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The program's open files (the database engine's among them) are not all opened close-on-exec,
+// and QProcess::startDetached hands every inherited descriptor to the child. A started program
+// would then keep the database locks after this program ended, and the next start could not open
+// its database. So every descriptor above stderr is marked close-on-exec first; that only
+// affects what a started program inherits.
+void MarkDescriptorsCloseOnExec()
+{
+    QList<int> fds;
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (ok)
+            fds << fd;
+    }
+    if (fds.isEmpty()) {
+        const long max = std::min<long>(::sysconf(_SC_OPEN_MAX), 65536);
+        for (int fd = 3; fd < max; ++fd)
+            fds << fd;
+    }
+    for (const int fd : fds) {
+        if (fd <= 2)
+            continue;
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 QString WithSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
 
@@ -95,6 +129,7 @@ bool TxWin::StartProgram(const QString& program, const QStringList& arguments)
         return false;
     const QFileInfo info(program);
     const QString workDir = info.isAbsolute() ? info.absolutePath() : QDir::currentPath();
+    MarkDescriptorsCloseOnExec();
     return QProcess::startDetached(program, arguments, workDir);
 }
 

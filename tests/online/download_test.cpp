@@ -1,4 +1,4 @@
-// Part 5.1: the information file's GET (TxIdHttp) and the package download (TDownload and its
+// The information file's GET (TxIdHttp) and the package download (TDownload and its
 // dialog) against a loopback server: the exact paths, headers and query keys.
 
 #include "host/kiblet_config.h"

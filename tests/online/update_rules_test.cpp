@@ -1,4 +1,4 @@
-// Part 5.1: the information file, the rules and the decision table of both checks, with every
+// The information file, the rules and the decision table of both checks, with every
 // message of the Part's table exactly.
 
 #include "online/my_ini_utils.h"
