@@ -1,5 +1,7 @@
 #include "data/field.h"
 
+#include "data/variant_kinds.h"
+
 #include "data/dataset.h"
 #include "data/dataset_display_format.h"
 #include "data/fb_text.h"
@@ -22,28 +24,6 @@ constexpr double kMsecPerDay = 86400000.0;
 bool IsNullValue(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
-}
-
-bool IsNumberVariant(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Wall-clock date and time of day of a TDateTime, by calendar arithmetic (no time zone).
@@ -166,7 +146,7 @@ bool ToNumber(const QVariant& v, double& number)
         number = v.toBool() ? 1 : 0;
         return true;
     }
-    if (IsNumberVariant(v)) {
+    if (VariantIsNumber(v)) {
         number = v.toDouble();
         return true;
     }

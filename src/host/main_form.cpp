@@ -393,18 +393,7 @@ namespace {
 
 TBackupSettings CurrentBackupSettings()
 {
-    TBackupSettings s;
-    if (!Options)
-        return s;
-    const TOptions_DatabaseBackup& o = *Options->DatabaseBackup;
-    s.TimerBackupUsed = o.TimerBackupUsed;
-    s.TimerBackupDisk1 = o.TimerBackupDisk1;
-    s.TimerBackupDisk2 = o.TimerBackupDisk2;
-    s.ExitingBackupUsed = o.ExitingBackupUsed;
-    s.ExitingBackupDisk1 = o.ExitingBackupDisk1;
-    s.ExitingBackupDisk2 = o.ExitingBackupDisk2;
-    s.ForcedBackupDisk = o.ForcedBackupDisk;
-    return s;
+    return Options ? Options->DatabaseBackup->ToBackupSettings() : TBackupSettings();
 }
 
 } // namespace

@@ -155,6 +155,19 @@ void TOptions_DatabaseBackup::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
     AccessString(AIni, AOp, SectionName, QStringLiteral("ForcedBackupDisk"), ForcedBackupDisk, none, true);
 }
 
+TBackupSettings TOptions_DatabaseBackup::ToBackupSettings() const
+{
+    TBackupSettings s;
+    s.TimerBackupUsed = TimerBackupUsed;
+    s.TimerBackupDisk1 = TimerBackupDisk1;
+    s.TimerBackupDisk2 = TimerBackupDisk2;
+    s.ExitingBackupUsed = ExitingBackupUsed;
+    s.ExitingBackupDisk1 = ExitingBackupDisk1;
+    s.ExitingBackupDisk2 = ExitingBackupDisk2;
+    s.ForcedBackupDisk = ForcedBackupDisk;
+    return s;
+}
+
 void TOptions_001_Sum::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
 {
     AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMemoSumID"), LastMemoSumID, 0, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database_backup.h"
 #include "util/tdatetime.h"
 #include "util/tx_math.h"
 
@@ -86,6 +87,8 @@ public:
     QString ExitingBackupDisk2;
     // The base folder that always gets a backup on closing; empty means the user's documents.
     QString ForcedBackupDisk;
+    // The same choices as the backup code takes them.
+    TBackupSettings ToBackupSettings() const;
     void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
 };
 

@@ -233,17 +233,7 @@ QStringList TDmMainMenu::BackupBaseDirs(const TBackupSettings& S)
 void TDmMainMenu::BuildMenuItems_BackupDirs()
 {
     ClearBetween(menuDatabase, menuOpenBackupFolder_Mod, menuOpenBackupFolder_End);
-    TBackupSettings s;
-    if (Options) {
-        const TOptions_DatabaseBackup& o = *Options->DatabaseBackup;
-        s.TimerBackupUsed = o.TimerBackupUsed;
-        s.TimerBackupDisk1 = o.TimerBackupDisk1;
-        s.TimerBackupDisk2 = o.TimerBackupDisk2;
-        s.ExitingBackupUsed = o.ExitingBackupUsed;
-        s.ExitingBackupDisk1 = o.ExitingBackupDisk1;
-        s.ExitingBackupDisk2 = o.ExitingBackupDisk2;
-        s.ForcedBackupDisk = o.ForcedBackupDisk;
-    }
+    const TBackupSettings s = Options ? Options->DatabaseBackup->ToBackupSettings() : TBackupSettings();
     for (const QString& disk : BackupBaseDirs(s)) {
         auto* item = new QAction(QStringLiteral("%1 %2").arg(BackupFolderCaptionPrefix(),
                                                               TDatabaseBackupUtils::GetCurrentAppBackupRootDir(disk)),

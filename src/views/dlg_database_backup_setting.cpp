@@ -44,6 +44,22 @@ QPushButton* MakeOpenButton(QWidget* parent, QComboBox* combo)
     return button;
 }
 
+// A group of the two base-folder lists ("本地磁盘盘符", "移动硬盘盘符"), each with its open button.
+QGroupBox* MakeDiskGroup(QWidget* parent, const QString& title, QComboBox*& disk1, QComboBox*& disk2)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QGridLayout(group);
+    disk1 = MakeDiskCombo(group);
+    disk2 = MakeDiskCombo(group);
+    layout->addWidget(new QLabel(QStringLiteral("本地磁盘盘符"), group), 0, 0);
+    layout->addWidget(disk1, 0, 1);
+    layout->addWidget(MakeOpenButton(group, disk1), 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("移动硬盘盘符"), group), 1, 0);
+    layout->addWidget(disk2, 1, 1);
+    layout->addWidget(MakeOpenButton(group, disk2), 1, 2);
+    return group;
+}
+
 } // namespace
 
 QStringList TDlgDatabaseBackupSetting::MountedVolumes()
@@ -78,34 +94,17 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
 
     cbxTimerBackupUsed = new QCheckBox(QStringLiteral("定时备份"), pnlClient);
     root->addWidget(cbxTimerBackupUsed);
-    grpTimerBackup = new QGroupBox(QStringLiteral("2、 "), pnlClient);
-    auto* timerLayout = new QGridLayout(grpTimerBackup);
-    cboTimerBackupDisk1 = MakeDiskCombo(grpTimerBackup);
-    cboTimerBackupDisk2 = MakeDiskCombo(grpTimerBackup);
-    timerLayout->addWidget(new QLabel(QStringLiteral("本地磁盘盘符"), grpTimerBackup), 0, 0);
-    timerLayout->addWidget(cboTimerBackupDisk1, 0, 1);
-    timerLayout->addWidget(MakeOpenButton(grpTimerBackup, cboTimerBackupDisk1), 0, 2);
-    timerLayout->addWidget(new QLabel(QStringLiteral("移动硬盘盘符"), grpTimerBackup), 1, 0);
-    timerLayout->addWidget(cboTimerBackupDisk2, 1, 1);
-    timerLayout->addWidget(MakeOpenButton(grpTimerBackup, cboTimerBackupDisk2), 1, 2);
+    grpTimerBackup = MakeDiskGroup(pnlClient, QStringLiteral("2、 "), cboTimerBackupDisk1, cboTimerBackupDisk2);
     lblRightHours = new QLabel(TDatabaseBackupUtils::RightHoursText(), grpTimerBackup);
     lblRightHours->setObjectName(QStringLiteral("lblRightHours"));
-    timerLayout->addWidget(lblRightHours, 2, 0, 1, 3);
+    static_cast<QGridLayout*>(grpTimerBackup->layout())->addWidget(lblRightHours, 2, 0, 1, 3);
     root->addWidget(grpTimerBackup);
 
     cbxExitingBackupUsed = new QCheckBox(QStringLiteral("退出备份"), pnlClient);
     root->addWidget(cbxExitingBackupUsed);
-    grpExitingBackup = new QGroupBox(QStringLiteral("3、   "), pnlClient);
-    auto* exitLayout = new QGridLayout(grpExitingBackup);
-    cboExitingBackupDisk1 = MakeDiskCombo(grpExitingBackup);
-    cboExitingBackupDisk2 = MakeDiskCombo(grpExitingBackup);
-    exitLayout->addWidget(new QLabel(QStringLiteral("本地磁盘盘符"), grpExitingBackup), 0, 0);
-    exitLayout->addWidget(cboExitingBackupDisk1, 0, 1);
-    exitLayout->addWidget(MakeOpenButton(grpExitingBackup, cboExitingBackupDisk1), 0, 2);
-    exitLayout->addWidget(new QLabel(QStringLiteral("移动硬盘盘符"), grpExitingBackup), 1, 0);
-    exitLayout->addWidget(cboExitingBackupDisk2, 1, 1);
-    exitLayout->addWidget(MakeOpenButton(grpExitingBackup, cboExitingBackupDisk2), 1, 2);
-    exitLayout->addWidget(new QLabel(QStringLiteral("软件关闭时，自动备份数据到上述盘符"), grpExitingBackup), 2, 0, 1, 3);
+    grpExitingBackup = MakeDiskGroup(pnlClient, QStringLiteral("3、   "), cboExitingBackupDisk1, cboExitingBackupDisk2);
+    static_cast<QGridLayout*>(grpExitingBackup->layout())
+        ->addWidget(new QLabel(QStringLiteral("软件关闭时，自动备份数据到上述盘符"), grpExitingBackup), 2, 0, 1, 3);
     root->addWidget(grpExitingBackup);
 
     root->addWidget(new QLabel(
