@@ -73,6 +73,7 @@ QString XDo(const QString& display, const QStringList& args)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
+    env.insert("LC_ALL", "C.UTF-8");  // window names are UTF-8
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
     p.waitForFinished(10000);
@@ -128,11 +129,20 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
     // window of its own.
     int menuOffset = 0;
     QString dialog;
+    const QString pid = QString::number(program.processId());
+    auto visibleWindows = [&] {
+        return XDo(display.Name, {"search", "--onlyvisible", "--pid", pid, "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    };
+    const QStringList before = visibleWindows();
     for (int offset : {0, 21, 65, 86}) {
         clickAt(284, 16 + offset);
         const bool opened = WaitFor([&] {
-            dialog = XDo(display.Name, {"search", "--onlyvisible", "--name", QStringLiteral("^创建新文档$")}).section('\n', 0, 0);
-            return !dialog.isEmpty();
+            for (const QString& w : visibleWindows())
+                if (!before.contains(w)) {
+                    dialog = w;
+                    return true;
+                }
+            return false;
         }, 3000);
         if (opened) {
             menuOffset = offset;
@@ -151,9 +161,7 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
     if (qEnvironmentVariableIsSet("KIBLETS_E2E_SHOTS"))
         QProcess::execute("import", {"-display", display.Name, "-window", "root", "/tmp/e2e_dialog.png"});
     clickIn(dialog, 582, 497);  // "确定"
-    ASSERT_TRUE(WaitFor([&] {
-        return XDo(display.Name, {"search", "--onlyvisible", "--name", QStringLiteral("^创建新文档$")}).isEmpty();
-    }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !visibleWindows().contains(dialog); }, 5000));
 
     // Edit it in the pane below the list, then close the program as the system would.
     clickAt(400, 60 + menuOffset);  // the first row
