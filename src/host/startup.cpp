@@ -7,6 +7,7 @@
 #include "host/site_links.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
+#include "platform/utf8_locale.h"
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
@@ -113,6 +114,7 @@ int TStartupCode::Sub_Run(int argc, char** argv)
 {
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
+    TxUtf8Locale::Ensure();
     // Until the main window exists a termination request ends a waiting box; start-up then
     // stops at its next step.
     TxTerminationSignals::Install([] {
