@@ -1174,32 +1174,28 @@ TField* TDataSet::AddDataField(const QString& name)
     return f;
 }
 
-TField* TDataSet::AddCalcField(const QString& name, TFieldType type, int size)
+TField* TDataSet::AddOwnedCalcField(const QString& name, TFieldKind kind, TFieldType type, int size, int& counter)
 {
     if (Active() || name.trimmed().isEmpty() || FindField(name)) {
         Fail(QStringLiteral("The field %1 cannot be added now").arg(name));
         return nullptr;
     }
-    FOwnedFields.emplace_back(new TField(this, name, fkCalculated, type, size));
+    FOwnedFields.emplace_back(new TField(this, name, kind, type, size));
     TField* f = FOwnedFields.back().get();
-    f->FSlot = FCalcCount++;
+    f->FSlot = counter++;
     FFields << f;
     FieldSettingsChanged();
     return f;
 }
 
+TField* TDataSet::AddCalcField(const QString& name, TFieldType type, int size)
+{
+    return AddOwnedCalcField(name, fkCalculated, type, size, FCalcCount);
+}
+
 TField* TDataSet::AddInternalCalcField(const QString& name, TFieldType type, int size)
 {
-    if (Active() || name.trimmed().isEmpty() || FindField(name)) {
-        Fail(QStringLiteral("The field %1 cannot be added now").arg(name));
-        return nullptr;
-    }
-    FOwnedFields.emplace_back(new TField(this, name, fkInternalCalc, type, size));
-    TField* f = FOwnedFields.back().get();
-    f->FSlot = FInternalCount++;
-    FFields << f;
-    FieldSettingsChanged();
-    return f;
+    return AddOwnedCalcField(name, fkInternalCalc, type, size, FInternalCount);
 }
 
 void TDataSet::RecalcFields()

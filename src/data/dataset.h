@@ -169,6 +169,7 @@ private:
     void MoveField(TField* field, int index);
 
     bool Fail(const QString& message);
+    TField* AddOwnedCalcField(const QString& name, TFieldKind kind, TFieldType type, int size, int& counter);
     bool RunBefore(const TDataSetNotifyEvent& event);
     bool RunAfter(const TDataSetNotifyEvent& event);
     bool CheckBrowseMode();
