@@ -1,13 +1,10 @@
 #include "host/startup.h"
-#include "kiblets/kiblet_registration.h"
-#include "online/main_menu_hooks.h"
-#include "online/update_hooks.h"
+#include "online/online_environment.h"
+#include "program_parts.h"
 
 int main(int argc, char** argv)
 {
     PrepareWebEngineEnvironment();
-    RegisterKiblets();
-    InstallMainMenuHooks();
-    InstallUpdateHooks();
-    return TStartupCode::Sub_Run(argc, argv);
+    TProgramParts parts;
+    return TStartupCode::Sub_Run(argc, argv, parts);
 }

@@ -169,7 +169,6 @@ bool RunOne(int ANotes)
     TAnyDB_Firedac_Firebird anyDB;
     anyDB.BindConnection(&db);
     AnyDB = &anyDB;
-    TAnyDB_Firedac_Firebird::SetCurrent(&anyDB);
     VarMan = new TVarMan;
     VarMan->AddObject(new TApp(dir.path()), App);
     CreateGroupGlobals();
@@ -249,7 +248,6 @@ bool RunOne(int ANotes)
     delete VarMan;
     VarMan = nullptr;
     AnyDB = nullptr;
-    TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
     db.Detach();
     return true;
 }

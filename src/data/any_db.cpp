@@ -6,13 +6,11 @@
 #include "data/entity_info.h"
 #include "data/fb_text.h"
 #include "data/field.h"
-#include "platform/user_prompt.h"
 #include "util/number_text.h"
 #include "util/tx_align_string.h"
 #include "util/tx_date_time.h"
 #include "util/tx_str.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
@@ -423,14 +421,25 @@ QString TAnyDB::WhereGuardMessage() const
     return QString();
 }
 
-bool TAnyDB::CheckSQL_UpdateDeleteExistWhere(bool AShowErrorBox)
+bool TAnyDB::CheckSQL_UpdateDeleteExistWhere()
 {
     const QString message = WhereGuardMessage();
     if (message.isEmpty())
         return true;
-    if (AShowErrorBox)
-        TxUserPrompt::Current().MessageBox(nullptr, message, MsgFlags::IconStop, QString());
+    SetLastError(TDbErrorKind::WhereGuard, message);
     return false;
+}
+
+void TAnyDB::SetLastError(TDbErrorKind AKind, const QString& AText)
+{
+    FLastErrorKind = AKind;
+    LastExceptionMessage = AText;
+}
+
+void TAnyDB::ClearLastError()
+{
+    FLastErrorKind = TDbErrorKind::None;
+    LastExceptionMessage.clear();
 }
 
 void TAnyDB::AddWhereTextWhenMissing()
@@ -445,10 +454,7 @@ void TAnyDB::AddWhereTextWhenMissing()
 int TAnyDB::ExecSql(bool AClearAfter)
 {
     // An UPDATE or DELETE without a condition would touch every row of the table: never run it.
-    const QString guard = WhereGuardMessage();
-    if (!guard.isEmpty()) {
-        TxUserPrompt::Current().MessageBox(nullptr, guard, MsgFlags::IconStop, QString());
-        LastExceptionMessage = guard;
+    if (!CheckSQL_UpdateDeleteExistWhere()) {
         if (AClearAfter)
             ClearSqlTextAndParams();
         return -1;
@@ -673,7 +679,7 @@ int TAnyDB::DoPost_ReturnNextID(TDataSet* ADataSet, const QString& ATableName, c
         return 0;
     TField* field = ADataSet->FindField(AKeyFieldName);
     if (!field || !field->SetAsInteger(key) || !ADataSet->Post()) {
-        LastExceptionMessage = ADataSet->LastError();
+        SetLastError(TDbErrorKind::Statement, ADataSet->LastError());
         return 0;
     }
     return key;
@@ -1020,7 +1026,7 @@ bool TAnyDB::OpenDataSet_NoRecord_ThenAppend(TDataSet* ADataSet, const QString& 
     if (!OpenDataSet_NoRecord(ADataSet, ATableName))
         return false;
     if (!ADataSet->Append()) {
-        LastExceptionMessage = ADataSet->LastError();
+        SetLastError(TDbErrorKind::Statement, ADataSet->LastError());
         return false;
     }
     // A new row starts with empty values rather than NULLs, so editors show "" and 0.
@@ -1157,46 +1163,12 @@ QString TAnyDB::GetNextNo(const QString& ATableName, const QString& ANoFieldName
 
 // ---- TAnyDB_Firedac ----
 
-TAnyDB_Firedac::TAnyDB_Firedac()
+TAnyDB_Firedac::TAnyDB_Firedac(TFbConnection* AConnection) : FConnection(AConnection)
 {
     FDatabaseKind = dbFireBird;
-    BolbTextIsWideString = false;
 }
 
-TAnyDB_Firedac::~TAnyDB_Firedac()
-{
-    // A transaction still running is committed; a connection of our own is closed and freed.
-    // The data module's connection stays with the data module.
-    if (FConnection && FConnection->InTransaction())
-        FConnection->Commit();
-    DestroyConnectionAndTransaction();
-}
-
-void TAnyDB_Firedac::BindConnection(TFbConnection* AConnection)
-{
-    if (FOwnsConnection && FConnection != AConnection)
-        DestroyConnectionAndTransaction();
-    FConnection = AConnection;
-    FOwnsConnection = false;
-}
-
-void TAnyDB_Firedac::CreateFdConnectionAndTransaction()
-{
-    DestroyConnectionAndTransaction();
-    FConnection = new TFbConnection;
-    FOwnsConnection = true;
-}
-
-void TAnyDB_Firedac::DestroyConnectionAndTransaction()
-{
-    if (FOwnsConnection && FConnection) {
-        FConnection->Detach();
-        delete FConnection.data();
-    }
-    if (FOwnsConnection)
-        FConnection = nullptr;
-    FOwnsConnection = false;
-}
+TAnyDB_Firedac::~TAnyDB_Firedac() = default;
 
 bool TAnyDB_Firedac::GetIsConnected() const
 {
@@ -1207,107 +1179,43 @@ bool TAnyDB_Firedac::CheckConnection()
 {
     if (GetIsConnected())
         return true;
-    LastExceptionMessage = kNotConnected;
+    SetLastError(TDbErrorKind::NotConnected, kNotConnected);
     return false;
 }
 
-QString TAnyDB_Firedac::ConnectionDescription() const
+void TAnyDB_Firedac::KeepConnectionError()
 {
-    const QString database = FServer.isEmpty() ? FConnectParams.DatabasePath : FConnectParams.DatabasePath.mid(FServer.size() + 1);
-    return FServer.isEmpty() ? database : FServer + QStringLiteral("@") + database;
-}
-
-bool TAnyDB_Firedac::OpenConnection(bool AShowError)
-{
-    QStringList lines;
-    if (!GetIsConnected()) {
-        QString error;
-        if (!FConnection)
-            error = QStringLiteral("No connection was set up");
-        else if (!FConnection->Attach(FConnectParams))
-            error = FConnection->LastError();
-        if (!error.isEmpty()) {
-            LastExceptionMessage = error;
-            const QString dashes(49, u'-');
-            lines << QStringLiteral("数据库连接失败！") << dashes << ConnectionDescription() << dashes << error;
-            if (error.contains(QStringLiteral("Cannot transliterate character between character sets"))) {
-                // The path holds characters the system code page cannot carry.
-                lines << dashes << QStringLiteral("解决方法：") << QString() << QStringLiteral("方法一、")
-                      << QStringLiteral("重装软件，将软件安装到全英文的目录中，目录路径中不能有中文汉字") << QString()
-                      << QString() << QStringLiteral("方法二：")
-                      << QStringLiteral("第1步、打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 英文(美国) ，点击确定，然后重新启动计算机")
-                      << QString()
-                      << QStringLiteral("第2步、重新打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 中文(简体,中国)，点击确定，然后重新启动计算机")
-                      << QString() << QStringLiteral("如果还不能解决，请联系软件客服人员");
-            }
-        }
-    }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    const bool connected = GetIsConnected();
-    if (!connected && AShowError)
-        TxUserPrompt::Current().MessageBox(nullptr, lines.join(u'\n'), MsgFlags::IconStop,
-                                           QStringLiteral("数据库连接失败"));
-    return connected;
-}
-
-void TAnyDB_Firedac::CloseConnection()
-{
-    if (FConnection && FConnection->IsConnected()) {
-        if (!FConnection->Detach())
-            LastExceptionMessage = FConnection->LastError();
-    }
-}
-
-bool TAnyDB_Firedac::ReopenConnection()
-{
-    CloseConnection();
-    return OpenConnection(false);
-}
-
-bool TAnyDB_Firedac::ReOpenDatabase()
-{
-    CloseConnection();
-    if (!FConnection)
-        return false;
-    if (!FConnection->Attach(FConnectParams)) {
-        LastExceptionMessage = FConnection->LastError();
-        return false;
-    }
-    return true;
+    SetLastError(TDbErrorKind::Statement, FConnection ? FConnection->LastError() : kNotConnected);
 }
 
 bool TAnyDB_Firedac::BeginTrans()
 {
     if (!CheckConnection())
         return false;
-    if (!FConnection->StartTransaction()) {
-        LastExceptionMessage = FConnection->LastError();
-        return false;
-    }
-    return true;
+    if (FConnection->StartTransaction())
+        return true;
+    KeepConnectionError();
+    return false;
 }
 
 bool TAnyDB_Firedac::CommitTrans()
 {
     if (!FConnection || !FConnection->InTransaction())
         return true;
-    if (!FConnection->Commit()) {
-        LastExceptionMessage = FConnection->LastError();
-        return false;
-    }
-    return true;
+    if (FConnection->Commit())
+        return true;
+    KeepConnectionError();
+    return false;
 }
 
 bool TAnyDB_Firedac::RollbackTrans()
 {
     if (!FConnection || !FConnection->InTransaction())
         return true;
-    if (!FConnection->Rollback()) {
-        LastExceptionMessage = FConnection->LastError();
-        return false;
-    }
-    return true;
+    if (FConnection->Rollback())
+        return true;
+    KeepConnectionError();
+    return false;
 }
 
 TDataSet* TAnyDB_Firedac::CreateFdQuery_Default()
@@ -1340,7 +1248,7 @@ int TAnyDB_Firedac::Sub_ExecSql(bool AClearAfter)
     if (CheckConnection()) {
         rows = FConnection->Execute(SqlText(), BuildBoundParams());
         if (rows < 0)
-            LastExceptionMessage = FConnection->LastError();
+            KeepConnectionError();
     }
     if (AClearAfter)
         ClearSqlTextAndParams();
@@ -1354,7 +1262,7 @@ bool TAnyDB_Firedac::Sub_SelectRows(bool AClearAfter, TFbRows& ARows)
     if (CheckConnection()) {
         ok = FConnection->Select(SqlText(), BuildBoundParams(), ARows);
         if (!ok)
-            LastExceptionMessage = FConnection->LastError();
+            KeepConnectionError();
     }
     if (AClearAfter)
         ClearSqlTextAndParams();
@@ -1377,11 +1285,10 @@ bool TAnyDB_Firedac::Sub_SelectFirstValue(const QString& ASQL, const TFbParams& 
     AValue = QVariant();
     if (!CheckConnection())
         return false;
-    if (!FConnection->SelectScalar(ASQL, AParams, AValue)) {
-        LastExceptionMessage = FConnection->LastError();
-        return false;
-    }
-    return true;
+    if (FConnection->SelectScalar(ASQL, AParams, AValue))
+        return true;
+    KeepConnectionError();
+    return false;
 }
 
 TDataSet* TAnyDB_Firedac::Sub_SelectDataSet(bool AClearAfter)
@@ -1391,7 +1298,7 @@ TDataSet* TAnyDB_Firedac::Sub_SelectDataSet(bool AClearAfter)
     ds->SetParams(BuildBoundParams());
     if (!CheckConnection() || !ds->Open()) {
         if (!ds->LastError().isEmpty())
-            LastExceptionMessage = ds->LastError();
+            SetLastError(TDbErrorKind::Statement, ds->LastError());
     }
     if (AClearAfter)
         ClearSqlTextAndParams();
@@ -1401,7 +1308,7 @@ TDataSet* TAnyDB_Firedac::Sub_SelectDataSet(bool AClearAfter)
 bool TAnyDB_Firedac::Sub_OpenDataSet(TDataSet* ADataSet)
 {
     if (ADataSet->Active() && !ADataSet->Close()) {
-        LastExceptionMessage = ADataSet->LastError();
+        SetLastError(TDbErrorKind::Statement, ADataSet->LastError());
         return false;
     }
     if (!CheckConnection())
@@ -1411,7 +1318,7 @@ bool TAnyDB_Firedac::Sub_OpenDataSet(TDataSet* ADataSet)
     ADataSet->SetSQL(SqlText());
     ADataSet->SetParams(BuildBoundParams());
     if (!ADataSet->Open()) {
-        LastExceptionMessage = ADataSet->LastError();
+        SetLastError(TDbErrorKind::Statement, ADataSet->LastError());
         return false;
     }
     return true;
@@ -1419,24 +1326,133 @@ bool TAnyDB_Firedac::Sub_OpenDataSet(TDataSet* ADataSet)
 
 // ---- TAnyDB_Firedac_Firebird ----
 
-namespace {
-TAnyDB_Firedac_Firebird* GCurrentAnyDB = nullptr;
-}
+TAnyDB_Firedac_Firebird::TAnyDB_Firedac_Firebird() = default;
 
 TAnyDB_Firedac_Firebird::~TAnyDB_Firedac_Firebird()
 {
-    if (GCurrentAnyDB == this)
-        GCurrentAnyDB = nullptr;
+    DestroyConnectionAndTransaction();
 }
 
-TAnyDB_Firedac_Firebird* TAnyDB_Firedac_Firebird::Current()
+void TAnyDB_Firedac_Firebird::SetLastError(TDbErrorKind AKind, const QString& AText)
 {
-    return GCurrentAnyDB;
+    FLastErrorKind = AKind;
+    LastExceptionMessage = AText;
 }
 
-void TAnyDB_Firedac_Firebird::SetCurrent(TAnyDB_Firedac_Firebird* AAnyDB)
+void TAnyDB_Firedac_Firebird::BindConnection(TFbConnection* AConnection)
 {
-    GCurrentAnyDB = AAnyDB;
+    if (FOwnsConnection && FConnection != AConnection)
+        DestroyConnectionAndTransaction();
+    FConnection = AConnection;
+    FOwnsConnection = false;
+}
+
+void TAnyDB_Firedac_Firebird::CreateFdConnectionAndTransaction()
+{
+    DestroyConnectionAndTransaction();
+    FConnection = new TFbConnection;
+    FOwnsConnection = true;
+}
+
+void TAnyDB_Firedac_Firebird::DestroyConnectionAndTransaction()
+{
+    // Only a connection of our own: the data module's stays with the data module. Detaching
+    // commits a transaction still running.
+    if (FOwnsConnection && FConnection) {
+        FConnection->Detach();
+        delete FConnection.data();
+    }
+    if (FOwnsConnection)
+        FConnection = nullptr;
+    FOwnsConnection = false;
+}
+
+bool TAnyDB_Firedac_Firebird::IsConnected() const
+{
+    return FConnection && FConnection->IsConnected();
+}
+
+QString TAnyDB_Firedac_Firebird::ConnectionDescription() const
+{
+    const QString database = FServer.isEmpty() ? FConnectParams.DatabasePath : FConnectParams.DatabasePath.mid(FServer.size() + 1);
+    return FServer.isEmpty() ? database : FServer + QStringLiteral("@") + database;
+}
+
+bool TAnyDB_Firedac_Firebird::OpenConnection()
+{
+    if (IsConnected())
+        return true;
+    QString error;
+    if (!FConnection)
+        error = QStringLiteral("No connection was set up");
+    else if (!FConnection->Attach(FConnectParams))
+        error = FConnection->LastError();
+    if (error.isEmpty())
+        return true;
+    const QString dashes(49, u'-');
+    QStringList lines{QStringLiteral("数据库连接失败！"), dashes, ConnectionDescription(), dashes, error};
+    if (error.contains(QStringLiteral("Cannot transliterate character between character sets"))) {
+        // The path holds characters the system code page cannot carry.
+        lines << dashes << QStringLiteral("解决方法：") << QString() << QStringLiteral("方法一、")
+              << QStringLiteral("重装软件，将软件安装到全英文的目录中，目录路径中不能有中文汉字") << QString()
+              << QString() << QStringLiteral("方法二：")
+              << QStringLiteral("第1步、打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 英文(美国) ，点击确定，然后重新启动计算机")
+              << QString()
+              << QStringLiteral("第2步、重新打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 中文(简体,中国)，点击确定，然后重新启动计算机")
+              << QString() << QStringLiteral("如果还不能解决，请联系软件客服人员");
+    }
+    SetLastError(TDbErrorKind::Connect, lines.join(u'\n'));
+    return false;
+}
+
+void TAnyDB_Firedac_Firebird::CloseConnection()
+{
+    if (FConnection && FConnection->IsConnected() && !FConnection->Detach())
+        SetLastError(TDbErrorKind::Statement, FConnection->LastError());
+}
+
+bool TAnyDB_Firedac_Firebird::ReopenConnection()
+{
+    CloseConnection();
+    return OpenConnection();
+}
+
+bool TAnyDB_Firedac_Firebird::ReOpenDatabase()
+{
+    CloseConnection();
+    if (!FConnection)
+        return false;
+    if (FConnection->Attach(FConnectParams))
+        return true;
+    SetLastError(TDbErrorKind::Connect, FConnection->LastError());
+    return false;
+}
+
+bool TAnyDB_Firedac_Firebird::BeginTrans()
+{
+    TAnyDB_Firedac statement = Statement();
+    if (statement.BeginTrans())
+        return true;
+    SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
+    return false;
+}
+
+bool TAnyDB_Firedac_Firebird::CommitTrans()
+{
+    TAnyDB_Firedac statement = Statement();
+    if (statement.CommitTrans())
+        return true;
+    SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
+    return false;
+}
+
+bool TAnyDB_Firedac_Firebird::RollbackTrans()
+{
+    TAnyDB_Firedac statement = Statement();
+    if (statement.RollbackTrans())
+        return true;
+    SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
+    return false;
 }
 
 void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams)

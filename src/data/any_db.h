@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/db_error.h"
 #include "data/fb_connection.h"
 #include "data/fb_params.h"
 #include "util/tdatetime.h"
@@ -89,9 +90,15 @@ struct TFirebirdConnectionParams {
     static void SetDefaultPassword(const QString& APassword);   // empty returns to the default
 };
 
-// The one object through which the program builds and runs its SQL. A caller builds a statement
-// line by line, adds named parameters, then executes; executions clear text and parameters so the
-// next caller starts empty. Values always travel as bound parameters, never inside the text.
+// A statement under construction and its execution. A caller builds a statement line by line,
+// adds named parameters, then executes; executions clear text and parameters. Values always
+// travel as bound parameters, never inside the text.
+//
+// A statement is a value: every caller makes its own (TAnyDB_Firedac_Firebird::Statement()), so
+// no screen ever sees another's half-built statement, even when an event loop runs in between.
+//
+// Errors are values too: an operation answers false / -1 / an empty result and LastError() says
+// what happened (kind and text). Nothing here talks to the user.
 //
 // The base class is database-neutral (text, parameters, SQL building, typed conveniences); its
 // execution hooks answer neutral values. TAnyDB_Firedac runs the statements.
@@ -101,11 +108,15 @@ public:
     virtual ~TAnyDB();
     TAnyDB(const TAnyDB&) = delete;
     TAnyDB& operator=(const TAnyDB&) = delete;
+    TAnyDB(TAnyDB&&) = default;   // a statement can be built in one place and run in another
+    TAnyDB& operator=(TAnyDB&&) = default;
 
     int LastInsertRowCount = 0;
     int LastUpdateRowCount = 0;
     int LastDeleteRowCount = 0;
-    QString LastExceptionMessage;
+    QString LastExceptionMessage;   // the text of LastError()
+    TDbError LastError() const { return TDbError(FLastErrorKind, LastExceptionMessage); }
+    void ClearLastError();
 
     // ---- Statement text ----
     QString SqlText() const;   // every line followed by CR LF
@@ -129,12 +140,12 @@ public:
     bool ExistInsertSQL() const;
     bool ExistUpdateSQL() const;
     bool ExistDeleteSQL() const;
-    // False (with the error box when asked) for an UPDATE or DELETE without a where clause.
-    bool CheckSQL_UpdateDeleteExistWhere(bool AShowErrorBox);
+    // False for an UPDATE or DELETE without a where clause; LastError() then says which
+    // (kind WhereGuard) and the caller shows it.
+    bool CheckSQL_UpdateDeleteExistWhere();
     TAnyDBKind DatabaseType() const { return FDatabaseKind; }
     bool IsConnected() const { return GetIsConnected(); }
     int InParamsCount() const { return FAnyFieldParamList.InParamsCount(); }
-
     // ---- Parameters ----
     TAnyFieldParamList& Params() { return FAnyFieldParamList; }
     const TAnyFieldParamList& Params() const { return FAnyFieldParamList; }
@@ -271,9 +282,7 @@ public:
                       TDateTime ADateTime);
     QString GetNextNo(const QString& ATableName, const QString& ANoFieldName, TDateTime ADateTime);
 
-    // ---- Connection and transactions ----
-    virtual bool OpenConnection(bool AShowError) { return false; }
-    virtual void CloseConnection() {}
+    // ---- Transactions of the connection the statement runs on ----
     virtual bool BeginTrans() { return false; }
     virtual bool CommitTrans() { return false; }
     virtual bool RollbackTrans() { return false; }
@@ -301,6 +310,8 @@ protected:
         return false;
     }
 
+    void SetLastError(TDbErrorKind AKind, const QString& AText);
+
     // The where guard, then Sub_ExecSql. Every insert, update, delete and free statement runs here.
     int ExecSql(bool AClearAfter);
     // Adds the where text of the where-parameters as a line when the text has none.
@@ -310,6 +321,7 @@ protected:
     bool IsStatementKind(const QString& AWord) const;
 
     TAnyDBKind FDatabaseKind = dbFireBird;
+    TDbErrorKind FLastErrorKind = TDbErrorKind::None;
     QStringList FSqlLines;
     TAnyFieldParamList FAnyFieldParamList;
     QStringList FMemberList;
@@ -324,25 +336,22 @@ private:
     bool SelectVariants(QVariant* const* AValues, int ACount);
 };
 
-// Execution over the program's Firebird connection. The connection belongs to the data module
-// (BindConnection) unless this object made one of its own.
+// A statement that runs on a Firebird connection. It never owns the connection: the program's
+// connection belongs to the data module (through the database object below).
 class TAnyDB_Firedac : public TAnyDB {
 public:
-    TAnyDB_Firedac();
-    ~TAnyDB_Firedac() override;   // closes the connection (committing a running transaction)
+    explicit TAnyDB_Firedac(TFbConnection* AConnection = nullptr);
+    ~TAnyDB_Firedac() override;
+    TAnyDB_Firedac(TAnyDB_Firedac&&) = default;
+    TAnyDB_Firedac& operator=(TAnyDB_Firedac&&) = default;
 
     // Chooses how memo values are written; text blobs always receive UTF-8 either way.
     bool BolbTextIsWideString = false;
 
-    void BindConnection(TFbConnection* AConnection);
+    void BindConnection(TFbConnection* AConnection) { FConnection = AConnection; }
     TFbConnection* Connection() const { return FConnection; }
-    void CreateFdConnectionAndTransaction();
-    void DestroyConnectionAndTransaction();
 
-    bool OpenConnection(bool AShowError) override;
-    void CloseConnection() override;
-    bool ReopenConnection();
-    bool ReOpenDatabase();
+    // The connection's explicit transaction (statements otherwise commit as they run).
     bool BeginTrans() override;
     bool CommitTrans() override;
     bool RollbackTrans() override;
@@ -358,12 +367,6 @@ public:
     qint64 GetGenerateID(const QString& AGenerateName);
     TDateTime GetServerDateTime();
 
-    // What OpenConnection passes to the engine.
-    const TFbConnectParams& ConnectParams() const { return FConnectParams; }
-    QString ServerName() const { return FServer; }
-    // "server@database", or the database alone (never the password).
-    QString ConnectionDescription() const;
-
 protected:
     int Sub_ExecSql(bool AClearAfter) override;
     bool Sub_SelectScalar(bool AClearAfter, QVariant& AValue) override;
@@ -374,18 +377,32 @@ protected:
     bool Sub_SelectFirstValue(const QString& ASQL, const TFbParams& AParams, QVariant& AValue) override;
 
     QPointer<TFbConnection> FConnection;
-    bool FOwnsConnection = false;
-    TFbConnectParams FConnectParams;
-    QString FServer;
 
 private:
     bool CheckConnection();
+    void KeepConnectionError();
 };
 
-// The program's database object: Firebird connection parameters on top.
-class TAnyDB_Firedac_Firebird : public TAnyDB_Firedac {
+// The program's database: where it is (connection parameters), opening and closing it, its
+// explicit transaction, and the statements that run on it. Holds no statement of its own:
+// every caller asks for one with Statement().
+//
+// The connection belongs to the data module (BindConnection) unless this object made one of its
+// own (CreateFdConnectionAndTransaction: a second connection, for work away from the first).
+class TAnyDB_Firedac_Firebird {
 public:
-    ~TAnyDB_Firedac_Firebird() override;
+    TAnyDB_Firedac_Firebird();
+    ~TAnyDB_Firedac_Firebird();   // a connection of its own is closed (committing) and freed
+    TAnyDB_Firedac_Firebird(const TAnyDB_Firedac_Firebird&) = delete;
+    TAnyDB_Firedac_Firebird& operator=(const TAnyDB_Firedac_Firebird&) = delete;
+
+    // A new, empty statement on this database's connection.
+    TAnyDB_Firedac Statement() const { return TAnyDB_Firedac(FConnection); }
+
+    void BindConnection(TFbConnection* AConnection);
+    TFbConnection* Connection() const { return FConnection; }
+    void CreateFdConnectionAndTransaction();
+    void DestroyConnectionAndTransaction();
 
     void SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams);
     void SetConnectionParams_Local_NONE(const QString& AfdbFilePath);
@@ -394,11 +411,36 @@ public:
     void SetConnectionParams_Remote(const QString& AServerIP, int AServerPort, const QString& AAliasName,
                                     const QString& AUserName, const QString& APassword, const QString& ACharSet);
 
-    // The program-wide object the data layer's own helpers (large texts, the system record, the
-    // single-record loaders, the schema updates) work with. Set by whoever creates it; cleared
-    // when that object is freed.
-    static TAnyDB_Firedac_Firebird* Current();
-    static void SetCurrent(TAnyDB_Firedac_Firebird* AAnyDB);
+    // False when the database cannot be opened; LastError() (kind Connect) then holds the
+    // connection message the host shows: "数据库连接失败！", the database, the engine's text and,
+    // for a path the engine cannot carry, what to do about it.
+    bool OpenConnection();
+    void CloseConnection();
+    bool ReopenConnection();
+    bool ReOpenDatabase();
+    bool IsConnected() const;
+
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+
+    // What OpenConnection passes to the engine.
+    const TFbConnectParams& ConnectParams() const { return FConnectParams; }
+    QString ServerName() const { return FServer; }
+    // "server@database", or the database alone (never the password).
+    QString ConnectionDescription() const;
+
+    QString LastExceptionMessage;   // the text of LastError()
+    TDbError LastError() const { return TDbError(FLastErrorKind, LastExceptionMessage); }
+
+private:
+    void SetLastError(TDbErrorKind AKind, const QString& AText);
+
+    QPointer<TFbConnection> FConnection;
+    bool FOwnsConnection = false;
+    TFbConnectParams FConnectParams;
+    QString FServer;
+    TDbErrorKind FLastErrorKind = TDbErrorKind::None;
 };
 
 // ---- templates ----

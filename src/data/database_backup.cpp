@@ -219,7 +219,7 @@ QString TDatabaseBackupUtils::ExitFailureText(const QString& ATarget)
         .join(u'\n');
 }
 
-bool TDatabaseBackupUtils::TryBackup_OnExit(const TBackupSettings& S)
+bool TDatabaseBackupUtils::TryBackup_OnExit(const TBackupSettings& S, QStringList* AFailures)
 {
     const TDateTime now = TxClock::Now();
     bool all = true;
@@ -227,8 +227,8 @@ bool TDatabaseBackupUtils::TryBackup_OnExit(const TBackupSettings& S)
         const QString target = GetCurrentAppBackupFullPath(disk, ExitDesc(), now);
         if (!BackupFile(target)) {
             all = false;
-            if (Context().ShowFailure)
-                Context().ShowFailure(ExitFailureText(target));
+            if (AFailures)
+                AFailures->append(ExitFailureText(target));
         }
     }
     return all;

@@ -36,7 +36,6 @@ public:
         QString DatabasePath;           // the live database file
         QString ChsName;                // the running Kiblet's display name
         TFbConnection* Live = nullptr;  // its connection: committed before copying
-        std::function<void(const QString& text)> ShowFailure;  // exit-backup failure message
     };
     static TContext& Context();
 
@@ -55,7 +54,9 @@ public:
     static QStringList AllDisks(const TBackupSettings& S);
 
     static bool TryBackup_OnTimer(const TBackupSettings& S, TDateTime ARightDateTime);
-    static bool TryBackup_OnExit(const TBackupSettings& S);
+    // Every exit disk gets its copy; a target that failed adds its message (ExitFailureText) to
+    // AFailures for the caller to show.
+    static bool TryBackup_OnExit(const TBackupSettings& S, QStringList* AFailures = nullptr);
     static bool TryDeleteExpiredBakFiles(const TBackupSettings& S);
     static QString ExitFailureText(const QString& ATarget);
     static QString RightHoursText();  // "定时备份时间为：8点、12点、16点、20点"

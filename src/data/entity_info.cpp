@@ -5,7 +5,7 @@
 #include "data/any_db.h"
 #include "data/dataset.h"
 #include "data/field.h"
-#include "platform/user_prompt.h"
+#include "data/db_error.h"
 #include "util/number_text.h"
 #include "util/tx_str.h"
 
@@ -263,7 +263,7 @@ bool TVelkBaseEntityInfo::SetMemberValue(const QString& AName, const QVariant& A
     return m && m->CanWrite() && m->Set(*this, AValue);
 }
 
-QString TVelkBaseEntityInfo::ReadFromDataset(TDataSet* ADataset)
+QString TVelkBaseEntityInfo::ReadFromDataset(TDataSet* ADataset, TDbError* AError)
 {
     const TEntityClass* c = GetEntityInfoClass();
     if (!c || !ADataset || !ADataset->Active())
@@ -279,7 +279,7 @@ QString TVelkBaseEntityInfo::ReadFromDataset(TDataSet* ADataset)
             value = field->AsVariant();
         const QString errorAfter = ADataset->LastError();
         if (errorAfter != errorBefore && !errorAfter.isEmpty()) {
-            // The row stays readable: tell the user which value failed and go on with 0.
+            // The row stays readable: say which value failed and go on with 0.
             QStringList lines{errorAfter, QString(),
                               QStringLiteral("记录编号：%1/%2").arg(ADataset->RecNo()).arg(ADataset->RecordCount())};
             if (ADataset->FieldCount() > 0 && ADataset->Fields(0) != field) {
@@ -287,8 +287,8 @@ QString TVelkBaseEntityInfo::ReadFromDataset(TDataSet* ADataset)
                 lines << QStringLiteral("关键字段：%1=%2").arg(first->FieldName(), first->DisplayText());
             }
             lines << QStringLiteral("问题字段：%1=%2").arg(field->FieldName(), field->DisplayText());
-            TxUserPrompt::Current().MessageBox(nullptr, lines.join(u'\n'), MsgFlags::IconStop,
-                                               QStringLiteral("读取DataSet记录时异常"));
+            if (AError && !AError->IsError())
+                *AError = TDbError(TDbErrorKind::Read, lines.join(u'\n'));
             value = 0;
         }
         return value;
@@ -378,24 +378,30 @@ QString TVelkBaseEntityInfo::CopyToOtherInfo(TVelkBaseEntityInfo* AOtherInfo, co
 
 // ---- TMyEntityInfo ----
 
-bool TMyEntityInfo::LoadSingleRecord(const QString& ASQL, const QString& AKeyFieldName, const QVariant& AKey)
+bool TMyEntityInfo::LoadSingleRecord(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                                     const QString& AKeyFieldName, const QVariant& AKey, TDbError* AError)
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db)
+    TAnyDB_Firedac db = ADatabase.Statement();
+    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet(ASQL, AKeyFieldName, AKey));
+    if (!ds || !ds->Active()) {
+        if (AError)
+            *AError = db.LastError();
         return false;
-    std::unique_ptr<TDataSet> ds(db->DoSelect_DataSet(ASQL, AKeyFieldName, AKey));
-    if (!ds || !ds->Active() || ds->IsEmpty())
+    }
+    if (ds->IsEmpty())
         return false;
-    ReadFromDataset(ds.get());
+    ReadFromDataset(ds.get(), AError);
     return true;
 }
 
-bool TMyEntityInfo::LoadSingleRecord_ByID(const QString& ASQL, const QString& AKeyFieldName, int AKeyID)
+bool TMyEntityInfo::LoadSingleRecord_ByID(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                                          const QString& AKeyFieldName, int AKeyID, TDbError* AError)
 {
-    return LoadSingleRecord(ASQL, AKeyFieldName, AKeyID);
+    return LoadSingleRecord(ADatabase, ASQL, AKeyFieldName, AKeyID, AError);
 }
 
-bool TMyEntityInfo::LoadSingleRecord_ByNo(const QString& ASQL, const QString& AKeyFieldName, const QString& AKeyNo)
+bool TMyEntityInfo::LoadSingleRecord_ByNo(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                                          const QString& AKeyFieldName, const QString& AKeyNo, TDbError* AError)
 {
-    return LoadSingleRecord(ASQL, AKeyFieldName, AKeyNo);
+    return LoadSingleRecord(ADatabase, ASQL, AKeyFieldName, AKeyNo, AError);
 }

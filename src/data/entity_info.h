@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class TAnyDB_Firedac_Firebird;
 class TDataSet;
+struct TDbError;
 class TVelkBaseEntityInfo;
 
 // The five kinds of stored member and how each travels to and from the database.
@@ -129,8 +131,9 @@ public:
     const TEntityClass* GetEntityInfoClass() const;
 
     // Fills the entity's members from the dataset's current row; answers the names set, joined
-    // with ",".
-    QString ReadFromDataset(TDataSet* ADataset);
+    // with ",". A value that cannot be read is set to 0 and the rest is read; AError (when given)
+    // then says which (kind Read; the caller shows it under "读取DataSet记录时异常").
+    QString ReadFromDataset(TDataSet* ADataset, TDbError* AError = nullptr);
     // Every field and property of the entity class to its empty value; false without one.
     bool ClearEntityInfo();
     QString CopyFromOtherInfo(const TVelkBaseEntityInfo* AOtherInfo, const QString& AMemberExpression = QString());
@@ -148,14 +151,18 @@ public:
     static QVariant ToParamValue(const TEntityMember& AMember, const TVelkBaseEntityInfo& AObject);
 };
 
-// Adds loading one row through the program's database object.
+// Adds loading one row from a database.
 class TMyEntityInfo : public TVelkBaseEntityInfo {
 public:
     // Runs ASQL with the where-parameter AKeyFieldName = AKeyID; when a row comes back it fills
-    // the entity and answers true. Nothing changes when there is no row.
-    bool LoadSingleRecord_ByID(const QString& ASQL, const QString& AKeyFieldName, int AKeyID);
-    bool LoadSingleRecord_ByNo(const QString& ASQL, const QString& AKeyFieldName, const QString& AKeyNo);
+    // the entity and answers true. Nothing changes when there is no row. AError (when given)
+    // gets why a row could not be read, or a value of it.
+    bool LoadSingleRecord_ByID(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                               const QString& AKeyFieldName, int AKeyID, TDbError* AError = nullptr);
+    bool LoadSingleRecord_ByNo(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                               const QString& AKeyFieldName, const QString& AKeyNo, TDbError* AError = nullptr);
 
 private:
-    bool LoadSingleRecord(const QString& ASQL, const QString& AKeyFieldName, const QVariant& AKey);
+    bool LoadSingleRecord(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
+                          const QString& AKeyFieldName, const QVariant& AKey, TDbError* AError);
 };

@@ -15,35 +15,31 @@ QString TLargeTextUtils::GetTableName()
     return QStringLiteral("t_%1_LargeText").arg(kiblet::CompiledAppID, 3, 10, QLatin1Char('0'));
 }
 
-QString TLargeTextUtils::ReadFromDB(int ALargeID)
+QString TLargeTextUtils::ReadFromDB(const TAnyDB_Firedac_Firebird& ADatabase, int ALargeID)
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db)
-        return QString();
-    db->AddSqlText(QStringLiteral("select * from %1 where LargeID=:LargeID").arg(GetTableName()));
-    db->AddWhereParam(QStringLiteral("LargeID"), ALargeID);
-    std::unique_ptr<TDataSet> ds(db->DoSelect_DataSet());
+    TAnyDB_Firedac db = ADatabase.Statement();
+    db.AddSqlText(QStringLiteral("select * from %1 where LargeID=:LargeID").arg(GetTableName()));
+    db.AddWhereParam(QStringLiteral("LargeID"), ALargeID);
+    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet());
     if (!ds || !ds->Active() || ds->IsEmpty())
         return QString();
     return ds->FieldByName(QStringLiteral("LargeText"))->AsString();
 }
 
-bool TLargeTextUtils::SaveToDB(int ALargeID, const QString& ALargeName, const QString& ALargeText)
+bool TLargeTextUtils::SaveToDB(const TAnyDB_Firedac_Firebird& ADatabase, int ALargeID, const QString& ALargeName,
+                               const QString& ALargeText)
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db)
-        return false;
     const QString table = GetTableName();
-    db->ClearSqlTextAndParams();
-    db->AddInParam(QStringLiteral("LargeName"), ALargeName);
-    db->AddInParam(QStringLiteral("LargeText"), ALargeText);
-    db->AddWhereParam(QStringLiteral("LargeID"), ALargeID);
-    db->DoUpdate(table);
-    if (db->LastUpdateRowCount >= 1)
+    TAnyDB_Firedac db = ADatabase.Statement();
+    db.AddInParam(QStringLiteral("LargeName"), ALargeName);
+    db.AddInParam(QStringLiteral("LargeText"), ALargeText);
+    db.AddWhereParam(QStringLiteral("LargeID"), ALargeID);
+    db.DoUpdate(table);
+    if (db.LastUpdateRowCount >= 1)
         return true;
-    db->ClearSqlTextAndParams();
-    db->AddInParam(QStringLiteral("LargeID"), ALargeID);
-    db->AddInParam(QStringLiteral("LargeName"), ALargeName);
-    db->AddInParam(QStringLiteral("LargeText"), ALargeText);
-    return db->DoInsert(table);
+    db.ClearSqlTextAndParams();
+    db.AddInParam(QStringLiteral("LargeID"), ALargeID);
+    db.AddInParam(QStringLiteral("LargeName"), ALargeName);
+    db.AddInParam(QStringLiteral("LargeText"), ALargeText);
+    return db.DoInsert(table);
 }

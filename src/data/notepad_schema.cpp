@@ -60,13 +60,3 @@ bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, bool& AOk, 
     }
     return true;
 }
-
-bool T007DatabaseUpdate::AlterStruct_All(bool& AOk)
-{
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    QString error;
-    const bool changed = AlterStruct_All(db ? db->Connection() : nullptr, AOk, &error);
-    if (!AOk && db)
-        db->LastExceptionMessage = error;
-    return changed;
-}

@@ -16,6 +16,4 @@ public:
     // was interrupted) do not count against it.
     // AError gets what went wrong when AOk is false.
     static bool AlterStruct_All(TFbConnection* AConnection, bool& AOk, QString* AError = nullptr);
-    // The same on the program's connection; a failure's text goes to AnyDB.LastExceptionMessage.
-    static bool AlterStruct_All(bool& AOk);
 };

@@ -27,10 +27,10 @@ const TEntityClass& TEntity_Sys::EntityClass()
 
 bool TSys::LoadFromDB()
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db)
+    if (!FDatabase)
         return false;
-    std::unique_ptr<TDataSet> ds(db->DoSelect_DataSet(QStringLiteral("select * from t_Sys")));
+    TAnyDB_Firedac db = FDatabase->Statement();
+    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet(QStringLiteral("select * from t_Sys")));
     if (!ds || !ds->Active() || ds->IsEmpty())
         return false;
     ds->First();
@@ -40,44 +40,40 @@ bool TSys::LoadFromDB()
 
 bool TSys::DB_InsertDefaultRecord_ID_1()
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db)
+    if (!FDatabase)
         return false;
-    db->ClearSqlTextAndParams();
-    db->AddInParam(QStringLiteral("ID"), 1);
-    const bool inserted = db->DoInsert(kSysTable);
-    return db->CommitTrans() && inserted;
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("ID"), 1);
+    const bool inserted = db.DoInsert(kSysTable);
+    return db.CommitTrans() && inserted;
 }
 
-bool TSys::UpdateRow1()
+bool TSys::UpdateRow1(TAnyDB_Firedac& db)
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    db->DoUpdate(kSysTable, QStringLiteral("ID"), 1);
-    const bool written = db->LastUpdateRowCount >= 1;
-    return db->CommitTrans() && written;
+    db.DoUpdate(kSysTable, QStringLiteral("ID"), 1);
+    const bool written = db.LastUpdateRowCount >= 1;
+    return db.CommitTrans() && written;
 }
 
 bool TSys::SaveToDB()
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db || !db->IsConnected())
+    if (!FDatabase || !FDatabase->IsConnected())
         return false;
     if (kiblet::CompiledAppID != 1)
         return true;
-    db->ClearSqlTextAndParams();
-    db->AddInParam(QStringLiteral("Sum1_InputValuesText"), Sum1_InputValuesText);
-    db->AddInParam(QStringLiteral("Sum2_InputValuesText"), Sum2_InputValuesText);
-    db->AddInParam(QStringLiteral("Sum3_InputValuesText"), Sum3_InputValuesText);
-    return UpdateRow1();
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("Sum1_InputValuesText"), Sum1_InputValuesText);
+    db.AddInParam(QStringLiteral("Sum2_InputValuesText"), Sum2_InputValuesText);
+    db.AddInParam(QStringLiteral("Sum3_InputValuesText"), Sum3_InputValuesText);
+    return UpdateRow1(db);
 }
 
 bool TSys::SaveToDB_001_Sum_InputValuesText(int N)
 {
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    if (!db || N < 1 || N > 3)
+    if (!FDatabase || N < 1 || N > 3)
         return false;
     const QString& text = N == 1 ? Sum1_InputValuesText : (N == 2 ? Sum2_InputValuesText : Sum3_InputValuesText);
-    db->ClearSqlTextAndParams();
-    db->AddInParam(QStringLiteral("Sum%1_InputValuesText").arg(N), text);
-    return UpdateRow1();
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("Sum%1_InputValuesText").arg(N), text);
+    return UpdateRow1(db);
 }

@@ -17,9 +17,15 @@ public:
     const TEntityClass* ClassTable() const override { return &EntityClass(); }
 };
 
-// The program-wide Sys object. Saves answer whether the row was really written.
+class TAnyDB_Firedac;
+class TAnyDB_Firedac_Firebird;
+
+// The program-wide Sys object, working on the database it is bound to. Saves answer whether the
+// row was really written.
 class TSys : public TEntity_Sys {
 public:
+    void BindDatabase(const TAnyDB_Firedac_Firebird* ADatabase) { FDatabase = ADatabase; }
+
     // "select * from t_Sys": fills the members from the first row; false without one.
     bool LoadFromDB();
     // Inserts the row with ID 1, then commits.
@@ -32,5 +38,7 @@ public:
     bool SaveToDB_SettingsStates() { return true; }
 
 private:
-    bool UpdateRow1();
+    bool UpdateRow1(TAnyDB_Firedac& db);
+
+    const TAnyDB_Firedac_Firebird* FDatabase = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "host/kiblet_interface.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_parts.h"
 #include "host/site_links.h"
 #include "host/var_man.h"
 
@@ -28,13 +29,7 @@ TDmMain* DmMain = nullptr;
 TDmMainMenu* DmMainMenu = nullptr;
 TAnyDB_Firedac_Firebird* AnyDB = nullptr;
 
-TGlobalObjectHooks& GlobalObjectHooks()
-{
-    static TGlobalObjectHooks hooks;
-    return hooks;
-}
-
-void CreateGlobalObjects()
+void CreateGlobalObjects(IProgramParts& AParts)
 {
     VarMan = new TVarMan;
     VarMan->AddObject(new TApp, App);
@@ -42,16 +37,14 @@ void CreateGlobalObjects()
     SiteLinks->LoadOverrides(App->GetOptionsIniFilePath());
     VarMan->AddObject(new TOptions, Options);
     VarMan->AddObject(new TSys, Sys);
-    if (GlobalObjectHooks().CreateGroupObjects)
-        GlobalObjectHooks().CreateGroupObjects();
+    AParts.CreateGroupObjects();
     VarMan->AddObject(new TMainFormInstance, MainFormInstance);
     VarMan->AddObject(TKibletInterfaceFactory::CreateOneInstance(), KibletHook);
     VarMan->AddObject(new TDmDB, DmDB);
-    if (GlobalObjectHooks().CreateMenuObjects)
-        GlobalObjectHooks().CreateMenuObjects();
+    AParts.CreateMenuObjects();
     VarMan->AddObject(new TAnyDB_Firedac_Firebird, AnyDB);
     AnyDB->BindConnection(DmDB->Connection());
-    TAnyDB_Firedac_Firebird::SetCurrent(AnyDB);
+    Sys->BindDatabase(AnyDB);
 }
 
 void FreeGlobalObjects()

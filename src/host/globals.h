@@ -36,14 +36,11 @@ extern TDmMain* DmMain;
 extern TDmMainMenu* DmMainMenu;
 extern TAnyDB_Firedac_Firebird* AnyDB;
 
-// Builds the program-wide objects in their fixed order and registers each with VarMan.
-void CreateGlobalObjects();
-// The layers above the host create their program-wide objects at their place in that order
-// (groups after Sys; the menu module after the database module). Set at start-up.
-struct TGlobalObjectHooks {
-    void (*CreateGroupObjects)() = nullptr;
-    void (*CreateMenuObjects)() = nullptr;
-};
-TGlobalObjectHooks& GlobalObjectHooks();
+class IProgramParts;
+
+// Builds the program-wide objects in their fixed order and registers each with VarMan; the
+// layers above make theirs at their place in that order (groups after Sys, the menu module after
+// the database module). AnyDB ends bound to the connection of DmDB, and Sys to AnyDB.
+void CreateGlobalObjects(IProgramParts& AParts);
 // Frees KibletConfigs, then VarMan (which frees the registered objects in reverse order).
 void FreeGlobalObjects();

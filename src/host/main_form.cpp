@@ -14,6 +14,7 @@
 #include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_parts.h"
 #include "host/right_timer.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
@@ -31,13 +32,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-TMainForm::THooks& TMainForm::Hooks()
-{
-    static THooks hooks;
-    return hooks;
-}
-
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(IProgramParts& AParts, QWidget* parent) : QMainWindow(parent), FParts(AParts)
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(TxUiFonts::Song(9));
@@ -48,19 +43,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(RightTimer1, &TRightTimer::OnRightTimer, this, &TMainForm::RightTimer1RightTimer);
 
     tmrDeleteUpdateTempFiles.setInterval(500);
-    connect(&tmrDeleteUpdateTempFiles, &QTimer::timeout, this, [this] {
-        if (Hooks().DeleteUpdateTempFiles)
-            Hooks().DeleteUpdateTempFiles(&tmrDeleteUpdateTempFiles);
-        else
-            tmrDeleteUpdateTempFiles.stop();
-    });
+    connect(&tmrDeleteUpdateTempFiles, &QTimer::timeout, this,
+            [this] { FParts.DeleteUpdateTempFiles(&tmrDeleteUpdateTempFiles); });
 
     TimerCheckNewVersion.setSingleShot(true);
     TimerCheckNewVersion.setInterval(2000);
-    connect(&TimerCheckNewVersion, &QTimer::timeout, this, [] {
-        if (Hooks().CheckNewVersion)
-            Hooks().CheckNewVersion();
-    });
+    connect(&TimerCheckNewVersion, &QTimer::timeout, this, [this] { FParts.CheckNewVersion(); });
 }
 
 TMainForm::~TMainForm()
@@ -173,10 +161,9 @@ bool TMainForm::StartUp()
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     move(CenteredPosition(work, size()));
 
-    CreateGlobalObjects();
+    CreateGlobalObjects(FParts);
     Options->LoadFromIni();
-    if (Hooks().CreateMenuBar)
-        Hooks().CreateMenuBar(this);
+    FParts.CreateMenuBar(this);
     MainFormInstance->Form = this;
     MainFormInstance->LayoutLeft = layoutLeft;
     MainFormInstance->pnlBack = pnlBack;
@@ -188,8 +175,7 @@ bool TMainForm::StartUp()
         if (!TryCreateFdbFile() || !OpenDatabase() || !UpdateDatabaseStruct())
             return false;
         PrepareBackups();
-        if (Hooks().AfterDatabase)
-            Hooks().AfterDatabase(this);
+        FParts.AfterDatabase();
     }
 
     CreateFrames();
@@ -209,14 +195,10 @@ bool TMainForm::StartUp()
 
 void TMainForm::CreateFrames()
 {
-    if (Hooks().CreateTopWeb) {
-        if (QWidget* web = Hooks().CreateTopWeb(layoutTopWeb))
-            layoutTopWeb->layout()->addWidget(web);
-        else
-            layoutTopWeb->hide();
-    } else {
+    if (QWidget* web = FParts.CreateTopWeb(layoutTopWeb))
+        layoutTopWeb->layout()->addWidget(web);
+    else
         layoutTopWeb->hide();
-    }
 
     frmTabs = new TFrameTabs(FChildForms, layoutTabs);
     layoutTabs->layout()->addWidget(frmTabs);
@@ -365,26 +347,36 @@ bool TMainForm::TryCreateFdbFile()
 bool TMainForm::OpenDatabase()
 {
     AnyDB->SetConnectionParams_Local_UTF8(App->fdbFilePath);
-    return AnyDB->OpenConnection(true);
+    if (AnyDB->OpenConnection())
+        return true;
+    ShowConnectionFailure();
+    return false;
+}
+
+void TMainForm::ShowConnectionFailure()
+{
+    TxUserPrompt::Current().MessageBox(nullptr, AnyDB->LastExceptionMessage, MsgFlags::IconStop,
+                                       QStringLiteral("数据库连接失败"));
 }
 
 bool TMainForm::UpdateDatabaseStruct()
 {
-    bool ok = true;
-    const bool changed = KibletHook->TryUpdateDatabaseStruct(ok);
-    if (!ok) {
+    TDbError error;
+    const bool changed = KibletHook->TryUpdateDatabaseStruct(DmDB->Connection(), error);
+    if (error.IsError()) {
         TxUserPrompt::Current().MessageBox(
             nullptr,
-            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
-                .arg(App->fdbFilePath, AnyDB->LastExceptionMessage),
+            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2").arg(App->fdbFilePath, error.Text),
             MsgFlags::IconStop, QStringLiteral("数据库错误"));
         return false;
     }
     if (changed) {
         AnyDB->CloseConnection();
         // A connection that cannot be opened again stops start-up with the connection message.
-        if (!AnyDB->OpenConnection(true))
+        if (!AnyDB->OpenConnection()) {
+            ShowConnectionFailure();
             return false;
+        }
     }
     return true;
 }
@@ -404,10 +396,6 @@ void TMainForm::PrepareBackups()
     c.DatabasePath = App->fdbFilePath;
     c.ChsName = CurrentKiblet->ChsName;
     c.Live = DmDB ? DmDB->Connection() : nullptr;
-    c.ShowFailure = [](const QString& text) {
-        TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
-                                           MsgFlags::IconStop, QStringLiteral("数据备份失败"));
-    };
 }
 
 void TMainForm::BackupOnExit()
@@ -418,7 +406,11 @@ void TMainForm::BackupOnExit()
     if (AnyDB)
         AnyDB->CloseConnection();
     const TBackupSettings s = CurrentBackupSettings();
-    TDatabaseBackupUtils::TryBackup_OnExit(s);
+    QStringList failures;
+    TDatabaseBackupUtils::TryBackup_OnExit(s, &failures);
+    for (const QString& text : failures)
+        TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
+                                           MsgFlags::IconStop, QStringLiteral("数据备份失败"));
     TDatabaseBackupUtils::TryDeleteExpiredBakFiles(s);
     QApplication::restoreOverrideCursor();
 }

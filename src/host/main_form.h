@@ -3,8 +3,8 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QTimer>
-#include <functional>
 
+class IProgramParts;
 class QSplitter;
 class TChildFormHost;
 class TFrameStatusBar;
@@ -17,23 +17,14 @@ class TRightTimer;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // AParts wires in the layers above the host; it outlives the window.
+    explicit TMainForm(IProgramParts& AParts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The start-up steps; false abandons start-up (the window is then destroyed unshown and
     // nothing is written).
     bool StartUp();
     bool IsStartupSuccess = false;
-
-    // Extension points for the layers above the host (database, backup, update check, banner).
-    struct THooks {
-        std::function<void(TMainForm*)> AfterDatabase;      // load groups etc.
-        std::function<QWidget*(QWidget*)> CreateTopWeb;     // banner strip; null hides the strip
-        std::function<void()> CheckNewVersion;              // 2 s after the first activation
-        std::function<void(QTimer*)> DeleteUpdateTempFiles; // every 500 ms until it stops the timer
-        std::function<void(QMainWindow*)> CreateMenuBar;    // once the options are loaded
-    };
-    static THooks& Hooks();
 
     TChildFormHost* ChildForms() const { return FChildForms; }
     TFrameTabs* frmTabs = nullptr;
@@ -65,6 +56,7 @@ public:
     bool TryCreateFdbFile();
     bool OpenDatabase();
     bool UpdateDatabaseStruct();
+    void ShowConnectionFailure();
     // The backup choices of the options, and the backups themselves.
     static void PrepareBackups();
     static void BackupOnExit();
@@ -86,6 +78,7 @@ private:
     void RightTimer1RightTimer(double ARightDateTime);
     void RememberPosition();
 
+    IProgramParts& FParts;
     TChildFormHost* FChildForms = nullptr;
     bool FIsFirstActive = true;
     bool FClosingDone = false;

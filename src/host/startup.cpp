@@ -4,6 +4,7 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
+#include "host/program_parts.h"
 #include "host/site_links.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
@@ -19,14 +20,12 @@
 
 int TStartupCode::SingleMutexHandle = 0;
 
-std::function<int(const QString&)> TStartupCode::ReplaceMasterHandler = [](const QString&) { return 0; };
-
 std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString* error) {
     return FbClientAvailable(error);
 };
 
-std::function<QWidget*()> TStartupCode::CreateMainWindow = []() -> QWidget* {
-    auto* form = new TMainForm;
+std::function<QWidget*(IProgramParts&)> TStartupCode::CreateMainWindow = [](IProgramParts& AParts) -> QWidget* {
+    auto* form = new TMainForm(AParts);
     if (!form->StartUp()) {
         delete form;
         return nullptr;
@@ -110,7 +109,7 @@ bool TStartupCode::Sub_CheckDlls()
     return true;
 }
 
-int TStartupCode::Sub_Run(int argc, char** argv)
+int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
 {
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
@@ -128,8 +127,9 @@ int TStartupCode::Sub_Run(int argc, char** argv)
         const QString master = TxFlashUpdateForMain::GetMasterFileName(args.size() > 1 ? args.at(1) : QString());
         if (master.isEmpty())
             return 0;
-        return ReplaceMasterHandler(master);
+        return AParts.RunInstaller(master);
     }
+    AParts.RegisterClasses();
 
     // 2, 3. Which Kiblet runs.
     KibletConfigs = new TKibletConfigList;
@@ -167,7 +167,7 @@ int TStartupCode::Sub_Run(int argc, char** argv)
 
     // 6. Normal start.
     int rc = 0;
-    if (QWidget* mainWindow = CreateMainWindow()) {
+    if (QWidget* mainWindow = CreateMainWindow(AParts)) {
         // A termination request closes the window the normal way, so everything is saved.
         TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
         if (TxTerminationSignals::Requested())

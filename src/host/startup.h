@@ -3,14 +3,16 @@
 #include <QString>
 #include <functional>
 
+class IProgramParts;
 class QWidget;
 
 // Entry of every Kiblet executable: decides which of four kinds of run this is (update installer,
 // second instance, missing database client, normal start) and runs it.
 class TStartupCode {
 public:
-    // Answers the process exit code.
-    static int Sub_Run(int argc, char** argv);
+    // Answers the process exit code. AParts wires in the layers above the host (the program's
+    // one composition root, made by the executable's entry point).
+    static int Sub_Run(int argc, char** argv, IProgramParts& AParts);
     // True when the database client library is missing (the user has then been told).
     static bool Sub_CheckDlls();
     // The five-line text shown when the database client is missing.
@@ -21,15 +23,12 @@ public:
     // The name of the single-instance lock for a program folder and Kiblet.
     static QString MakeSingleMutexName(const QString& AExeDir, const QString& AAppIDName);
 
-    // Runs the update installer's replacement dialog for the given master file name; answers the
-    // exit code. Set by the online layer; the default does nothing.
-    static std::function<int(const QString& AMasterFileName)> ReplaceMasterHandler;
     // Answers whether the database client library and its engine can be loaded (the error text
     // otherwise). Wired to the data layer by the application; tests replace it.
     static std::function<bool(QString* AError)> ClientLibraryCheck;
     // Creates and shows the main window, or answers null when start-up was abandoned. The caller
-    // owns the window and destroys it after the event loop ends.
-    static std::function<QWidget*()> CreateMainWindow;
+    // owns the window and destroys it after the event loop ends. Tests replace it.
+    static std::function<QWidget*(IProgramParts& AParts)> CreateMainWindow;
 };
 
 class TCommonUtils {

@@ -4,7 +4,6 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
-#include "host/main_form.h"
 #include "kiblets/007/kiblet_hook_007.h"
 #include "kiblets/007/notepad_globals.h"
 #include "kiblets/007/quillet_main_form.h"
@@ -34,16 +33,14 @@ void RegisterPending(const char* className)
                                       [](QWidget* parent) { return new TPendingChildForm(parent); });
 }
 
-// The group objects every Kiblet with groups uses, and the notepad's own when it is the one
-// running; made in the host's fixed order of program-wide objects.
-void CreateGroupAndKibletObjects()
+} // namespace
+
+void CreateKibletObjects()
 {
     CreateGroupGlobals();
     if (CurrentKiblet && CurrentKiblet->AppID == 7)
         CreateNotepadGlobals();
 }
-
-} // namespace
 
 void RegisterKiblets()
 {
@@ -51,9 +48,6 @@ void RegisterKiblets()
                                            [] { return new TKibletInterface_007_Quillet; });
     TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
                                       [](QWidget* parent) { return new TQuilletMainForm(parent); });
-    GlobalObjectHooks().CreateGroupObjects = &CreateGroupAndKibletObjects;
-    // Groups are read once the database is open (and its tables made).
-    TMainForm::Hooks().AfterDatabase = [](TMainForm*) { LoadGroupGlobals(); };
     for (const char* name : {"TFormSum1", "TFormSum2", "TFormSum3", "TFormSayMoney",
                              "TPsmMainForm", "TWxExpressMainForm", "TFormRedPacketInOut", "TFormRedPacketFriend"})
         RegisterPending(name);

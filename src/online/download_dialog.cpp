@@ -99,7 +99,7 @@ void TDlgDownloadUpdateZipFile::Timer1Timer()
     if (ok) {
         ProgressBar1->setValue(ProgressBar1->maximum());
         ProgressBar1->repaint();
-        TxWin::Delayms_WithProcessMessages(500);
+        TxWin::Delayms_ExcludeUserInput(500);
         accept();
         return;
     }

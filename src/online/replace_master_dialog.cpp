@@ -107,7 +107,7 @@ void TDlgReplaceMaster::DisplayHint(const QString& AHint, int AWaitTickCount)
 {
     lblNow->setText(AHint);
     lblNow->repaint();
-    TxWin::Delayms_WithProcessMessages(AWaitTickCount);
+    TxWin::Delayms_ExcludeUserInput(AWaitTickCount);
 }
 
 bool TDlgReplaceMaster::DoUpdate_01_CheckFiles()

@@ -39,10 +39,10 @@ public:
 
     static bool IsControlDown();
 
-    // Waits ms milliseconds while pending events run (5 ms naps), so the windows stay alive.
-    static void Delayms_WithProcessMessages(int ms);
-    static void Delayms(int ms);
-    static void Delayms_NoProcessMessages(int ms);
+    // A visible pause of ms milliseconds: the windows keep painting and timers run, but clicks
+    // and keys wait until it is over, so nothing the user does can start inside the step that
+    // pauses (a list reload, a tree rebuild).
+    static void Delayms_ExcludeUserInput(int ms);
 
     // The open-file dialog through the program's answerer; the filter gets "text (expr)" and, when
     // addAllFiles, "全部文件 (*.*)". Answers the chosen path or empty.

@@ -1,6 +1,6 @@
 #include "views/base_frame_data_grid.h"
 
-#include "data/any_db.h"
+#include "data/db_error.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/app_paths.h"
@@ -13,6 +13,8 @@
 #include "views/data_grid_model.h"
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
+#include "views/group_store.h"
+#include "views/group_utils.h"
 #include "views/procedure_messages.h"
 
 #include <QAbstractButton>
@@ -55,20 +57,6 @@ QString OptionsIniPath()
 }
 
 } // namespace
-
-template <typename F>
-void TBaseFrameDataGrid::Guarded(F AFunction)
-{
-    // Handlers run from the event loop: nothing may escape them.
-    try {
-        AFunction();
-    } catch (const TDataSetAbort&) {
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    } catch (...) {
-        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
-    }
-}
 
 TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     : TBaseFrameDataControl(AParent)
@@ -137,22 +125,22 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     FTimerScroll->setSingleShot(true);
 
     connect(FTimerScroll, &QTimer::timeout, this, [this] { OnTimerScroll(); });
-    connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { btnBaseRefreshClick(); }); });
-    connect(btnBaseSearch, &QToolButton::clicked, this, [this] { Guarded([this] { btnBaseSearchClick(); }); });
-    connect(btnBaseToolsBox, &QToolButton::clicked, this, [this] { Guarded([this] { btnBaseToolsBoxClick(); }); });
-    connect(btnSearchCancel, &QToolButton::clicked, this, [this] { Guarded([this] { btnSearchCancelClick(); }); });
+    connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseRefreshClick(); }); });
+    connect(btnBaseSearch, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseSearchClick(); }); });
+    connect(btnBaseToolsBox, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseToolsBoxClick(); }); });
+    connect(btnSearchCancel, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSearchCancelClick(); }); });
     connect(cboKey->lineEdit(), &QLineEdit::returnPressed, btnSearchOK, &QToolButton::click);
-    connect(popBase_MoveFirst, &QAction::triggered, this, [this] { Guarded([this] { popBase_MoveFirstClick(); }); });
-    connect(popBase_MoveLast, &QAction::triggered, this, [this] { Guarded([this] { popBase_MoveLastClick(); }); });
-    connect(popBase_ResetOrders, &QAction::triggered, this, [this] { Guarded([this] { popBase_ResetOrdersClick(); }); });
-    connect(popBase_ResetWidths, &QAction::triggered, this, [this] { Guarded([this] { popBase_ResetWidthsClick(); }); });
-    connect(popBase_ResetAll, &QAction::triggered, this, [this] { Guarded([this] { popBase_ResetAllClick(); }); });
-    connect(popBase_Export, &QAction::triggered, this, [this] { Guarded([this] { popBase_ExportClick(); }); });
-    connect(Grid1, &TDataGridView::GridDoubleClicked, this, [this] { Guarded([this] { Grid1DblClick(); }); });
+    connect(popBase_MoveFirst, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_MoveFirstClick(); }); });
+    connect(popBase_MoveLast, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_MoveLastClick(); }); });
+    connect(popBase_ResetOrders, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ResetOrdersClick(); }); });
+    connect(popBase_ResetWidths, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ResetWidthsClick(); }); });
+    connect(popBase_ResetAll, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ResetAllClick(); }); });
+    connect(popBase_Export, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ExportClick(); }); });
+    connect(Grid1, &TDataGridView::GridDoubleClicked, this, [this] { TProcedure::Guarded(this, [this] { Grid1DblClick(); }); });
     connect(Grid1, &TDataGridView::RightButtonReleased, this,
-            [this](const QPoint& p) { Guarded([this, p] { Grid1RightButtonUp(p); }); });
+            [this](const QPoint& p) { TProcedure::Guarded(this, [this, p] { Grid1RightButtonUp(p); }); });
     connect(Grid1, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& i) { Guarded([this, i] { Grid1CellClick(i.row(), i.column()); }); });
+            [this](const QModelIndex& i) { TProcedure::Guarded(this, [this, i] { Grid1CellClick(i.row(), i.column()); }); });
 
     Grid1->DragDataProvider = [this]() -> QMimeData* {
         const TRecordDragData data = CurrentDragData();
@@ -224,7 +212,7 @@ void TBaseFrameDataGrid::Setup(TDataSet* ADataSet, QWidget* AOwnerForm)
     connect(FModel, &QAbstractItemModel::dataChanged, this, [this] { RecalculateSums(); });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                Guarded([this, current] { OnViewCurrentRowChanged(current.isValid() ? current.row() : -1); });
+                TProcedure::Guarded(this, [this, current] { OnViewCurrentRowChanged(current.isValid() ? current.row() : -1); });
             });
     QHeaderView* header = Grid1->horizontalHeader();
     connect(header, &QHeaderView::sectionMoved, this, [this] { CaptureLayout(); });
@@ -325,7 +313,7 @@ void TBaseFrameDataGrid::RunAction(QAction* AAction)
 {
     if (!AAction)
         return;
-    Guarded([AAction] { AAction->trigger(); });
+    TProcedure::Guarded(this, [AAction] { AAction->trigger(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,8 +600,7 @@ void TBaseFrameDataGrid::CloseDataSetAndDelay100ms()
     if (!FDataSet || !FDataSet->Active())
         return;
     FDataSet->Close();
-    QCoreApplication::processEvents();
-    TxWin::Delayms_WithProcessMessages(100);
+    TxWin::Delayms_ExcludeUserInput(100);
 }
 
 bool TBaseFrameDataGrid::Check_IsNoRecords()
@@ -704,10 +691,11 @@ bool TBaseFrameDataGrid::ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages
         return false;
     if (FDataSet->Active() && !FDataSet->Close())
         return false;
+    // The list shows empty for a moment; what the user clicks meanwhile waits for the reload.
     if (AProcessMessages)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (ADelay100ms)
-        TxWin::Delayms_WithProcessMessages(100);
+        TxWin::Delayms_ExcludeUserInput(100);
     if (!FDataSet->Open())
         return false;
     if (AGoLast)
@@ -797,15 +785,12 @@ bool TBaseFrameDataGrid::Sub_Base_ChangeGroupID_AfterDrag(int ANewGroupID)
     if (!group || group->AsInteger() == ANewGroupID)
         return false;
     const int key = GetCurrentKeyID();
-    if (key < 1 || !AnyDB)
+    if (key < 1)
         return false;
-    AnyDB->ClearSqlTextAndParams();
-    AnyDB->AddInParam(QStringLiteral("GroupID"), ANewGroupID);
-    const bool ok = AnyDB->DoUpdate(F_TableName, F_KeyFieldName, key);
-    if (!ok || AnyDB->LastUpdateRowCount < 1) {
+    TDbError error;
+    if (!TGroupUtils::Store().MoveRecordToGroup(F_TableName, F_KeyFieldName, key, ANewGroupID, &error)) {
         // Nothing was moved: say so rather than let the list look as if it had been.
-        const QString reason = ok ? QStringLiteral("记录已经不存在。") : AnyDB->LastExceptionMessage;
-        TProcedure::ShowExceptionBox(reason, this, QStringLiteral("移动记录失败："));
+        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("移动记录失败："));
         return false;
     }
     RefreshAllRecords_Default();

@@ -245,8 +245,6 @@ private:
     QWidget* FindOwnerForm() const;
     void ReportDataSetError(const QString& AFirstLine);
     bool ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages, bool AGoLast);
-    template <typename F>
-    void Guarded(F AFunction);
 
     QPointer<TDataSet> FDataSet;
     TDataGridModel* FModel = nullptr;

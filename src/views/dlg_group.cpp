@@ -1,5 +1,7 @@
 #include "views/dlg_group.h"
 
+#include "data/db_error.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,8 +121,9 @@ bool TDlgGroup::SaveAdd(const QString& AName)
     group->CategoryID = FCategoryID;
     group->ParentGroupID = FParentGroupID;
     group->GroupName = AName;
-    if (!group->DB_Insert() || group->GroupID <= 0) {
-        TGroupUtils::ShowFailure(this, QStringLiteral("添加分组失败，请重试！"));
+    TDbError error;
+    if (!group->DB_Insert(&error) || group->GroupID <= 0) {
+        TGroupUtils::ShowFailure(this, QStringLiteral("添加分组失败，请重试！"), error);
         return false;
     }
     FResultGroupID = group->GroupID;
@@ -138,10 +141,11 @@ bool TDlgGroup::SaveModify(const QString& AName)
     }
     const QString oldName = group->GroupName;
     group->GroupName = AName;
-    if (!group->DB_Update()) {
+    TDbError error;
+    if (!group->DB_Update(&error)) {
         // The cache keeps what the table holds, so no view shows a name that was not stored.
         group->GroupName = oldName;
-        TGroupUtils::ShowFailure(this, QStringLiteral("修改分组失败，请重试！"));
+        TGroupUtils::ShowFailure(this, QStringLiteral("修改分组失败，请重试！"), error);
         return false;
     }
     return true;

@@ -47,8 +47,7 @@ void TFrameGeneralMenuTree::BuildTree()
 void TFrameGeneralMenuTree::RebuildTree()
 {
     tv->clear();
-    QCoreApplication::processEvents();
-    TxWin::Delayms_NoProcessMessages(100);
+    TxWin::Delayms_ExcludeUserInput(100);
     BuildTree();
 }
 

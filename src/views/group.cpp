@@ -1,13 +1,12 @@
 #include "views/group.h"
 
-#include "data/any_db.h"
-#include "data/dataset.h"
 
 #include <vector>
 #include "host/globals.h"
 #include "util/tx_str.h"
 #include "views/group_category.h"
 #include "views/group_order.h"
+#include "views/group_store.h"
 #include "views/group_utils.h"
 
 const TEntityClass& TEntity_Group::EntityClass()
@@ -42,57 +41,25 @@ QString TGroup::FullGroupName() const
     return GroupName;
 }
 
-bool TGroup::DB_Insert()
+bool TGroup::DB_Insert(TDbError* AError)
 {
-    TAnyDB_Firedac_Firebird* db = TGroupUtils::DB();
-    if (!db)
-        return false;
-    db->ClearSqlTextAndParams();
-    db->LastExceptionMessage.clear();
-    db->AddInParam(QStringLiteral("GroupName"), GroupName);
-    db->AddInParam(QStringLiteral("CategoryID"), CategoryID);
-    db->AddInParam(QStringLiteral("ParentGroupID"), ParentGroupID);
     const QString recordTable = GroupCategories ? GroupCategories->GetTableName_ByCategoryID(CategoryID) : QString();
-    const int key = db->DoInsert_ReturnNewNextID(TGroupUtils::GetGroupTableName(), QStringLiteral("GroupID"),
-                                                 recordTable);
-    if (key <= 0)
-        return false;
-    GroupID = key;
-    return true;
+    return TGroupUtils::Store().Insert(*this, recordTable, AError);
 }
 
-bool TGroup::DB_Update()
+bool TGroup::DB_Update(TDbError* AError)
 {
-    TAnyDB_Firedac_Firebird* db = TGroupUtils::DB();
-    if (!db || GroupID <= 0)
-        return false;
-    db->ClearSqlTextAndParams();
-    db->LastExceptionMessage.clear();
-    db->AddInParam(QStringLiteral("GroupName"), GroupName);
-    db->AddInParam(QStringLiteral("CategoryID"), CategoryID);
-    db->AddInParam(QStringLiteral("ParentGroupID"), ParentGroupID);
-    if (!db->DoUpdate(TGroupUtils::GetGroupTableName(), QStringLiteral("GroupID"), GroupID))
-        return false;
-    return db->LastUpdateRowCount >= 1;
+    return TGroupUtils::Store().Update(*this, AError);
 }
 
-bool TGroup::DB_Delete()
+bool TGroup::DB_Delete(TDbError* AError)
 {
-    TAnyDB_Firedac_Firebird* db = TGroupUtils::DB();
-    if (!db || GroupID <= 0)
-        return false;
-    db->ClearSqlTextAndParams();
-    db->LastExceptionMessage.clear();
-    return db->DoDelete(TGroupUtils::GetGroupTableName(), QStringLiteral("GroupID"), GroupID);
+    return TGroupUtils::Store().Delete(GroupID, AError);
 }
 
-bool TGroup::DB_LoadByID(int AGroupID)
+bool TGroup::DB_LoadByID(int AGroupID, TDbError* AError)
 {
-    if (!TGroupUtils::DB())
-        return false;
-    return LoadSingleRecord_ByID(
-        QStringLiteral("select * from %1 where GroupID=:GroupID").arg(TGroupUtils::GetGroupTableName()),
-        QStringLiteral("GroupID"), AGroupID);
+    return TGroupUtils::Store().LoadByID(AGroupID, *this, AError);
 }
 
 // ---- TGroupList ----
@@ -123,27 +90,11 @@ void TGroupList::Clear()
     FItems.clear();
 }
 
-bool TGroupList::LoadRecords_All()
+bool TGroupList::LoadRecords_All(TDbError* AError)
 {
-    TAnyDB_Firedac_Firebird* db = TGroupUtils::DB();
-    if (!FOwnsObjects || !db || !db->IsConnected())
-        return false;
-    db->ClearSqlTextAndParams();
-    std::unique_ptr<TDataSet> ds(db->DoSelect_DataSet(
-        QStringLiteral("select * from %1 order by GroupID").arg(TGroupUtils::GetGroupTableName())));
-    if (!ds || !ds->Active())
-        return false;
-    // Read everything first: a failure half-way leaves the cache as it was.
     std::vector<std::unique_ptr<TGroup>> loaded;
-    if (!ds->IsEmpty()) {
-        ds->First();
-        while (!ds->Eof()) {
-            auto g = std::make_unique<TGroup>();
-            g->ReadFromDataset(ds.get());
-            loaded.push_back(std::move(g));
-            ds->Next();
-        }
-    }
+    if (!FOwnsObjects || !TGroupUtils::Store().LoadAll(loaded, AError))
+        return false;
     Clear();
     for (auto& g : loaded)
         FItems.append(g.release());

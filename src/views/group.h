@@ -37,13 +37,14 @@ public:
     // Inserts the row under a new key one above the largest GROUPID of the group table and of
     // the category's record table, so a key still carried by records is never given out again.
     // The key is written back to GroupID; true when it is positive.
-    bool DB_Insert();
+    // AError (when given) gets why a write or read failed.
+    bool DB_Insert(TDbError* AError = nullptr);
     // Every column but GROUPID; true when the row was written.
-    bool DB_Update();
+    bool DB_Update(TDbError* AError = nullptr);
     // True when the statement ran.
-    bool DB_Delete();
-    bool DB_LoadByID(int AGroupID);
-    bool DB_Reload() { return DB_LoadByID(GroupID); }
+    bool DB_Delete(TDbError* AError = nullptr);
+    bool DB_LoadByID(int AGroupID, TDbError* AError = nullptr);
+    bool DB_Reload(TDbError* AError = nullptr) { return DB_LoadByID(GroupID, AError); }
 };
 
 // A list of groups. The program-wide Groups owns its groups and caches every row of the group
@@ -67,7 +68,7 @@ public:
 
     // Every row of the group table in GROUPID order. False, and the list unchanged, when the
     // database is not connected or cannot be read (and for a pick list, which owns nothing).
-    bool LoadRecords_All();
+    bool LoadRecords_All(TDbError* AError = nullptr);
 
     TGroup* Find_ByGroupID(int AGroupID) const;   // none for 0
     bool IsExist_ByGroupID(int AGroupID) const { return Find_ByGroupID(AGroupID) != nullptr; }

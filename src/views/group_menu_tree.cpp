@@ -92,18 +92,18 @@ TFrameGroupMenuTree::TFrameGroupMenuTree(QWidget* AParent)
     PopupMenu_Group->addSeparator();
     popGroup_Refresh = add(PopupMenu_Group, QStringLiteral("popGroup_Refresh"), QStringLiteral("刷新"));
 
-    connect(popGroup_AddGroup, &QAction::triggered, this, [this] { Guard([this] { popGroup_AddGroupClick(); }); });
-    connect(popGroup_AddGroup2, &QAction::triggered, this, [this] { Guard([this] { popGroup_AddGroup2Click(); }); });
+    connect(popGroup_AddGroup, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popGroup_AddGroupClick(); }); });
+    connect(popGroup_AddGroup2, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popGroup_AddGroup2Click(); }); });
     connect(popGroup_DeleteGroup, &QAction::triggered, this,
-            [this] { Guard([this] { popGroup_DeleteGroupClick(); }); });
+            [this] { TProcedure::Guarded(this, [this] { popGroup_DeleteGroupClick(); }); });
     connect(popGroup_ModifyGroup, &QAction::triggered, this,
-            [this] { Guard([this] { popGroup_ModifyGroupClick(); }); });
-    connect(popGroup_MoveUp, &QAction::triggered, this, [this] { Guard([this] { popGroup_MoveUpClick(); }); });
-    connect(popGroup_MoveDown, &QAction::triggered, this, [this] { Guard([this] { popGroup_MoveDownClick(); }); });
+            [this] { TProcedure::Guarded(this, [this] { popGroup_ModifyGroupClick(); }); });
+    connect(popGroup_MoveUp, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popGroup_MoveUpClick(); }); });
+    connect(popGroup_MoveDown, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popGroup_MoveDownClick(); }); });
     connect(popMoveAsFirstGroup, &QAction::triggered, this,
-            [this] { Guard([this] { popMoveAsFirstGroupClick(); }); });
-    connect(popGroup_Refresh, &QAction::triggered, this, [this] { Guard([this] { popGroup_RefreshClick(); }); });
-    connect(PopupMenu_Group, &QMenu::aboutToShow, this, [this] { Guard([this] { UpdatePopupMenuState(); }); });
+            [this] { TProcedure::Guarded(this, [this] { popMoveAsFirstGroupClick(); }); });
+    connect(popGroup_Refresh, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popGroup_RefreshClick(); }); });
+    connect(PopupMenu_Group, &QMenu::aboutToShow, this, [this] { TProcedure::Guarded(this, [this] { UpdatePopupMenuState(); }); });
 
     FStartDrag = [this](QTreeWidgetItem* ANode) { DefaultStartDrag(ANode); };
 
@@ -116,15 +116,6 @@ TFrameGroupMenuTree::~TFrameGroupMenuTree()
     if (GroupNotices)
         GroupNotices->TryRemoveItem(this);
     tv->viewport()->removeEventFilter(this);
-}
-
-void TFrameGroupMenuTree::Guard(const std::function<void()>& AWork)
-{
-    try {
-        AWork();
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    }
 }
 
 // ---- building ----
@@ -180,8 +171,7 @@ void TFrameGroupMenuTree::RebuildTree()
 {
     FMouseDownInfoForDrag = TMouseDownInfo();
     tv->clear();
-    QCoreApplication::processEvents();
-    TxWin::Delayms_NoProcessMessages(100);
+    TxWin::Delayms_ExcludeUserInput(100);
     BuildTree();
 }
 
@@ -383,7 +373,7 @@ void TFrameGroupMenuTree::RebuildMoveToItems()
         QAction* a = pmMoveTo->addAction(n->text(0));
         a->setData(id);
         a->setObjectName(QStringLiteral("popMoveToGroup_%1").arg(id));
-        connect(a, &QAction::triggered, this, [this, id] { Guard([this, id] { popMoveToGroupModClick(id); }); });
+        connect(a, &QAction::triggered, this, [this, id] { TProcedure::Guarded(this, [this, id] { popMoveToGroupModClick(id); }); });
     }
 }
 
@@ -480,7 +470,7 @@ bool TFrameGroupMenuTree::WriteParent(QTreeWidgetItem* ANode, int AParentGroupID
         return true;
     const int old = group->ParentGroupID;
     group->ParentGroupID = AParentGroupID;
-    if (!group->DB_Update()) {
+    if (!group->DB_Update(&FLastMoveError)) {
         group->ParentGroupID = old;
         return false;
     }
@@ -489,7 +479,8 @@ bool TFrameGroupMenuTree::WriteParent(QTreeWidgetItem* ANode, int AParentGroupID
 
 void TFrameGroupMenuTree::MoveFailed()
 {
-    TGroupUtils::ShowFailure(this, QStringLiteral("移动分组失败，请重试！"));
+    TGroupUtils::ShowFailure(this, QStringLiteral("移动分组失败，请重试！"), FLastMoveError);
+    FLastMoveError.Clear();
     BuildTree();
 }
 
@@ -705,7 +696,6 @@ void TFrameGroupMenuTree::OnMouseRelease(QMouseEvent* AEvent)
     }
     if (!underAll)
         return;
-    QCoreApplication::processEvents();
     PopupMenu_Group->popup(tv->viewport()->mapToGlobal(pos));
 }
 
@@ -726,7 +716,7 @@ bool TFrameGroupMenuTree::OnDragMove(QDropEvent* AEvent, bool ADrop)
                 QMetaObject::invokeMethod(
                     this,
                     [this, sourceID, targetID, targetIsAll] {
-                        Guard([=, this] {
+                        TProcedure::Guarded(this, [=, this] {
                             QTreeWidgetItem* t = targetIsAll ? GroupAllNode() : FindNode_ByGroupID(targetID);
                             DropGroupNode(FindNode_ByGroupID(sourceID), t);
                         });
@@ -745,7 +735,7 @@ bool TFrameGroupMenuTree::OnDragMove(QDropEvent* AEvent, bool ADrop)
                 QMetaObject::invokeMethod(
                     this,
                     [this, source, targetID] {
-                        Guard([=, this] { DropGridRows(source, FindNode_ByGroupID(targetID)); });
+                        TProcedure::Guarded(this, [=, this] { DropGridRows(source, FindNode_ByGroupID(targetID)); });
                     },
                     Qt::QueuedConnection);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db_error.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -156,7 +158,7 @@ private:
     bool FinishMove(const QList<QTreeWidgetItem*>& AMoved, bool AAnyMoved);
     // A move that could not be written: tell the user and show what the database holds.
     void MoveFailed();
+    TDbError FLastMoveError;   // why the last group move could not be written
     bool AskMoveWithChildren(QTreeWidgetItem* ANode);
     void RebuildMoveToItems();
-    void Guard(const std::function<void()>& AWork);
 };

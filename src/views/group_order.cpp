@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-#include "data/large_text.h"
+#include "views/group_store.h"
+#include "views/group_utils.h"
 #include "util/number_text.h"
 #include "util/tx_str.h"
 
@@ -22,7 +23,7 @@ QStringList SplitIDs(const QString& AText)
 
 } // namespace
 
-QString TGroupOrderUtils::ReadGroupOrderText() { return TLargeTextUtils::ReadFromDB(GroupOrderLargeID); }
+QString TGroupOrderUtils::ReadGroupOrderText() { return TGroupUtils::Store().ReadOrderText(); }
 
 QList<int> TGroupOrderUtils::ParseOrderIDs(const QString& AOrdersText)
 {
@@ -58,5 +59,5 @@ bool TGroupOrderUtils::SaveGroupOrderText_MergePart(const QString& APart)
     if (SplitIDs(APart).isEmpty())
         return false;
     const QString merged = MergeOrderText(ReadGroupOrderText(), APart);
-    return TLargeTextUtils::SaveToDB(GroupOrderLargeID, GroupOrderLargeName(), merged);
+    return TGroupUtils::Store().SaveOrderText(merged);
 }

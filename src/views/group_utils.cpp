@@ -2,24 +2,28 @@
 
 #include <memory>
 
-#include "data/any_db.h"
+#include "data/db_error.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "platform/user_prompt.h"
 #include "views/group.h"
 #include "views/group_category.h"
+#include "views/group_store.h"
 #include "views/procedure_messages.h"
 
 TAnyDB_Firedac_Firebird* TGroupUtils::DB()
 {
-    if (TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current())
-        return db;
     return AnyDB;
+}
+
+TGroupStore TGroupUtils::Store()
+{
+    return TGroupStore(AnyDB);
 }
 
 QString TGroupUtils::GetGroupTableName()
 {
-    return QStringLiteral("t_%1_Group").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
+    return TGroupStore::GroupTableName();
 }
 
 bool TGroupUtils::IsFirstGroup(int AGroupID)
@@ -49,22 +53,14 @@ bool TGroupUtils::IsFirstGroupAndHasChildren(int AGroupID)
 int TGroupUtils::GetDependentRecordCount_ForGroupID(int AGroupID, int ACategoryID)
 {
     const QString table = GroupCategories ? GroupCategories->GetTableName_ByCategoryID(ACategoryID) : QString();
-    TAnyDB_Firedac_Firebird* db = DB();
-    if (table.isEmpty() || !db)
-        return 0;
-    db->ClearSqlTextAndParams();
-    const int n = db->DoSelect_ScalarInt(
-        QStringLiteral("select count(*) from %1 where %2=:N").arg(table, QStringLiteral("GroupID")),
-        QStringLiteral("N"), AGroupID);
-    return n > 0 ? n : 0;
+    return Store().DependentRecordCount(table, AGroupID);
 }
 
-void TGroupUtils::ShowFailure(QWidget* AOwner, const QString& AText)
+void TGroupUtils::ShowFailure(QWidget* AOwner, const QString& AText, const TDbError& AError)
 {
     QString text = AText;
-    TAnyDB_Firedac_Firebird* db = DB();
-    if (db && !db->LastExceptionMessage.isEmpty())
-        text += QStringLiteral("#13#10#13#10") + db->LastExceptionMessage;
+    if (!AError.Text.isEmpty())
+        text += QStringLiteral("#13#10#13#10") + AError.Text;
     TProcedure::MsgBox(AOwner, text, MsgFlags::IconStop);
 }
 
@@ -91,10 +87,9 @@ bool TGroupUtils::TryDeleteGroup(QWidget* AOwner, int AGroupID)
     }
     if (TProcedure::MsgBox(AOwner, question, MsgFlags::YesNo + MsgFlags::IconWarning) != MsgAnswer::Yes)
         return false;
-    if (TAnyDB_Firedac_Firebird* db = DB())
-        db->LastExceptionMessage.clear();
-    if (!group->DB_Delete()) {
-        ShowFailure(AOwner, QStringLiteral("删除分组失败，请重试！"));
+    TDbError error;
+    if (!group->DB_Delete(&error)) {
+        ShowFailure(AOwner, QStringLiteral("删除分组失败，请重试！"), error);
         return false;
     }
     Groups->Remove(group);

@@ -4,12 +4,16 @@
 
 class QWidget;
 class TAnyDB_Firedac_Firebird;
+class TGroupStore;
+struct TDbError;
 
 // Look-ups and operations on the program-wide groups.
 class TGroupUtils {
 public:
     // The program's database object (null before there is one).
     static TAnyDB_Firedac_Firebird* DB();
+    // The group statements on it.
+    static TGroupStore Store();
     // "t_007_Group" for the running Kiblet.
     static QString GetGroupTableName();
 
@@ -28,5 +32,5 @@ public:
     static bool TryDeleteGroup(QWidget* AOwner, int AGroupID);
 
     // Reports a failed write of a group to the user, with the database's reason when known.
-    static void ShowFailure(QWidget* AOwner, const QString& AText);
+    static void ShowFailure(QWidget* AOwner, const QString& AText, const TDbError& AError);
 };

@@ -88,3 +88,15 @@ bool TProcedure::PostWithExceptionBox(TDataSet* ADataSet, QWidget* AOwner)
     ShowExceptionBox(error, owner);
     return false;
 }
+
+void TProcedure::Guarded(QWidget* AOwner, const std::function<void()>& AWork)
+{
+    try {
+        AWork();
+    } catch (const TDataSetAbort&) {
+    } catch (const std::exception& e) {
+        ShowExceptionBox(e, AOwner);
+    } catch (...) {
+        ShowExceptionBox(QStringLiteral("未知错误"), AOwner);
+    }
+}

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -30,6 +31,10 @@ public:
     static void ShowExceptionBox(const std::exception& AException, QWidget* AOwner,
                                  const QString& AFirstLine = QString());
     static void ShowExceptionBox(const QString& AMessage, QWidget* AOwner, const QString& AFirstLine = QString());
+
+    // Runs a handler that the event loop called: nothing may escape it. A refusal by a dataset
+    // event (TDataSetAbort) ends it quietly; any other exception shows the error box.
+    static void Guarded(QWidget* AOwner, const std::function<void()>& AWork);
 
     // Posts the dataset; a failure shows the error box, owned by the window that holds the
     // dataset (or the focused one), and answers false. A refusal by an event shows nothing.

@@ -1,7 +1,7 @@
 #pragma once
 
-// A fresh database with the program's database object bound to it and installed as the current
-// one, so the helpers that use the program-wide object (large texts, Sys, loaders) work on it.
+// A fresh database with a database object bound to it (FDatabase, what the program-wide AnyDB is)
+// and one statement on it (FAnyDB).
 
 #include "data/any_db.h"
 #include "data/db_fixture.h"
@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         TDbFixture::SetUp();
+        FDatabase.BindConnection(&Db());
         FAnyDB.BindConnection(&Db());
-        TAnyDB_Firedac_Firebird::SetCurrent(&FAnyDB);
-    }
-
-    void TearDown() override
-    {
-        TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
-        TDbFixture::TearDown();
     }
 
     int Count(const QString& table)
@@ -34,7 +28,8 @@ protected:
         return Scalar(QStringLiteral("select count(*) from ") + table).toInt();
     }
 
-    TAnyDB_Firedac_Firebird FAnyDB;
+    TAnyDB_Firedac_Firebird FDatabase;
+    TAnyDB_Firedac FAnyDB;
 };
 
 // Records what would run instead of running it: for the exact SQL texts and bound values.

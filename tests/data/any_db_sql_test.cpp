@@ -139,10 +139,10 @@ TEST(AnyDbSql, WhereCompletionAndTheGuard)
             EXPECT_FALSE(ok) << qPrintable(c.Text);
             EXPECT_TRUE(db.Executed.isEmpty()) << qPrintable(c.Text);
             EXPECT_EQ(db.LastUpdateRowCount, -1);
-            ASSERT_EQ(prompt.Prompt.History.size(), 1u) << qPrintable(c.Text);
-            EXPECT_EQ(prompt.Prompt.History[0].text, c.Message);
-            EXPECT_EQ(prompt.Prompt.History[0].caption, QString());
-            EXPECT_EQ(prompt.Prompt.History[0].flags, MsgFlags::IconStop);
+            // The refusal comes back as a value; the caller shows it.
+            EXPECT_TRUE(prompt.Prompt.History.empty()) << qPrintable(c.Text);
+            EXPECT_EQ(db.LastError().Kind, TDbErrorKind::WhereGuard);
+            EXPECT_EQ(db.LastError().Text, c.Message);
             EXPECT_EQ(db.SqlText(), QString()) << "a refused statement must not linger";
         } else {
             EXPECT_TRUE(ok) << qPrintable(c.Text);
@@ -155,10 +155,12 @@ TEST(AnyDbSql, WhereCompletionAndTheGuard)
     TScopedPrompt prompt;
     TRecordingAnyDB db;
     db.SetSqlText(QStringLiteral("delete from t"));
-    EXPECT_FALSE(db.CheckSQL_UpdateDeleteExistWhere(false));
-    EXPECT_TRUE(prompt.Prompt.History.empty());
+    EXPECT_FALSE(db.CheckSQL_UpdateDeleteExistWhere());
+    EXPECT_EQ(db.LastError().Kind, TDbErrorKind::WhereGuard);
+    EXPECT_EQ(db.LastError().Text, QStringLiteral("Delete语句中Where条件不能为空"));
+    EXPECT_TRUE(prompt.Prompt.History.empty());   // the data layer never shows a box
     db.SetSqlText(QStringLiteral("select * from t"));
-    EXPECT_TRUE(db.CheckSQL_UpdateDeleteExistWhere(true));
+    EXPECT_TRUE(db.CheckSQL_UpdateDeleteExistWhere());
 }
 
 TEST(AnyDbSql, KeyWordConditions)

@@ -280,25 +280,20 @@ TEST(AnyDbConnection, GarbageFileIsRefusedAndLeftUntouched)
     TAnyDB_Firedac_Firebird db;
     db.CreateFdConnectionAndTransaction();
     db.SetConnectionParams_Local_UTF8(path);
-    EXPECT_FALSE(db.OpenConnection(true));
+    EXPECT_FALSE(db.OpenConnection());
     EXPECT_FALSE(db.IsConnected());
-    ASSERT_EQ(prompt.Prompt.History.size(), 1u);
-    const auto& box = prompt.Prompt.History[0];
-    EXPECT_EQ(box.caption, QStringLiteral("数据库连接失败"));
-    EXPECT_EQ(box.flags, MsgFlags::IconStop);
+    // The error comes back as a value with the whole message; nothing is shown from here.
+    EXPECT_TRUE(prompt.Prompt.History.empty());
+    EXPECT_EQ(db.LastError().Kind, TDbErrorKind::Connect);
+    const QString text = db.LastError().Text;
     const QString dashes(49, u'-');
-    const QStringList lines = box.text.split(u'\n');
+    const QStringList lines = text.split(u'\n');
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("数据库连接失败！"));
     EXPECT_EQ(lines[1], dashes);
     EXPECT_EQ(lines[2], path);
     EXPECT_EQ(lines[3], dashes);
     EXPECT_FALSE(lines[4].isEmpty());
-    EXPECT_FALSE(box.text.contains(TFirebirdConnectionParams::DefaultPassword()));
-    EXPECT_FALSE(db.LastExceptionMessage.isEmpty());
-
-    // Asked quietly: no box.
-    EXPECT_FALSE(db.OpenConnection(false));
-    EXPECT_EQ(prompt.Prompt.History.size(), 1u);
+    EXPECT_FALSE(text.contains(TFirebirdConnectionParams::DefaultPassword()));
     EXPECT_EQ(FileHash(path), before);
 }

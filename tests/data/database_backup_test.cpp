@@ -33,7 +33,6 @@ protected:
         c.DatabasePath = FDb;
         c.ChsName = "Quillet";
         c.Live = &FConnection;
-        c.ShowFailure = [this](const QString& text) { FFailures << text; };
     }
     void TearDown() override
     {
@@ -100,7 +99,7 @@ TEST_F(BackupTest, ExitBackupIsAnIdenticalOpenableCopy)
     TBackupSettings s;
     s.ForcedBackupDisk = FDir.filePath("docs");
     TxClock::SetFixedNow(EncodeDateTime(2024, 3, 5, 20, 0, 0));
-    EXPECT_TRUE(TDatabaseBackupUtils::TryBackup_OnExit(s));
+    EXPECT_TRUE(TDatabaseBackupUtils::TryBackup_OnExit(s, &FFailures));
     const QString target = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(s.ForcedBackupDisk,
                                                                              TDatabaseBackupUtils::ExitDesc(), TxClock::Now());
     TxClock::ClearFixedNow();
@@ -126,7 +125,7 @@ TEST_F(BackupTest, FailedTargetsAreReportedAndOthersStillRun)
     s.ForcedBackupDisk = "/proc/no-such-place";
     s.ExitingBackupUsed = true;
     s.ExitingBackupDisk1 = FDir.filePath("usb");
-    EXPECT_FALSE(TDatabaseBackupUtils::TryBackup_OnExit(s));
+    EXPECT_FALSE(TDatabaseBackupUtils::TryBackup_OnExit(s, &FFailures));
     ASSERT_EQ(FFailures.size(), 1);
     EXPECT_TRUE(FFailures[0].startsWith(QString::fromUtf8("数据库备份失败！\n\n目标文件：\n/proc/no-such-place/")));
     EXPECT_TRUE(QDir(TDatabaseBackupUtils::GetCurrentAppBackupRootDir(s.ExitingBackupDisk1)).exists());

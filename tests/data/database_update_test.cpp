@@ -113,10 +113,10 @@ TEST_F(ScriptRun, FailingStatementsAreSkippedButReported)
 TEST_F(ScriptRun, SchemaUpdateOnADatabaseWithoutDomainsFails)
 {
     bool ok = true;
-    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(ok));
+    QString error;
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), ok, &error));
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(FAnyDB.LastExceptionMessage.startsWith(QStringLiteral("Tables still missing: t_007_Group")))
-        << qPrintable(FAnyDB.LastExceptionMessage);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Tables still missing: t_007_Group"))) << qPrintable(error);
 }
 
 TEST_F(ScriptRun, PartlyMadeSchemaIsCompleted)
@@ -135,27 +135,26 @@ TEST_F(ScriptRun, PartlyMadeSchemaIsCompleted)
 TEST_F(ScriptRun, LargeTextInsertThenUpdate)
 {
     CreateProgramDomains();
-    ASSERT_TRUE(TDatabaseUpdateUtils::ExecResSql(QStringLiteral("SQL_007_001")));
+    ASSERT_TRUE(TDatabaseUpdateUtils::ExecResSql(&Db(), QStringLiteral("SQL_007_001")));
     EXPECT_EQ(TLargeTextUtils::GetTableName(), QStringLiteral("t_007_LargeText"));
-    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QString());
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(FDatabase, 1), QString());
 
-    EXPECT_TRUE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), QStringLiteral("3,1,2")));
+    EXPECT_TRUE(TLargeTextUtils::SaveToDB(FDatabase, 1, QStringLiteral("GroupOrderText"), QStringLiteral("3,1,2")));
     EXPECT_EQ(Count(QStringLiteral("t_007_LargeText")), 1);
-    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QStringLiteral("3,1,2"));
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(FDatabase, 1), QStringLiteral("3,1,2"));
 
     const QString longText = QString(5000, QChar(0x6587)) + QStringLiteral("\r\nend");
-    EXPECT_TRUE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), longText));
+    EXPECT_TRUE(TLargeTextUtils::SaveToDB(FDatabase, 1, QStringLiteral("GroupOrderText"), longText));
     EXPECT_EQ(Count(QStringLiteral("t_007_LargeText")), 1);
-    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), longText);
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(FDatabase, 1), longText);
     EXPECT_EQ(Scalar(QStringLiteral("select octet_length(LargeText) from t_007_LargeText")).toLongLong(),
               longText.toUtf8().size());
 }
 
 TEST_F(ScriptRun, LargeTextWithoutTableFailsQuietly)
 {
-    EXPECT_FALSE(TLargeTextUtils::SaveToDB(1, QStringLiteral("GroupOrderText"), QStringLiteral("1")));
-    EXPECT_EQ(TLargeTextUtils::ReadFromDB(1), QString());
-    EXPECT_FALSE(FAnyDB.LastExceptionMessage.isEmpty());
+    EXPECT_FALSE(TLargeTextUtils::SaveToDB(FDatabase, 1, QStringLiteral("GroupOrderText"), QStringLiteral("1")));
+    EXPECT_EQ(TLargeTextUtils::ReadFromDB(FDatabase, 1), QString());
 }
 
 TEST_F(ScriptRun, SystemRecordSavesAnswerTheRealResult)
@@ -164,6 +163,8 @@ TEST_F(ScriptRun, SystemRecordSavesAnswerTheRealResult)
     Exec(QStringLiteral(R"(CREATE TABLE T_SYS (ID "_INTEGER" NOT NULL, SUM1_INPUTVALUESTEXT "_TEXT_0256",
         SUM2_INPUTVALUESTEXT "_TEXT_0256", SUM3_INPUTVALUESTEXT "_TEXT_0256"))"));
     TSys sys;
+    EXPECT_FALSE(sys.LoadFromDB());   // bound to no database
+    sys.BindDatabase(&FDatabase);
     EXPECT_FALSE(sys.LoadFromDB());
     sys.Sum2_InputValuesText = QStringLiteral("1+2");
     // No row 1 yet: nothing was written, and the answer says so.
@@ -176,6 +177,7 @@ TEST_F(ScriptRun, SystemRecordSavesAnswerTheRealResult)
     EXPECT_TRUE(sys.SaveToDB_SettingsStates());
 
     TSys loaded;
+    loaded.BindDatabase(&FDatabase);
     ASSERT_TRUE(loaded.LoadFromDB());
     EXPECT_EQ(loaded.ID, 1);
     EXPECT_EQ(loaded.Sum1_InputValuesText, QString());
@@ -196,17 +198,17 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     TAnyDB_Firedac_Firebird db;
     db.BindConnection(dm.Connection());
     db.SetConnectionParams_Local_UTF8(path);
-    ASSERT_TRUE(db.OpenConnection(false)) << qPrintable(db.LastExceptionMessage);
-    TAnyDB_Firedac_Firebird::SetCurrent(&db);
+    ASSERT_TRUE(db.OpenConnection()) << qPrintable(db.LastExceptionMessage);
     TFbConnection& c = *db.Connection();
+    TAnyDB_Firedac q = db.Statement();
 
     QStringList tables;
     EXPECT_FALSE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
     EXPECT_TRUE(tables.isEmpty());
-    EXPECT_EQ(db.DoSelect_ScalarInt(QStringLiteral("select mon$page_size from mon$database")), 16384);
-    EXPECT_EQ(db.DoSelect_ScalarStr(QStringLiteral("select rdb$character_set_name from rdb$database")).trimmed(),
+    EXPECT_EQ(q.DoSelect_ScalarInt(QStringLiteral("select mon$page_size from mon$database")), 16384);
+    EXPECT_EQ(q.DoSelect_ScalarStr(QStringLiteral("select rdb$character_set_name from rdb$database")).trimmed(),
               QStringLiteral("UTF8"));
-    EXPECT_EQ(db.DoSelect_StringList(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
+    EXPECT_EQ(q.DoSelect_StringList(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
                                                     "where rdb$field_name starting with '_' order by 1")),
               [] {
                   QStringList names = TDatabaseFileUtils::DomainNames();
@@ -216,7 +218,7 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
 
     // The notepad's first start: three tables and the four groups.
     bool ok = false;
-    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(ok));
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&c, ok));
     EXPECT_TRUE(ok);
     db.ReopenConnection();
     ASSERT_TRUE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
@@ -225,14 +227,13 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     EXPECT_EQ(Groups(c), kDefaultGroups);
 
     // Later starts change nothing, whatever happened to the groups meanwhile.
-    EXPECT_TRUE(db.DoExecNonQuery(QStringLiteral("update t_007_Group set GroupName='改过' where GroupID=1")));
-    EXPECT_TRUE(db.DoExecNonQuery(QStringLiteral("delete from t_007_Group where GroupID=4")));
+    EXPECT_TRUE(q.DoExecNonQuery(QStringLiteral("update t_007_Group set GroupName='改过' where GroupID=1")));
+    EXPECT_TRUE(q.DoExecNonQuery(QStringLiteral("delete from t_007_Group where GroupID=4")));
     ok = false;
-    EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(ok));
+    EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(&c, ok));
     EXPECT_TRUE(ok);
     EXPECT_EQ(Groups(c), QStringList({QStringLiteral("1 改过 1 0"), QStringLiteral("2 个人日记 1 0"),
                                       QStringLiteral("3 技术文档 1 0")}));
-    TAnyDB_Firedac_Firebird::SetCurrent(nullptr);
     db.CloseConnection();
 
     // An existing file is never replaced.

@@ -219,14 +219,14 @@ TEST_F(EntityRows, ReadWithNullsAndValues)
     TTestArticle article;
     article.Title = QStringLiteral("old");
     article.CreationDateTime = 99;
-    ASSERT_TRUE(article.LoadSingleRecord_ByID(QStringLiteral("select * from t_007_Article"), QStringLiteral("ArticleID"), 1));
+    ASSERT_TRUE(article.LoadSingleRecord_ByID(FDatabase, QStringLiteral("select * from t_007_Article"), QStringLiteral("ArticleID"), 1));
     EXPECT_EQ(article.ArticleID, 1);
     EXPECT_EQ(article.Title, QString());
     EXPECT_EQ(article.Content, QString());
     EXPECT_EQ(article.CreationDateTime, 0.0);
     EXPECT_EQ(article.Flag, 0);
 
-    ASSERT_TRUE(article.LoadSingleRecord_ByNo(QStringLiteral("select * from t_007_Article"), QStringLiteral("Title"),
+    ASSERT_TRUE(article.LoadSingleRecord_ByNo(FDatabase, QStringLiteral("select * from t_007_Article"), QStringLiteral("Title"),
                                               QStringLiteral("记事")));
     EXPECT_EQ(article.ArticleID, 2);
     EXPECT_EQ(article.GroupID, 3);
@@ -236,7 +236,7 @@ TEST_F(EntityRows, ReadWithNullsAndValues)
     EXPECT_EQ(article.Extra, QStringLiteral("not stored"));
 
     // No row: nothing changes.
-    EXPECT_FALSE(article.LoadSingleRecord_ByID(QStringLiteral("select * from t_007_Article"), QStringLiteral("ArticleID"), 9));
+    EXPECT_FALSE(article.LoadSingleRecord_ByID(FDatabase, QStringLiteral("select * from t_007_Article"), QStringLiteral("ArticleID"), 9));
     EXPECT_EQ(article.ArticleID, 2);
 
     // A row written from the entity reads back the same.

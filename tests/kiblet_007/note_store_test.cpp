@@ -4,7 +4,8 @@
 #include "kiblets/007/article_dataset.h"
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dm_007.h"
-#include "kiblets/007/note_text.h"
+#include "kiblets/007/note_store.h"
+#include "views/note_text.h"
 #include "views/menu_images.h"
 
 #include <QAction>
@@ -30,14 +31,14 @@ TEST_F(NoteStore, LoadByIdReadsTheRowOrLeavesTheObjectAlone)
 {
     AddNote(7, 2, QStringLiteral("标题"), QStringLiteral("一\r\n二"), 3, Day0 - 1);
     T007Article a;
-    ASSERT_TRUE(a.Load_ByID(7));
+    ASSERT_TRUE(a.Load_ByID(AnyDB, 7));
     EXPECT_EQ(a.ArticleID, 7);
     EXPECT_EQ(a.GroupID, 2);
     EXPECT_EQ(a.Title, QStringLiteral("标题"));
     EXPECT_EQ(a.Content, QStringLiteral("一\r\n二"));
     EXPECT_EQ(a.Flag, 3);
     EXPECT_DOUBLE_EQ(a.UpdateDateTime, Day0 - 1);
-    EXPECT_FALSE(a.Load_ByID(8));
+    EXPECT_FALSE(a.Load_ByID(AnyDB, 8));
     EXPECT_EQ(a.ArticleID, 7);
     EXPECT_EQ(a.Title, QStringLiteral("标题"));
 }
@@ -167,10 +168,10 @@ TEST_F(NoteStore, InsertWordsMenuInsertsItsTextsWithTheTwoPlainDateItemsCrossed)
 TEST(NoteSearch, LikeValuesAreFittedToTheTitleColumn)
 {
     const QString shortKey = QStringLiteral("%ABC%");
-    EXPECT_EQ(TFrame007ArticleGrid::FitLikeValueToColumn(shortKey, 200).toString(), shortKey);
+    EXPECT_EQ(T007NoteStore::FitLikeValueToColumn(shortKey, 200).toString(), shortKey);
     // Runs of wildcards mean the same merged.
     const QString runs = QStringLiteral("%") + QString(250, u'%') + QStringLiteral("X%%");
-    EXPECT_EQ(TFrame007ArticleGrid::FitLikeValueToColumn(runs, 200).toString(), QStringLiteral("%X%"));
+    EXPECT_EQ(T007NoteStore::FitLikeValueToColumn(runs, 200).toString(), QStringLiteral("%X%"));
     // More characters than a title holds: no title can match.
-    EXPECT_TRUE(TFrame007ArticleGrid::FitLikeValueToColumn(QStringLiteral("%") + QString(250, u'Z') + u'%', 200).isNull());
+    EXPECT_TRUE(T007NoteStore::FitLikeValueToColumn(QStringLiteral("%") + QString(250, u'Z') + u'%', 200).isNull());
 }

@@ -3,9 +3,9 @@
 #include "kiblets/007/dlg_007_article.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
-#include "kiblets/007/db_edit.h"
-#include "kiblets/007/db_memo.h"
-#include "kiblets/007/note_text.h"
+#include "views/db_edit.h"
+#include "views/db_memo.h"
+#include "views/note_text.h"
 #include "views/group_combo_box.h"
 #include "views/hint_panel.h"
 

@@ -68,7 +68,7 @@ TEST(TxWin, FoldersWaitsAndFilters)
 
     QElapsedTimer t;
     t.start();
-    TxWin::Delayms_WithProcessMessages(0);
+    TxWin::Delayms_ExcludeUserInput(0);
     EXPECT_LT(t.elapsed(), 1000);  // returns at once (generous bound, not a timing test)
 
     EXPECT_EQ(TxWin::BuildOpenFileFilter(true, "*.txt", QString::fromUtf8("文本文件")),

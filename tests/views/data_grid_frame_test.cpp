@@ -88,7 +88,7 @@ protected:
         FSavedAnyDB = AnyDB;
         FApp = std::make_unique<TApp>(Folder());
         App = FApp.get();
-        AnyDB = &FAnyDB;
+        AnyDB = &FDatabase;
         QFile ini(App->GetOptionsIniFilePath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     }
@@ -109,8 +109,9 @@ protected:
         auto* grid = new TNoteTestGrid(FForm.get());
         layout->addWidget(grid);
         grid->Setup(grid->Query);
-        EXPECT_TRUE(AnyDB->OpenDataSet(grid->Query, QStringLiteral("select * from T_007_ARTICLE order by ArticleID")))
-            << qPrintable(AnyDB->LastExceptionMessage);
+        TAnyDB_Firedac db = AnyDB->Statement();
+        EXPECT_TRUE(db.OpenDataSet(grid->Query, QStringLiteral("select * from T_007_ARTICLE order by ArticleID")))
+            << qPrintable(db.LastExceptionMessage);
         grid->Query->Last();
         return grid;
     }

@@ -36,7 +36,7 @@ protected:
         QString error;
         T007DatabaseUpdate::AlterStruct_All(&Db(), ok, &error);
         ASSERT_TRUE(ok) << qPrintable(error);
-        AnyDB = &FAnyDB;
+        AnyDB = &FDatabase;
         VarMan = new TVarMan;
         CreateGroupGlobals();
         GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});

@@ -125,7 +125,7 @@ TEST_F(GroupList, LoadsTheDefaultGroupsAndDerivedNames)
     EXPECT_FALSE(Groups->PickList_Children(3)->OwnsObjects());
 
     // A database that cannot be read leaves the cache as it was.
-    FAnyDB.BindConnection(nullptr);
+    FDatabase.BindConnection(nullptr);
     EXPECT_FALSE(Groups->LoadRecords_All());
     EXPECT_EQ(Groups->Count(), 5);
 }

@@ -1,5 +1,7 @@
 #include "kiblets/007/article.h"
 
+#include "kiblets/007/note_store.h"
+
 const TEntityClass& TEntity_007_Article::EntityClass()
 {
     static const TEntityClass table{
@@ -15,8 +17,7 @@ const TEntityClass& TEntity_007_Article::EntityClass()
     return table;
 }
 
-bool T007Article::Load_ByID(int AArticleID)
+bool T007Article::Load_ByID(const TAnyDB_Firedac_Firebird* ADatabase, int AArticleID, TDbError* AError)
 {
-    return LoadSingleRecord_ByID(QStringLiteral("select * from t_007_Article"), QStringLiteral("ArticleID"),
-                                 AArticleID);
+    return T007NoteStore(ADatabase).Load_ByID(AArticleID, *this, AError);
 }

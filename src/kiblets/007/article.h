@@ -25,6 +25,7 @@ public:
 // A note.
 class T007Article : public TEntity_007_Article {
 public:
-    // Reads the note with that identifier; false (and the object unchanged) when there is none.
-    bool Load_ByID(int AArticleID);
+    // Reads the note with that identifier from the database; false (and the object unchanged)
+    // when there is none.
+    bool Load_ByID(const TAnyDB_Firedac_Firebird* ADatabase, int AArticleID, TDbError* AError = nullptr);
 };

@@ -1,11 +1,11 @@
 #include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/note_store.h"
 
-#include "data/any_db.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
-#include "kiblets/007/db_edit.h"
-#include "kiblets/007/db_memo.h"
+#include "views/db_edit.h"
+#include "views/db_memo.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "util/tx_date_time.h"
@@ -115,9 +115,9 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     popInsertDate1->setObjectName(QStringLiteral("popInsertDate1"));
     popInsertDate2 = PopupMenuTitle->addAction(QStringLiteral("插入当前日期"));
     popInsertDate2->setObjectName(QStringLiteral("popInsertDate2"));
-    connect(popInsertDate1, &QAction::triggered, this, [this] { Guard([this] { InsertDateIntoTitle(true); }); });
-    connect(popInsertDate2, &QAction::triggered, this, [this] { Guard([this] { InsertDateIntoTitle(false); }); });
-    connect(btnInsertWords, &QToolButton::clicked, this, [this] { Guard([this] { btnInsertWordsClick(); }); });
+    connect(popInsertDate1, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { InsertDateIntoTitle(true); }); });
+    connect(popInsertDate2, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { InsertDateIntoTitle(false); }); });
+    connect(btnInsertWords, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnInsertWordsClick(); }); });
 
     resize(720, 520);
 }
@@ -126,17 +126,6 @@ TDlg007Article::~TDlg007Article()
 {
     if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
         FDQuery1->Cancel();
-}
-
-void TDlg007Article::Guard(const std::function<void()>& AWork)
-{
-    try {
-        AWork();
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    } catch (...) {
-        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
-    }
 }
 
 void TDlg007Article::setVisible(bool AVisible)
@@ -151,8 +140,9 @@ void TDlg007Article::setVisible(bool AVisible)
 bool TDlg007Article::PrepareForAdd(int AGroupID)
 {
     SetModifyingID(0);
-    if (!AnyDB || !AnyDB->OpenDataSet_NoRecord_ThenAppend(FDQuery1, TFrame007ArticleGrid::TableName())) {
-        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
+    TDbError error;
+    if (!T007NoteStore(AnyDB).OpenForAdd(FDQuery1, &error)) {
+        TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
     const TDateTime now = TxClock::Now();
@@ -169,13 +159,9 @@ bool TDlg007Article::PrepareForAdd(int AGroupID)
 bool TDlg007Article::PrepareForModify(int AArticleID)
 {
     SetModifyingID(AArticleID);
-    if (!AnyDB || !AnyDB->OpenDataSet(FDQuery1, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"),
-                                      QStringLiteral("ArticleID"), AArticleID)) {
-        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
-        return false;
-    }
-    if (FDQuery1->IsEmpty()) {
-        TProcedure::ShowExceptionBox(QStringLiteral("该文档已经不存在。"), this);
+    TDbError error;
+    if (!T007NoteStore(AnyDB).OpenForModify(FDQuery1, AArticleID, &error)) {
+        TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
     SelectGroupOf(frmGroupComboBox, FDQuery1->FieldByName(QStringLiteral("GroupID"))->AsInteger());
@@ -187,9 +173,10 @@ bool TDlg007Article::PrepareForModify(int AArticleID)
 bool TDlg007Article::SaveAdd()
 {
     FDQuery1->Edit();
-    const int id = AnyDB ? AnyDB->GetNextKeyID(TFrame007ArticleGrid::TableName(), QStringLiteral("ArticleID")) : 0;
+    TDbError error;
+    const int id = T007NoteStore(AnyDB).GetNextArticleID(&error);
     if (id <= 0) {
-        TProcedure::ShowExceptionBox(AnyDB ? AnyDB->LastExceptionMessage : QString(), this);
+        TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
     const TDateTime now = TxClock::Now();
@@ -226,7 +213,7 @@ bool TDlg007Article::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == lblTitle && AEvent->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
-        Guard([this] { lblTitleClick(); });
+        TProcedure::Guarded(this, [this] { lblTitleClick(); });
         return true;
     }
     return TBaseDlgOKCancel_ForAddModify::eventFilter(AWatched, AEvent);
@@ -250,7 +237,6 @@ void TDlg007Article::InsertDateIntoTitle(bool ACreationDate)
     FDQuery1->Edit();
     QApplication::clipboard()->setText(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), when) +
                                        QStringLiteral("，"));
-    QCoreApplication::processEvents();
     EditTitle->setFocus();
     EditTitle->paste();
 }

@@ -56,7 +56,6 @@ private:
     int FShownGroupID = 0;
     bool SaveAdd();
     bool SaveModify();
-    void Guard(const std::function<void()>& AWork);
 };
 
 // Entry points: create the dialog, run it modally, free it.

@@ -2,7 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
-#include "kiblets/007/db_edit.h"
+#include "views/db_edit.h"
 #include "kiblets/007/group_picker_selection.h"
 #include "views/group_combo_box.h"
 #include "views/procedure_messages.h"

@@ -1,7 +1,7 @@
 #include "kiblets/007/dm_007.h"
 
-#include "kiblets/007/db_edit.h"
-#include "kiblets/007/db_memo.h"
+#include "views/db_edit.h"
+#include "views/db_memo.h"
 #include "kiblets/007/notepad_images.h"
 #include "util/tx_date_time.h"
 #include "views/menu_images.h"

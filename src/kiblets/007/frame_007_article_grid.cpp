@@ -1,6 +1,5 @@
 #include "kiblets/007/frame_007_article_grid.h"
 
-#include "data/any_db.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
@@ -10,6 +9,7 @@
 #include "kiblets/007/dlg_007_article.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/note_store.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
 #include "views/data_grid_model.h"
@@ -140,7 +140,7 @@ void TFrame007ArticleGrid::BuildParts()
     auto action = [this](const char* AName, const QString& ACaption, void (TFrame007ArticleGrid::*AHandler)()) {
         auto* a = new QAction(ACaption, this);
         a->setObjectName(QLatin1String(AName));
-        connect(a, &QAction::triggered, this, [this, AHandler] { Guard([this, AHandler] { (this->*AHandler)(); }); });
+        connect(a, &QAction::triggered, this, [this, AHandler] { TProcedure::Guarded(this, [this, AHandler] { (this->*AHandler)(); }); });
         return a;
     };
     ActionAdd = action("ActionAdd", QStringLiteral("创建新文档"), &TFrame007ArticleGrid::ActionAddExecute);
@@ -154,8 +154,8 @@ void TFrame007ArticleGrid::BuildParts()
     connect(btnModify, &QToolButton::clicked, ActionModify, &QAction::trigger);
     connect(btnDelete, &QToolButton::clicked, ActionDelete, &QAction::trigger);
     connect(btnTopBar_Property, &QToolButton::clicked, Action_Business_Property, &QAction::trigger);
-    connect(btnFlag, &QToolButton::clicked, this, [this] { Guard([this] { Sub_PopupMenu_Flags(btnFlag); }); });
-    connect(btnSearchOK, &QToolButton::clicked, this, [this] { Guard([this] { btnSearchOKClick(); }); });
+    connect(btnFlag, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { Sub_PopupMenu_Flags(btnFlag); }); });
+    connect(btnSearchOK, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSearchOKClick(); }); });
 
     PopupMenuRight = new QMenu(this);
     PopupMenuRight->setObjectName(QStringLiteral("PopupMenuRight"));
@@ -187,25 +187,13 @@ void TFrame007ArticleGrid::BuildParts()
     popRight_Property = item(PopupMenuRight, "popRight_Property", QStringLiteral("属性"), Action_Business_Property);
     PopupMenuRight->addSeparator();
     popRight_Refresh = item(PopupMenuRight, "popRight_Refresh", QStringLiteral("刷新"), ActionRefresh);
-    connect(PopupMenuRight, &QMenu::aboutToShow, this, [this] { Guard([this] { PopupMenuRightPopup(); }); });
+    connect(PopupMenuRight, &QMenu::aboutToShow, this, [this] { TProcedure::Guarded(this, [this] { PopupMenuRightPopup(); }); });
 
     PopupMenuFlags = new QMenu(this);
     PopupMenuFlags->setObjectName(QStringLiteral("PopupMenuFlags"));
     popTopToolbar_FlagMod = item(PopupMenuFlags, "popTopToolbar_FlagMod", QStringLiteral("(template)"), nullptr);
     popTopToolbar_FlagMod->setVisible(false);
     TxMenuImages::SetImageIndex(popTopToolbar_FlagMod, 0);
-}
-
-void TFrame007ArticleGrid::Guard(const std::function<void()>& AWork)
-{
-    try {
-        AWork();
-    } catch (const TDataSetAbort&) {
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    } catch (...) {
-        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
-    }
 }
 
 void TFrame007ArticleGrid::DoNotice_DeleteGroup(int)
@@ -224,32 +212,10 @@ void TFrame007ArticleGrid::DoNotice_RefreshAllGroups()
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
 {
     FLastSaveError.clear();
-    TDataSet* ds = QueryArticle;
-    if (!ds->Active())
+    TDbError error;
+    if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error))
         return true;
-    const TDataSetState state = ds->State();
-    if (state != dsEdit && state != dsInsert)
-        return true;
-    // Nothing changed: nothing to write, and no new time stamp.
-    if (state == dsEdit && !ds->Modified())
-        return true;
-    ds->Edit();
-    const TDateTime now = TxClock::Now();
-    if (state == dsInsert) {
-        const int id = AnyDB ? AnyDB->GetNextKeyID(TableName(), QStringLiteral("ArticleID")) : 0;
-        if (id <= 0) {
-            FLastSaveError = AnyDB && !AnyDB->LastExceptionMessage.isEmpty() ? AnyDB->LastExceptionMessage
-                                                                              : QStringLiteral("无法取得新文档的编号。");
-            return false;
-        }
-        ds->FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(id);
-        ds->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(FLastWhere.GetGroupID());
-        ds->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
-    }
-    ds->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
-    if (ds->Post())
-        return true;
-    FLastSaveError = ds->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : ds->LastError();
+    FLastSaveError = error.Text;
     return false;
 }
 
@@ -286,8 +252,12 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
 // ---------------------------------------------------------------------------------------------
 // Listing
 
-bool TFrame007ArticleGrid::OpenList(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams,
-                                    bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere)
+T007NoteStore TFrame007ArticleGrid::Store() const
+{
+    return T007NoteStore(AnyDB);
+}
+
+bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere)
 {
     const TLastWhere before = FLastWhere;
     ClearLastWhereAndTextColor();
@@ -299,16 +269,14 @@ bool TFrame007ArticleGrid::OpenList(const QStringList& ALines, const QList<QPair
             return false;
         }
     }
-    if (!AnyDB)
-        return false;
-    AnyDB->ClearSqlTextAndParams();
-    for (const QString& line : ALines)
-        AnyDB->SetSqlNewLine(line);
-    for (const auto& p : AParams)
-        AnyDB->AddWhereParam(p.first, p.second);
-    if (!OpenQuery()) {
-        if (QueryArticle->Active())
+    TDbError error;
+    if (!T007NoteStore::Open(AListing, QueryArticle, &error)) {
+        if (QueryArticle->Active()) {
+            // The open list could not be left; the reason is shown already.
             FLastWhere = before;
+            return false;
+        }
+        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取文档列表失败："));
         return false;
     }
     if (AGoFirst)
@@ -319,88 +287,45 @@ bool TFrame007ArticleGrid::OpenList(const QStringList& ALines, const QList<QPair
     return true;
 }
 
-bool TFrame007ArticleGrid::OpenQuery()
-{
-    if (AnyDB->OpenDataSet(QueryArticle))
-        return true;
-    if (QueryArticle->Active())
-        return false;   // the open list could not be left; the reason is shown already
-    TProcedure::ShowExceptionBox(AnyDB->LastExceptionMessage, this, QStringLiteral("读取文档列表失败："));
-    return false;
-}
-
 bool TFrame007ArticleGrid::LoadRecords_All()
 {
-    TLastWhere where;
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by ArticleID")}, {}, true,
-                    false, where);
+    return OpenList(Store().List_All(), true, false, TLastWhere());
 }
 
 bool TFrame007ArticleGrid::LoadRecords_ByFlag(int AFlag)
 {
     TLastWhere where;
     where.SetFlag(AFlag);
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("where Flag=:Flag"),
-                     QStringLiteral("order by ArticleID")},
-                    {{QStringLiteral("Flag"), AFlag}}, true, false, where);
+    return OpenList(Store().List_ByFlag(AFlag), true, false, where);
 }
 
 bool TFrame007ArticleGrid::LoadRecords_ByGroupID_FirstLevel(int AGroupID)
 {
     TLastWhere where;
     where.SetGroupID(AGroupID);
-    return OpenList({QStringLiteral("select * from t_007_Article"),
-                     QStringLiteral("where (GroupID=:GroupID) or GroupID in (select GroupID from t_007_Group where "
-                                    "ParentGroupID=:ParentGroupID)"),
-                     QStringLiteral("order by ArticleID")},
-                    {{QStringLiteral("GroupID"), AGroupID}, {QStringLiteral("ParentGroupID"), AGroupID}}, true, false,
-                    where);
+    return OpenList(Store().List_ByGroupID_FirstLevel(AGroupID), true, false, where);
 }
 
 bool TFrame007ArticleGrid::LoadRecords_ByGroupID_SecondLevel(int AGroupID)
 {
     TLastWhere where;
     where.SetGroupID(AGroupID);
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("where GroupID=:GroupID"),
-                     QStringLiteral("order by ArticleID")},
-                    {{QStringLiteral("GroupID"), AGroupID}}, true, false, where);
+    return OpenList(Store().List_ByGroupID_SecondLevel(AGroupID), true, false, where);
 }
 
 bool TFrame007ArticleGrid::LoadRecords_SortByCreationDateTime()
 {
-    TLastWhere where;
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by ArticleID")}, {}, true,
-                    false, where);
+    return OpenList(Store().List_SortByCreationDateTime(), true, false, TLastWhere());
 }
 
 bool TFrame007ArticleGrid::LoadRecords_SortByUpdateDateTime()
 {
-    TLastWhere where;
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by UpdateDateTime")}, {},
-                    true, false, where);
+    return OpenList(Store().List_SortByUpdateDateTime(), true, false, TLastWhere());
 }
 
 bool TFrame007ArticleGrid::LoadRecords_SortByUpdateDateTime_DESC()
 {
-    TLastWhere where;
-    return OpenList({QStringLiteral("select * from t_007_Article"), QStringLiteral("order by UpdateDateTime DESC")},
-                    {}, true, true, where);
-}
-
-QVariant TFrame007ArticleGrid::FitLikeValueToColumn(const QString& APattern, int AColumnChars)
-{
-    if (APattern.size() <= AColumnChars)
-        return APattern;
-    QString merged;
-    merged.reserve(APattern.size());
-    for (const QChar c : APattern) {
-        if (c == u'%' && merged.endsWith(u'%'))
-            continue;
-        merged += c;
-    }
-    if (merged.size() <= AColumnChars)
-        return merged;
-    return QVariant();
+    return OpenList(Store().List_SortByUpdateDateTime_DESC(), true, true, TLastWhere());
 }
 
 bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
@@ -408,25 +333,8 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
     const QString key = AKey.trimmed();
     if (key.isEmpty())
         return LoadRecords_All();
-    const TLastWhere before = FLastWhere;
-    ClearLastWhereAndTextColor();
-    if (!AnyDB)
-        return false;
-    AnyDB->ClearSqlTextAndParams();
-    AnyDB->SetSqlNewLine(QStringLiteral("Select * from t_007_Article"));
-    AnyDB->SetSqlNewLine(QStringLiteral("where 1=1"));
-    AnyDB->AddSQLText_And_Likes(QStringLiteral("Title,Content,,"), key);
-    if (TAnyFieldParam* title = AnyDB->Params().FindWhereParam(QStringLiteral("Key0")))
-        title->VariantValue =
-            FitLikeValueToColumn(title->VariantValue.toString(), TEntity_007_Article::TitleMaxLength);
-    AnyDB->AddSqlText(QStringLiteral("order by ArticleID"));
-    if (!OpenQuery()) {
-        if (QueryArticle->Active())
-            FLastWhere = before;
-        return false;
-    }
-    QueryArticle->Last();
-    return true;
+    // The search keeps the list open until the new one replaces it; its where-record stays empty.
+    return OpenList(Store().List_ByKey(key), false, false, TLastWhere());
 }
 
 void TFrame007ArticleGrid::btnSearchOKClick()
@@ -505,13 +413,10 @@ bool TFrame007ArticleGrid::SetCurrentFlag(int AFlagID, bool AKeepInsertPending)
     // leaves UPDATEDATETIME alone.
     if (!Sub_SaveCurrentRecord_WithErrorBox())
         return false;
-    const bool wasBrowsing = ds->State() == dsBrowse;
-    ds->Edit();
-    if (flag->SetAsInteger(AFlagID) && ds->Post())
+    TDbError error;
+    if (T007NoteStore::WriteFlag(ds, AFlagID, &error))
         return true;
-    FLastSaveError = ds->LastError();
-    if (wasBrowsing)
-        ds->Cancel();
+    FLastSaveError = error.Text;
     if (!FLastSaveError.isEmpty())
         ShowSaveError(QStringLiteral("标记失败："));
     return false;
@@ -522,7 +427,7 @@ void TFrame007ArticleGrid::Sub_PopupMenu_Flags(QWidget* ASender)
     if (!HasRecords())
         return;
     TArticleFlagUtils::BuildMenuItems_After(popTopToolbar_FlagMod, CurrentFlag(), [this](int AFlagID) {
-        Guard([this, AFlagID] { SetCurrentFlag(AFlagID, true); });
+        TProcedure::Guarded(this, [this, AFlagID] { SetCurrentFlag(AFlagID, true); });
     });
     TProcedure::PopupUnderControl(PopupMenuFlags, ASender ? ASender : btnFlag);
 }
@@ -565,13 +470,13 @@ void TFrame007ArticleGrid::PopupMenuRightPopup()
     if (rows) {
         TGroupMoveMenuHelper::BuildSubItems(kCategoryID, pmRightMoveTo, GetCurrentGroupID(), [this](QAction* AItem) {
             const int group = AItem ? AItem->data().toInt() : 0;
-            Guard([this, group] {
+            TProcedure::Guarded(this, [this, group] {
                 if (group > 0)
                     MoveCurrentToGroup(group);
             });
         });
         TArticleFlagUtils::BuildMenuItems_After(popRight_FlagMod, CurrentFlag(), [this](int AFlagID) {
-            Guard([this, AFlagID] { SetCurrentFlag(AFlagID, false); });
+            TProcedure::Guarded(this, [this, AFlagID] { SetCurrentFlag(AFlagID, false); });
         });
     } else {
         TArticleFlagUtils::BuildMenuItems_After(popRight_FlagMod, 0, nullptr);
@@ -618,18 +523,9 @@ bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFie
     }
 
     // The note is not in the list (being reloaded, or another list): write it directly.
-    if (!AnyDB)
-        return false;
-    AnyDB->ClearSqlTextAndParams();
-    if (AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0)
-        AnyDB->AddInParam_Memo(QStringLiteral("Content"), AValue);
-    else
-        AnyDB->AddInParam(QStringLiteral("Title"), AValue.left(TEntity_007_Article::TitleMaxLength));
-    AnyDB->AddInParam(QStringLiteral("UpdateDateTime"), TxClock::Now());
-    const bool ok = AnyDB->DoUpdate(TableName(), QStringLiteral("ArticleID"), AArticleID);
-    if (ok && AnyDB->LastUpdateRowCount > 0)
+    TDbError error;
+    if (Store().WriteText(AArticleID, AFieldName, AValue, TxClock::Now(), &error))
         return true;
-    TProcedure::ShowExceptionBox(ok ? QStringLiteral("该文档已经不存在。") : AnyDB->LastExceptionMessage, this,
-                                 SaveFailedLine());
+    TProcedure::ShowExceptionBox(error.Text, this, SaveFailedLine());
     return false;
 }

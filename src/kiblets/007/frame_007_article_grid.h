@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiblets/007/note_store.h"
 #include "views/base_frame_data_grid.h"
 #include "views/group_notice.h"
 
@@ -21,7 +22,7 @@ public:
     explicit TFrame007ArticleGrid(QWidget* AParent = nullptr);
     ~TFrame007ArticleGrid() override;
 
-    static QString TableName() { return QStringLiteral("t_007_Article"); }
+    static QString TableName() { return T007NoteStore::TableName(); }
 
     TDataSet* QueryArticle;
     TDataSetTranslator* DataSetTranslator1;
@@ -64,11 +65,6 @@ public:
     bool LoadRecords_SortByCreationDateTime();
     bool LoadRecords_SortByUpdateDateTime();
     bool LoadRecords_SortByUpdateDateTime_DESC();
-
-    // A search pattern as the TITLE column can take it: the engine refuses a LIKE value longer
-    // than the column. Runs of "%" are merged (same meaning); when the pattern still needs more
-    // characters than a title holds no title can match it and the answer is NULL (matches none).
-    static QVariant FitLikeValueToColumn(const QString& APattern, int AColumnChars);
 
     // ---- records ----
     // The new note's identifier, 0 when cancelled.
@@ -119,11 +115,9 @@ private:
     void SaveBeforeLeaving();
     void ShowSaveError(const QString& AFirstLine = QString());
     // The shared steps of the listing operations.
-    bool OpenList(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams, bool ACloseFirst,
-                  bool AGoFirst, const TLastWhere& AWhere);
-    bool OpenQuery();
+    T007NoteStore Store() const;
+    bool OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere);
     bool IsCurrentArticle(int AArticleID) const;
-    void Guard(const std::function<void()>& AWork);
 
     QString FLastSaveError;
     bool FSaveErrorQueued = false;

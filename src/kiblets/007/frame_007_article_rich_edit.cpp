@@ -1,11 +1,13 @@
 #include "kiblets/007/frame_007_article_rich_edit.h"
 
+#include "views/procedure_messages.h"
+
 #include "data/dataset.h"
 #include "data/field.h"
 #include "kiblets/007/article.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/frame_007_article_grid.h"
-#include "kiblets/007/note_text.h"
+#include "views/note_text.h"
 #include "views/tx_fonts.h"
 
 #include <QHBoxLayout>
@@ -60,14 +62,14 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
     RichEdit1->setReadOnly(false);
     SetWritable(false);
 
-    connect(EditTitle, &QLineEdit::textChanged, this, [this] { Guard([this] { EditTitleChange(); }); });
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { Guard([this] { RichEdit1Change(); }); });
-    connect(btnAdd, &QToolButton::clicked, this, [this] { Guard([this] { btnAddClick(); }); });
-    connect(btnSave, &QToolButton::clicked, this, [this] { Guard([this] { btnSaveClick(); }); });
-    connect(btnCancelModify, &QToolButton::clicked, this, [this] { Guard([this] { btnCancelModifyClick(); }); });
-    connect(btnFlagMaster, &QToolButton::clicked, this, [this] { Guard([this] { btnFlagMasterClick(); }); });
-    connect(btnModifyMaster, &QToolButton::clicked, this, [this] { Guard([this] { btnModifyMasterClick(); }); });
-    connect(btnInsertWords, &QToolButton::clicked, this, [this] { Guard([this] { btnInsertWordsClick(); }); });
+    connect(EditTitle, &QLineEdit::textChanged, this, [this] { TProcedure::Guarded(this, [this] { EditTitleChange(); }); });
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { TProcedure::Guarded(this, [this] { RichEdit1Change(); }); });
+    connect(btnAdd, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnAddClick(); }); });
+    connect(btnSave, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSaveClick(); }); });
+    connect(btnCancelModify, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnCancelModifyClick(); }); });
+    connect(btnFlagMaster, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnFlagMasterClick(); }); });
+    connect(btnModifyMaster, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnModifyMasterClick(); }); });
+    connect(btnInsertWords, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnInsertWordsClick(); }); });
 }
 
 TFrame007ArticleGrid* TFrame007ArticleRichEdit::GetMasterFrame() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiblets/007/base_frame_data_richedit.h"
+#include "views/base_frame_data_richedit.h"
 
 #include <QPointer>
 

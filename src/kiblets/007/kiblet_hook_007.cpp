@@ -2,7 +2,12 @@
 
 #include "data/notepad_schema.h"
 
-bool TKibletInterface_007_Quillet::TryUpdateDatabaseStruct(bool& ok)
+bool TKibletInterface_007_Quillet::TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError)
 {
-    return T007DatabaseUpdate::AlterStruct_All(ok);
+    bool ok = false;
+    QString error;
+    const bool changed = T007DatabaseUpdate::AlterStruct_All(AConnection, ok, &error);
+    if (!ok)
+        AError = TDbError(TDbErrorKind::Schema, error);
+    return changed;
 }

@@ -6,5 +6,5 @@
 class TKibletInterface_007_Quillet : public TKibletInterface {
 public:
     bool Sub_Login() override { return true; }
-    bool TryUpdateDatabaseStruct(bool& ok) override;
+    bool TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError) override;
 };

@@ -36,17 +36,6 @@ TQuilletMainForm::~TQuilletMainForm()
         frmLeftTree->FAllowDragDBGrid = nullptr;
 }
 
-void TQuilletMainForm::Guard(const std::function<void()>& AWork)
-{
-    try {
-        AWork();
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    } catch (...) {
-        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
-    }
-}
-
 void TQuilletMainForm::FormCreate()
 {
     auto* root = new QHBoxLayout(this);
@@ -91,7 +80,7 @@ void TQuilletMainForm::FormCreate()
 
     Action_AfterScroll = new QAction(this);
     Action_AfterScroll->setObjectName(QStringLiteral("Action_AfterScroll"));
-    connect(Action_AfterScroll, &QAction::triggered, this, [this] { Guard([this] { Action_AfterScrollExecute(); }); });
+    connect(Action_AfterScroll, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { Action_AfterScrollExecute(); }); });
 
     BuildMenu();
     BuildFrames();
@@ -111,7 +100,7 @@ void TQuilletMainForm::BuildMenu()
         TxMenuImages::SetImageIndex(AItem, AImage);
         AItem->setIcon(ImageList_Tree->Icon(AImage));
         if (AClick)
-            connect(AItem, &QAction::triggered, this, [this, AClick] { Guard([this, AClick] { (this->*AClick)(); }); });
+            connect(AItem, &QAction::triggered, this, [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
         return AItem;
     };
 
@@ -188,7 +177,7 @@ void TQuilletMainForm::resizeEvent(QResizeEvent* AEvent)
 void TQuilletMainForm::FormActivate()
 {
     TBaseChildForm::FormActivate();
-    Guard([this] {
+    TProcedure::Guarded(this, [this] {
         frmLeftTree->BuildTree();
         frmLeftTree->TrySelectFirstNode();
         frmLeftTree->DoAction_BySelecedNode();

@@ -76,5 +76,4 @@ private:
     void BuildMenu();
     void BuildFrames();
     void FormResize();
-    void Guard(const std::function<void()>& AWork);
 };

@@ -1,4 +1,4 @@
-#include "kiblets/007/base_frame_data_richedit.h"
+#include "views/base_frame_data_richedit.h"
 
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
@@ -29,20 +29,9 @@ TBaseFrameDataRichedit::TBaseFrameDataRichedit(QWidget* AParent) : TBaseFrameDat
     RichEdit1->clear();
     ClientLayout()->addWidget(RichEdit1, 1);
 
-    connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { Guard([this] { btnBaseRefreshClick(); }); });
-    connect(btnBaseCopySelected, &QToolButton::clicked, this, [this] { Guard([this] { Sub_Copy_Selected(); }); });
-    connect(btnBaseCopyAll, &QToolButton::clicked, this, [this] { Guard([this] { Sub_Copy_All(); }); });
-}
-
-void TBaseFrameDataRichedit::Guard(const std::function<void()>& AWork)
-{
-    try {
-        AWork();
-    } catch (const std::exception& e) {
-        TProcedure::ShowExceptionBox(e, this);
-    } catch (...) {
-        TProcedure::ShowExceptionBox(QStringLiteral("未知错误"), this);
-    }
+    connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseRefreshClick(); }); });
+    connect(btnBaseCopySelected, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { Sub_Copy_Selected(); }); });
+    connect(btnBaseCopyAll, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { Sub_Copy_All(); }); });
 }
 
 void TBaseFrameDataRichedit::Sub_Copy_All()
@@ -89,8 +78,7 @@ void TBaseFrameDataRichedit::Clear()
 void TBaseFrameDataRichedit::ClearAndDelay100ms()
 {
     Clear();
-    QCoreApplication::processEvents();
-    TxWin::Delayms_WithProcessMessages(100);
+    TxWin::Delayms_ExcludeUserInput(100);
 }
 
 void TBaseFrameDataRichedit::SetBgColor_InfoBK()

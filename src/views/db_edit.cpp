@@ -1,7 +1,7 @@
-#include "kiblets/007/db_edit.h"
+#include "views/db_edit.h"
 
 #include "data/field.h"
-#include "kiblets/007/note_text.h"
+#include "views/note_text.h"
 #include "util/tx_date_time.h"
 
 TDBEdit::TDBEdit(QWidget* AParent) : QLineEdit(AParent), FDataLink(new TFieldDataLink(this))

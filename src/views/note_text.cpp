@@ -1,4 +1,4 @@
-#include "kiblets/007/note_text.h"
+#include "views/note_text.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
-#include "kiblets/007/db_memo.h"
+#include "views/db_memo.h"
 
 #include "data/field.h"
-#include "kiblets/007/note_text.h"
+#include "views/note_text.h"
 
 TDBMemo::TDBMemo(QWidget* AParent) : QPlainTextEdit(AParent), FDataLink(new TFieldDataLink(this))
 {

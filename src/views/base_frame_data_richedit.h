@@ -35,5 +35,4 @@ public:
 protected:
     virtual void btnBaseRefreshClick() {}
     // Runs a handler from the event loop: whatever it throws is shown, never passed on.
-    void Guard(const std::function<void()>& AWork);
 };

@@ -1,0 +1,155 @@
+#include "views/group_store.h"
+
+#include "data/any_db.h"
+#include "data/dataset.h"
+#include "data/large_text.h"
+#include "host/kiblet_config.h"
+#include "views/group.h"
+#include "views/group_order.h"
+
+namespace {
+
+void Keep(TDbError* AError, const TDbError& AValue)
+{
+    if (AError)
+        *AError = AValue;
+}
+
+const TDbError kNotConnected(TDbErrorKind::NotConnected, QStringLiteral("The database is not connected"));
+
+} // namespace
+
+QString TGroupStore::GroupTableName()
+{
+    return QStringLiteral("t_%1_Group").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
+}
+
+bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError) const
+{
+    if (!FDatabase) {
+        Keep(AError, kNotConnected);
+        return false;
+    }
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
+    db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
+    db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
+    const int key = db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
+    if (key <= 0) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    AGroup.GroupID = key;
+    return true;
+}
+
+bool TGroupStore::Update(const TGroup& AGroup, TDbError* AError) const
+{
+    if (!FDatabase || AGroup.GroupID <= 0) {
+        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : kNotConnected);
+        return false;
+    }
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
+    db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
+    db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
+    if (!db.DoUpdate(GroupTableName(), QStringLiteral("GroupID"), AGroup.GroupID)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (db.LastUpdateRowCount >= 1)
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::NotFound, QString()));
+    return false;
+}
+
+bool TGroupStore::Delete(int AGroupID, TDbError* AError) const
+{
+    if (!FDatabase || AGroupID <= 0) {
+        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : kNotConnected);
+        return false;
+    }
+    TAnyDB_Firedac db = FDatabase->Statement();
+    if (db.DoDelete(GroupTableName(), QStringLiteral("GroupID"), AGroupID))
+        return true;
+    Keep(AError, db.LastError());
+    return false;
+}
+
+bool TGroupStore::LoadByID(int AGroupID, TGroup& AGroup, TDbError* AError) const
+{
+    if (!FDatabase) {
+        Keep(AError, kNotConnected);
+        return false;
+    }
+    return AGroup.LoadSingleRecord_ByID(*FDatabase,
+                                        QStringLiteral("select * from %1 where GroupID=:GroupID").arg(GroupTableName()),
+                                        QStringLiteral("GroupID"), AGroupID, AError);
+}
+
+bool TGroupStore::LoadAll(std::vector<std::unique_ptr<TGroup>>& AGroups, TDbError* AError) const
+{
+    if (!FDatabase || !FDatabase->IsConnected()) {
+        Keep(AError, kNotConnected);
+        return false;
+    }
+    TAnyDB_Firedac db = FDatabase->Statement();
+    std::unique_ptr<TDataSet> ds(
+        db.DoSelect_DataSet(QStringLiteral("select * from %1 order by GroupID").arg(GroupTableName())));
+    if (!ds || !ds->Active()) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    // Read everything first: a failure half-way leaves the caller's list as it was.
+    std::vector<std::unique_ptr<TGroup>> loaded;
+    if (!ds->IsEmpty()) {
+        ds->First();
+        while (!ds->Eof()) {
+            auto g = std::make_unique<TGroup>();
+            g->ReadFromDataset(ds.get(), AError);
+            loaded.push_back(std::move(g));
+            ds->Next();
+        }
+    }
+    AGroups = std::move(loaded);
+    return true;
+}
+
+bool TGroupStore::MoveRecordToGroup(const QString& ARecordTable, const QString& AKeyFieldName, int AKeyID, int AGroupID,
+                                    TDbError* AError) const
+{
+    if (!FDatabase) {
+        Keep(AError, kNotConnected);
+        return false;
+    }
+    TAnyDB_Firedac db = FDatabase->Statement();
+    db.AddInParam(QStringLiteral("GroupID"), AGroupID);
+    const bool ok = db.DoUpdate(ARecordTable, AKeyFieldName, AKeyID);
+    if (ok && db.LastUpdateRowCount > 0)
+        return true;
+    Keep(AError, ok ? TDbError(TDbErrorKind::NotFound, QStringLiteral("记录已经不存在。")) : db.LastError());
+    return false;
+}
+
+int TGroupStore::DependentRecordCount(const QString& ARecordTable, int AGroupID) const
+{
+    if (ARecordTable.isEmpty() || !FDatabase)
+        return 0;
+    TAnyDB_Firedac db = FDatabase->Statement();
+    const int n = db.DoSelect_ScalarInt(
+        QStringLiteral("select count(*) from %1 where %2=:N").arg(ARecordTable, QStringLiteral("GroupID")),
+        QStringLiteral("N"), AGroupID);
+    return n > 0 ? n : 0;
+}
+
+QString TGroupStore::ReadOrderText() const
+{
+    return FDatabase ? TLargeTextUtils::ReadFromDB(*FDatabase, TGroupOrderUtils::GroupOrderLargeID) : QString();
+}
+
+bool TGroupStore::SaveOrderText(const QString& AText) const
+{
+    return FDatabase
+        && TLargeTextUtils::SaveToDB(*FDatabase, TGroupOrderUtils::GroupOrderLargeID,
+                                     TGroupOrderUtils::GroupOrderLargeName(), AText);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/db_error.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TAnyDB_Firedac_Firebird;
+class TGroup;
+
+// Every statement about the running Kiblet's groups: the group table ("t_007_Group" for the
+// notepad), the records filed under a group, and the stored display order. Works on the database
+// it is given; answers errors as values (AError, when given).
+class TGroupStore {
+public:
+    explicit TGroupStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+
+    // "t_007_Group" for the running Kiblet.
+    static QString GroupTableName();
+
+    // Inserts under a new key one above the largest GROUPID of the group table and of ARecordTable
+    // (the category's record table, when it has one), so a key still carried by records is never
+    // given out again. The key goes into AGroup.GroupID; true when it is positive.
+    bool Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError = nullptr) const;
+    // Every column but GROUPID; true when the row was written (a missing row is kind NotFound).
+    bool Update(const TGroup& AGroup, TDbError* AError = nullptr) const;
+    // True when the statement ran.
+    bool Delete(int AGroupID, TDbError* AError = nullptr) const;
+    bool LoadByID(int AGroupID, TGroup& AGroup, TDbError* AError = nullptr) const;
+    // Every row in GROUPID order; false (and AGroups untouched) when they cannot be read.
+    bool LoadAll(std::vector<std::unique_ptr<TGroup>>& AGroups, TDbError* AError = nullptr) const;
+    // Files the record AKeyID of ARecordTable under the group by an UPDATE; kind NotFound (with
+    // "记录已经不存在。") when the record is gone.
+    bool MoveRecordToGroup(const QString& ARecordTable, const QString& AKeyFieldName, int AKeyID, int AGroupID,
+                           TDbError* AError = nullptr) const;
+    // Records of ARecordTable filed under the group; 0 when it cannot be counted.
+    int DependentRecordCount(const QString& ARecordTable, int AGroupID) const;
+
+    // The stored order text (row 1 of the large-text table); empty when missing.
+    QString ReadOrderText() const;
+    bool SaveOrderText(const QString& AText) const;
+
+private:
+    const TAnyDB_Firedac_Firebird* FDatabase;
+};
