@@ -6,6 +6,7 @@
 #include "host/main_form.h"
 #include "host/program_parts.h"
 #include "host/site_links.h"
+#include "host/tab_modules.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
 #include "platform/utf8_locale.h"
@@ -140,6 +141,16 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
             nullptr,
             QStringLiteral("程序配置中没有找到编号为 %1 的小程序，无法启动。")
                 .arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier())),
+            MsgFlags::IconStop, QString());
+        FreeGlobalObjects();
+        return 1;
+    }
+    // A tab line naming a form nobody registered is a fault of the build: say so and stop,
+    // rather than start with a tab missing.
+    const QStringList unregistered = TTabModuleList::UnregisteredFormClasses(CurrentKiblet->FTabStrings);
+    if (!unregistered.isEmpty()) {
+        TxUserPrompt::Current().MessageBox(
+            nullptr, QStringLiteral("程序配置中的窗体没有注册：%1").arg(unregistered.join(QStringLiteral("、"))),
             MsgFlags::IconStop, QString());
         FreeGlobalObjects();
         return 1;

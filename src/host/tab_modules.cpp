@@ -105,6 +105,26 @@ TTabModule* TTabModuleList::AddOne_ConfigLine(const QString& ALine)
     return FItems.back().get();
 }
 
+QStringList TTabModuleList::UnregisteredFormClasses(const QStringList& ATabLines)
+{
+    QStringList missing;
+    for (const QString& raw : ATabLines) {
+        const QString line = IniText::TrimControl(raw);
+        QString cls;
+        if (line.isEmpty())
+            continue;
+        if (IniText::SameTextAscii(line, QStringLiteral("Home")))
+            cls = QStringLiteral("TFormHome");
+        else if (IniText::SameTextAscii(line, QStringLiteral("About")))
+            cls = QStringLiteral("TFormAbout");
+        else
+            cls = line.section(u',', 2, 2);
+        if (!cls.isEmpty() && !TFormClassRegistry::IsRegistered(cls) && !TFormClassRegistry::IsRegistered(u'T' + cls))
+            missing << cls;
+    }
+    return missing;
+}
+
 TTabModule* TTabModuleList::Find_ByModuleID(int AModuleID) const
 {
     for (const auto& m : FItems)

@@ -47,6 +47,9 @@ public:
     // characters, or no registered form class of that name or "T" + that name).
     TTabModule* AddOne_ConfigLine(const QString& ALine);
     TTabModule* Find_ByModuleID(int AModuleID) const;
+    // The form classes that tab lines name but nobody registered ("Home" and "About" need
+    // TFormHome and TFormAbout). A line with a typo would otherwise only show as a missing tab.
+    static QStringList UnregisteredFormClasses(const QStringList& ATabLines);
     int GetFirstBusinessModuleID() const;
     int GetHomeOrFirstModuleID() const;
 
