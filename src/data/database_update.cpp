@@ -60,12 +60,6 @@ bool TDatabaseUpdateUtils::ExecResSql(TFbConnection* AConnection, const QString&
     return ExecSqlScript(AConnection, script, QStringLiteral("---"), AResult);
 }
 
-bool TDatabaseUpdateUtils::ExecResSql(const QString& AResName, TSqlScriptResult* AResult)
-{
-    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::Current();
-    return ExecResSql(db ? db->Connection() : nullptr, AResName, AResult);
-}
-
 bool TDatabaseUpdateUtils::GetTableNameList(TFbConnection* AConnection, QStringList& AList)
 {
     AList.clear();

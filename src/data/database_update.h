@@ -33,8 +33,6 @@ public:
     // Runs the text resource AResName (type "RES") with the separator "---". False when the
     // resource is missing or empty, or when a statement failed.
     static bool ExecResSql(TFbConnection* AConnection, const QString& AResName, TSqlScriptResult* AResult = nullptr);
-    // The same on the program's connection (the current database object's).
-    static bool ExecResSql(const QString& AResName, TSqlScriptResult* AResult = nullptr);
 
     // The database's own tables and views; true when there is at least one.
     static bool GetTableNameList(TFbConnection* AConnection, QStringList& AList);

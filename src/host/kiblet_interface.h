@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/db_error.h"
+
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
+
+class TFbConnection;
 
 // Hooks through which the host lets the running Kiblet update its tables, load its data,
 // refuse to start and build its left panel.
@@ -13,11 +17,11 @@ public:
     virtual void InitGlobalData() {}
     virtual void Sub_CreateLeftFrame() {}
     virtual bool Sub_Login() { return true; }
-    // True when the database structure was changed (the host then reopens the connection).
-    // Failures are reported through ok = false.
-    virtual bool TryUpdateDatabaseStruct(bool& ok)
+    // True when the database structure was changed (the host then reopens the connection);
+    // AError.IsError() when it failed.
+    virtual bool TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError)
     {
-        ok = true;
+        AError.Clear();
         return false;
     }
 };

@@ -370,13 +370,13 @@ bool TMainForm::OpenDatabase()
 
 bool TMainForm::UpdateDatabaseStruct()
 {
-    bool ok = true;
-    const bool changed = KibletHook->TryUpdateDatabaseStruct(ok);
-    if (!ok) {
+    TDbError error;
+    const bool changed = KibletHook->TryUpdateDatabaseStruct(DmDB->Connection(), error);
+    if (error.IsError()) {
         TxUserPrompt::Current().MessageBox(
             nullptr,
             QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
-                .arg(App->fdbFilePath, AnyDB->LastExceptionMessage),
+                .arg(App->fdbFilePath, error.Text),
             MsgFlags::IconStop, QStringLiteral("数据库错误"));
         return false;
     }

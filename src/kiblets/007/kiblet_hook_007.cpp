@@ -1,8 +1,8 @@
 #include "kiblets/007/kiblet_hook_007.h"
 
-#include "data/notepad_schema.h"
+#include "kiblets/007/schema_007.h"
 
-bool TKibletInterface_007_Quillet::TryUpdateDatabaseStruct(bool& ok)
+bool TKibletInterface_007_Quillet::TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError)
 {
-    return T007DatabaseUpdate::AlterStruct_All(ok);
+    return T007DatabaseUpdate::AlterStruct_All(AConnection, AError);
 }
