@@ -166,6 +166,11 @@ bool TSchemaUpgrader::RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgrad
         AError = SchemaError(lines.join(u'\n'));
         return false;
     }
+    return StoreFirstVersion(ASchema, AError);
+}
+
+bool TSchemaUpgrader::StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError)
+{
     if (!EnsureVersionTable(AError))
         return false;
     QString message;
@@ -224,16 +229,9 @@ TSchemaUpgradeResult TSchemaUpgrader::Run(const TKibletSchema& ASchema, TDbError
     if (version == 0) {
         if (TDatabaseUpdateUtils::IsExistTable(FConnection, ASchema.MarkerTable)) {
             // Made before versions were stored: its tables are version 1.
-            QString message;
-            if (!EnsureVersionTable(AError))
-                return result;
             result.Changed = true;
-            if (!WriteVersion(ASchema.KibletID, 0, 1, message)) {
-                AError = SchemaError(QStringLiteral("Version 1 of Kiblet %1 cannot be stored\n")
-                                         .arg(ASchema.KibletID, 3, 10, QLatin1Char('0'))
-                                     + message);
+            if (!StoreFirstVersion(ASchema, AError))
                 return result;
-            }
             version = 1;
             result.FromVersion = 1;
         } else {

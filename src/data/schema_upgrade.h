@@ -73,6 +73,7 @@ private:
     bool CheckSteps(const TKibletSchema& ASchema, TDbError& AError) const;
     bool RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgradeResult& AResult, TDbError& AError);
     bool RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError);
+    bool StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError);
     bool EnsureVersionTable(TDbError& AError);
     // Runs in the caller's transaction when one is running.
     bool WriteVersion(int AKibletID, int AOldVersion, int ANewVersion, QString& AMessage);
