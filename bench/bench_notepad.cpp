@@ -5,8 +5,9 @@
 // are left out of the group figure. Usage: bench_notepad [largest note count]
 
 #include "data/any_db.h"
+#include "data/database_file.h"
+#include "data/database_update.h"
 #include "data/fb_connection.h"
-#include "data/notepad_schema.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
 #include "host/globals.h"
@@ -16,6 +17,7 @@
 #include "kiblets/007/frame_007_article_rich_edit.h"
 #include "kiblets/007/notepad_globals.h"
 #include "kiblets/007/quillet_main_form.h"
+#include "kiblets/007/schema_007.h"
 #include "platform/user_prompt.h"
 #include "views/group.h"
 #include "views/group_category.h"
@@ -87,24 +89,15 @@ bool Exec(TFbConnection& db, const QString& sql, const TFbParams& params = {})
 
 bool MakeDatabase(TFbConnection& db, int ANotes)
 {
-    const char* const domains[] = {
-        R"(create domain "_INTEGER" as INTEGER)",
-        R"(create domain "_BOOL" as SMALLINT check (value in (1,0)))",
-        R"(create domain "_DOUBLE" as DOUBLE PRECISION)",
-        R"(create domain "_TIMESTAMP" as TIMESTAMP)",
-        R"(create domain "_VARCHAR_50" as VARCHAR(50) CHARACTER SET UTF8)",
-        R"(create domain "_VARCHAR_200" as VARCHAR(200) CHARACTER SET UTF8)",
-        R"(create domain "_TEXT_1024" as BLOB SUB_TYPE TEXT SEGMENT SIZE 1024 CHARACTER SET UTF8)",
-    };
-    for (const char* sql : domains) {
-        if (!Exec(db, QString::fromUtf8(sql)))
-            return false;
+    TSqlScriptResult domains;
+    if (!TDatabaseUpdateUtils::ExecResSql(&db, TDatabaseFileUtils::DomainScriptResName(), &domains)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(domains.Errors.join(u'\n')));
+        return false;
     }
-    bool ok = false;
-    QString error;
-    T007DatabaseUpdate::AlterStruct_All(&db, ok, &error);
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    TDbError error;
+    T007DatabaseUpdate::AlterStruct_All(&db, error);
+    if (error.IsError()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error.Text));
         return false;
     }
     db.StartTransaction();

@@ -394,7 +394,7 @@ void TFbConnection::EndOwnTransaction(ITransaction* tra, bool commit)
     }
 }
 
-bool TFbConnection::StartTransaction()
+bool TFbConnection::StartTransaction(bool ASchemaChange)
 {
     try {
         CheckConnected();
@@ -405,7 +405,7 @@ bool TFbConnection::StartTransaction()
             });
             FExplicitTra = nullptr;
         }
-        FExplicitTra = StartWriteTransaction(false);
+        FExplicitTra = StartWriteTransaction(ASchemaChange);
         return true;
     } catch (const TFbError& e) {
         FLastError = e.Message();

@@ -66,8 +66,9 @@ public:
     bool IsConnected() const;
     QString DatabasePath() const { return FPath; }
 
-    // The rare multi-statement change. StartTransaction commits one already running.
-    bool StartTransaction();
+    // The rare multi-statement change. StartTransaction commits one already running. A schema
+    // change waits a moment for a table the engine still holds instead of failing at once.
+    bool StartTransaction(bool ASchemaChange = false);
     bool Commit();     // true (nothing to do) without a running transaction
     bool Rollback();
     bool InTransaction() const;

@@ -17,9 +17,13 @@ public:
     virtual void InitGlobalData() {}
     virtual void Sub_CreateLeftFrame() {}
     virtual bool Sub_Login() { return true; }
-    // True when the database structure was changed (the host then reopens the connection).
-    // A failure is reported through AError.
-    virtual bool TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError) { return false; }
+    // True when the database structure was changed (the host then reopens the connection);
+    // AError.IsError() when it failed.
+    virtual bool TryUpdateDatabaseStruct(TFbConnection* AConnection, TDbError& AError)
+    {
+        AError.Clear();
+        return false;
+    }
 };
 
 // Used when the running Kiblet registers no hook class of its own.

@@ -366,7 +366,8 @@ bool TMainForm::UpdateDatabaseStruct()
     if (error.IsError()) {
         TxUserPrompt::Current().MessageBox(
             nullptr,
-            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2").arg(App->fdbFilePath, error.Text),
+            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
+                .arg(App->fdbFilePath, error.Text),
             MsgFlags::IconStop, QStringLiteral("数据库错误"));
         return false;
     }

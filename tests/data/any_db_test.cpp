@@ -136,7 +136,7 @@ TEST_F(AnyDb, NextKeyNumbersByDay)
 
 TEST_F(AnyDb, MemoTextGoesIntoTextBlobsAsUtf8)
 {
-    CreateArticleTable();
+    CreateNotepadTables();
     const QString text = QStringLiteral("中文记事 ✓ 😀\r\nsecond line");
     FAnyDB.AddInParam(QStringLiteral("ArticleID"), 1);
     FAnyDB.AddInParam_Memo(QStringLiteral("Content"), text);
@@ -207,7 +207,7 @@ TEST_F(AnyDb, SelectsAndConversions)
 
 TEST_F(AnyDb, OpenDataSetAndTheKeyedPost)
 {
-    CreateArticleTable();
+    CreateNotepadTables();
     TDataSet ds;
     FAnyDB.ClearSqlTextAndParams();
     FAnyDB.SetSqlNewLine(QStringLiteral("Select * from t_007_Article"));

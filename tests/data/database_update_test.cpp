@@ -6,7 +6,6 @@
 #include "data/database_update.h"
 #include "data/dm_db.h"
 #include "data/large_text.h"
-#include "data/notepad_schema.h"
 #include "data/sys_record.h"
 #include "util/tx_res.h"
 
@@ -110,32 +109,9 @@ TEST_F(ScriptRun, FailingStatementsAreSkippedButReported)
     EXPECT_FALSE(TDatabaseUpdateUtils::ExecResSql(&Db(), QStringLiteral("no_such_script")));
 }
 
-TEST_F(ScriptRun, SchemaUpdateOnADatabaseWithoutDomainsFails)
-{
-    bool ok = true;
-    QString error;
-    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), ok, &error));
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Tables still missing: t_007_Group"))) << qPrintable(error);
-}
-
-TEST_F(ScriptRun, PartlyMadeSchemaIsCompleted)
-{
-    // An earlier first start stopped after the group table.
-    CreateProgramDomains();
-    Exec(QStringLiteral(R"(CREATE TABLE T_007_GROUP (GROUPID "_INTEGER" NOT NULL, GROUPNAME "_VARCHAR_50",
-        CATEGORYID "_INTEGER", PARENTGROUPID "_INTEGER"))"));
-    bool ok = false;
-    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), ok));
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral("t_007_Group|t_007_LargeText|t_007_Article")));
-    EXPECT_EQ(Groups(Db()), kDefaultGroups);
-}
-
 TEST_F(ScriptRun, LargeTextInsertThenUpdate)
 {
-    CreateProgramDomains();
-    ASSERT_TRUE(TDatabaseUpdateUtils::ExecResSql(&Db(), QStringLiteral("SQL_007_001")));
+    CreateNotepadTables();
     EXPECT_EQ(TLargeTextUtils::GetTableName(), QStringLiteral("t_007_LargeText"));
     EXPECT_EQ(TLargeTextUtils::ReadFromDB(FDatabase, 1), QString());
 
@@ -216,24 +192,16 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
                   return names;
               }());
 
-    // The notepad's first start: three tables and the four groups.
-    bool ok = false;
-    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&c, ok));
-    EXPECT_TRUE(ok);
+    // The notepad's first script runs on it without a failing statement.
+    TSqlScriptResult result;
+    EXPECT_TRUE(TDatabaseUpdateUtils::ExecResSql(&c, QStringLiteral("SQL_007_001"), &result))
+        << qPrintable(result.Errors.join(u'\n'));
+    EXPECT_EQ(result.ExecutedCount, 10);
     db.ReopenConnection();
     ASSERT_TRUE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
     EXPECT_EQ(tables, QStringList({QStringLiteral("T_007_ARTICLE"), QStringLiteral("T_007_GROUP"),
                                    QStringLiteral("T_007_LARGETEXT")}));
     EXPECT_EQ(Groups(c), kDefaultGroups);
-
-    // Later starts change nothing, whatever happened to the groups meanwhile.
-    EXPECT_TRUE(q.DoExecNonQuery(QStringLiteral("update t_007_Group set GroupName='改过' where GroupID=1")));
-    EXPECT_TRUE(q.DoExecNonQuery(QStringLiteral("delete from t_007_Group where GroupID=4")));
-    ok = false;
-    EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(&c, ok));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(Groups(c), QStringList({QStringLiteral("1 改过 1 0"), QStringLiteral("2 个人日记 1 0"),
-                                      QStringLiteral("3 技术文档 1 0")}));
     db.CloseConnection();
 
     // An existing file is never replaced.

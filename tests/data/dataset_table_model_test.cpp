@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         TDbFixture::SetUp();
-        CreateArticleTable();
+        CreateNotepadTables();
         for (int id = 1; id <= 4; ++id) {
             Exec(QStringLiteral("insert into t_007_Article (ArticleID, Title, Content, Flag) values (:ID, :T, 'body', :F)"),
                  {{"ID", id}, {"T", QStringLiteral("Note %1").arg(id)}, {"F", id % 2}});

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         TDbFixture::SetUp();
-        CreateArticleTable();
+        CreateNotepadTables();
         for (int id = 1; id <= 5; ++id) {
             Exec(QStringLiteral("insert into t_007_Article (ArticleID, GroupID, Title, Content, Flag, CreationDateTime) "
                                 "values (:ID, :G, :T, :C, 0, :D)"),
@@ -393,8 +393,7 @@ TEST_F(DataSetTest, CalculatedFieldsAreComputedPerRow)
 TEST_F(DataSetTest, WritesGoToTheNamedTableAndKey)
 {
     // A join can be edited when its table and key are named; columns of the other table cannot.
-    Exec(QStringLiteral("create table T_007_GROUP (GROUPID integer not null primary key, GROUPNAME varchar(50))"));
-    Exec(QStringLiteral("insert into T_007_GROUP values (1, 'Company')"));
+    Exec(QStringLiteral("update T_007_GROUP set GROUPNAME='Company' where GROUPID=1"));
     FData.SetSQL(QStringLiteral("select a.ArticleID, a.Title, g.GroupName from t_007_Article a "
                                 "left join t_007_Group g on g.GroupID = a.GroupID where a.GroupID = :GroupID order by a.ArticleID"));
     FData.SetParam(QStringLiteral("GroupID"), 1);
@@ -412,7 +411,8 @@ TEST_F(DataSetTest, WritesGoToTheNamedTableAndKey)
     FData.FieldByName(QStringLiteral("GroupName"))->SetAsString(QStringLiteral("Other"));
     EXPECT_FALSE(FData.Post());
     ASSERT_TRUE(FData.Cancel());
-    EXPECT_EQ(Scalar(QStringLiteral("select GroupName from t_007_Group")).toString(), QStringLiteral("Company"));
+    EXPECT_EQ(Scalar(QStringLiteral("select GroupName from t_007_Group where GroupID=1")).toString(),
+              QStringLiteral("Company"));
 }
 
 class DataSetTypesTest : public TDbFixture {

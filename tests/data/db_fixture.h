@@ -3,6 +3,8 @@
 // A temporary folder with a fresh embedded database in it, attached for the test. Reusable by
 // any test program: include "data/db_fixture.h" and derive the test from TDbFixture.
 
+#include "data/database_file.h"
+#include "data/database_update.h"
 #include "data/fb_connection.h"
 
 #include <QTemporaryDir>
@@ -58,43 +60,24 @@ protected:
         return value;
     }
 
-    // The domains every program database carries, so tables can be declared as the scripts do.
-    void CreateProgramDomains()
+    // Runs a script resource of the program on the test database; every statement must succeed.
+    void RunResourceScript(const QString& AResName)
     {
-        const char* const domains[] = {
-            R"(create domain "_INTEGER" as INTEGER)",
-            R"(create domain "_BOOL" as SMALLINT check (value in (1,0)))",
-            R"(create domain "_DOUBLE" as DOUBLE PRECISION)",
-            R"(create domain "_NUM_15_2" as NUMERIC(15,2))",
-            R"(create domain "_NUM_15_5" as NUMERIC(15,5))",
-            R"(create domain "_NUM_18_2" as NUMERIC(18,2))",
-            R"(create domain "_NUM_18_5" as NUMERIC(18,5))",
-            R"(create domain "_TIMESTAMP" as TIMESTAMP)",
-            R"(create domain "_VARCHAR_10" as VARCHAR(10) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_20" as VARCHAR(20) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_30" as VARCHAR(30) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_32" as VARCHAR(32) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_50" as VARCHAR(50) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_100" as VARCHAR(100) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_200" as VARCHAR(200) CHARACTER SET UTF8)",
-            R"(create domain "_VARCHAR_500" as VARCHAR(500) CHARACTER SET UTF8)",
-            R"(create domain "_TEXT_0256" as BLOB SUB_TYPE TEXT SEGMENT SIZE 256 CHARACTER SET UTF8)",
-            R"(create domain "_TEXT_1024" as BLOB SUB_TYPE TEXT SEGMENT SIZE 1024 CHARACTER SET UTF8)",
-            R"(create domain "_TEXT_4096" as BLOB SUB_TYPE TEXT SEGMENT SIZE 4096 CHARACTER SET UTF8)",
-            R"(create domain "_BIN_1024" as BLOB SUB_TYPE 0 SEGMENT SIZE 1024)",
-        };
-        for (const char* sql : domains)
-            Exec(QString::fromUtf8(sql));
+        TSqlScriptResult result;
+        TDatabaseUpdateUtils::ExecResSql(FDb.get(), AResName, &result);
+        ASSERT_TRUE(result.Ok() && result.ExecutedCount > 0)
+            << qPrintable(AResName) << "\n" << qPrintable(result.Errors.join(QLatin1Char('\n')));
     }
 
-    // The notepad's note table, declared with the program's domains.
-    void CreateArticleTable()
+    // The domains every program database carries, so tables can be declared as the scripts do.
+    void CreateProgramDomains() { RunResourceScript(TDatabaseFileUtils::DomainScriptResName()); }
+
+    // The notepad's tables (group, large-text and article, with the four default groups) as its
+    // first script makes them.
+    void CreateNotepadTables()
     {
         CreateProgramDomains();
-        Exec(QStringLiteral(R"(create table T_007_ARTICLE (
-            ARTICLEID "_INTEGER" not null, GROUPID "_INTEGER", TITLE "_VARCHAR_200", CONTENT "_TEXT_1024",
-            FLAG "_INTEGER", CREATIONDATETIME "_TIMESTAMP", UPDATEDATETIME "_TIMESTAMP"))"));
-        Exec(QStringLiteral("alter table T_007_ARTICLE add constraint PK_T_007_ARTICLE primary key (ARTICLEID)"));
+        RunResourceScript(QStringLiteral("SQL_007_001"));
     }
 
     QTemporaryDir FDir;

@@ -212,7 +212,7 @@ class EntityRows : public TAnyDbFixture {};
 
 TEST_F(EntityRows, ReadWithNullsAndValues)
 {
-    CreateArticleTable();
+    CreateNotepadTables();
     Exec(QStringLiteral("insert into t_007_Article (ArticleID) values (1)"));
     Exec(QStringLiteral("insert into t_007_Article values (2, 3, '记事', 'body', 2, '2024-03-05 08:30:00', null)"));
 

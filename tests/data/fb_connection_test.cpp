@@ -253,7 +253,7 @@ TEST_F(FbConnectionTest, EveryColumnTypeRoundTripsIncludingNull)
 
 TEST_F(FbConnectionTest, UnicodeTitlesAndLargeTextsSurvive)
 {
-    CreateArticleTable();
+    CreateNotepadTables();
     const QString title = Repeat(QStringLiteral("记"), 200);
     const QString emoji = QStringLiteral("Notes \U0001F600\U0001F44D done");
     QString content;

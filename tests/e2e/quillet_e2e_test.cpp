@@ -1,4 +1,5 @@
 // Runs the real notepad program in a temporary folder, as a user would start and close it.
+#include "data/fb_connection.h"
 #include "util/ini_document.h"
 
 #include <QCryptographicHash>
@@ -126,6 +127,21 @@ TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
     EXPECT_TRUE(backups[0].contains(QString::fromUtf8("/我的数据库备份/Zanbu(Quillet)数据库备份/")));
     EXPECT_TRUE(backups[0].endsWith(QString::fromUtf8(" 退出时备份.bak")));
     EXPECT_EQ(FileHash(backups[0]), FileHash(FProgramDir + "/mini007.fdb"));
+
+    // The first start made the notepad's tables with their groups and stored their version.
+    {
+        TFbConnection db;
+        TFbConnectParams params;
+        params.DatabasePath = FProgramDir + "/mini007.fdb";
+        ASSERT_TRUE(db.Attach(params)) << db.LastError().toStdString();
+        QVariant value;
+        ASSERT_TRUE(db.SelectScalar("select count(*) from t_007_Group", {}, value)) << db.LastError().toStdString();
+        EXPECT_EQ(value.toInt(), 4);
+        ASSERT_TRUE(db.SelectScalar("select SchemaVersion from T_KIBLET_SCHEMA where KibletID=7", {}, value))
+            << db.LastError().toStdString();
+        EXPECT_GE(value.toInt(), 1);
+        db.Detach();
+    }
 
     // A second run keeps the install time and counts itself.
     QThread::msleep(1100);  // a new second, so the exit backup gets a name of its own

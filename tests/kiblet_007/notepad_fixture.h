@@ -15,6 +15,7 @@
 #include "kiblets/007/frame_007_article_rich_edit.h"
 #include "kiblets/007/notepad_globals.h"
 #include "kiblets/007/quillet_main_form.h"
+#include "kiblets/007/schema_007.h"
 #include "util/tdatetime.h"
 #include "views/data_grid_model.h"
 #include "views/data_grid_view.h"
@@ -77,6 +78,15 @@ protected:
                                           [](QWidget* p) { return new TQuilletMainForm(p); });
         ASSERT_DOUBLE_EQ(Day0, EncodeDateTime(2024, 5, 10, 9, 0, 0));
         TxClock::SetFixedNow(Day0);
+    }
+
+    // The notepad's tables at their latest version, as the program makes them.
+    void CreateTables() override
+    {
+        CreateProgramDomains();
+        TDbError error;
+        T007DatabaseUpdate::AlterStruct_All(&Db(), error);
+        ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
     }
 
     void TearDown() override

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         TAnyDbFixture::SetUp();
-        CreateArticleTable();
+        CreateNotepadTables();
         for (int i = 1; i <= 10; ++i) {
             TFbParams p;
             p.Set(QStringLiteral("id"), i);

@@ -5,7 +5,6 @@
 // group category, and a scripted answerer for every question.
 
 #include "data/any_db_fixture.h"
-#include "data/notepad_schema.h"
 #include "host/globals.h"
 #include "host/var_man.h"
 #include "platform/user_prompt.h"
@@ -31,17 +30,18 @@ protected:
     void SetUp() override
     {
         TAnyDbFixture::SetUp();
-        CreateProgramDomains();
-        bool ok = false;
-        QString error;
-        T007DatabaseUpdate::AlterStruct_All(&Db(), ok, &error);
-        ASSERT_TRUE(ok) << qPrintable(error);
+        CreateTables();
+        if (HasFatalFailure())
+            return;
         AnyDB = &FDatabase;
         VarMan = new TVarMan;
         CreateGroupGlobals();
         GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});
         ASSERT_TRUE(Groups->LoadRecords_All());
     }
+
+    // The notepad's tables with their four default groups, from the notepad's first script.
+    virtual void CreateTables() { CreateNotepadTables(); }
 
     void TearDown() override
     {

@@ -2,7 +2,8 @@
 
 #include "host/kiblet_interface.h"
 
-// The notepad's hook: no login, and its tables are made on the first start on a database.
+// The notepad's hook: no login; its tables are made on the first start on a database and
+// upgraded by its numbered scripts.
 class TKibletInterface_007_Quillet : public TKibletInterface {
 public:
     bool Sub_Login() override { return true; }

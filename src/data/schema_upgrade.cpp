@@ -1,0 +1,258 @@
+#include "data/schema_upgrade.h"
+
+#include "data/database_update.h"
+#include "data/fb_connection.h"
+#include "util/tx_res.h"
+#include "util/tx_str.h"
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("T_KIBLET_SCHEMA");
+const QString kSeparator = QStringLiteral("---");
+
+bool HasTable(const QStringList& ANames, const QString& ATable)
+{
+    for (const QString& name : ANames) {
+        if (xSameTextAscii(name, ATable))
+            return true;
+    }
+    return false;
+}
+
+QString FirstLine(const QString& AStatement)
+{
+    return TxStr::SplitLines(AStatement).value(0).trimmed();
+}
+
+TDbError SchemaError(const QString& AText)
+{
+    return TDbError(TDbErrorKind::Schema, AText);
+}
+
+} // namespace
+
+TSchemaUpgrader::TSchemaUpgrader(TFbConnection* AConnection, TSchemaScriptReader AReader)
+    : FConnection(AConnection), FReader(AReader ? std::move(AReader) : TSchemaScriptReader(&ReadResourceScript))
+{
+}
+
+QString TSchemaUpgrader::VersionTableName()
+{
+    return kVersionTable;
+}
+
+QString TSchemaUpgrader::ReadResourceScript(const QString& AResName)
+{
+    return TxRes::ReadStringsFromRes(AResName, QStringLiteral("RES"));
+}
+
+QString TSchemaUpgrader::ScriptName(const TKibletSchema& ASchema, const TSchemaStep& AStep) const
+{
+    return QStringLiteral("%1 (Kiblet %2, version %3)")
+        .arg(AStep.ScriptResName)
+        .arg(ASchema.KibletID, 3, 10, QLatin1Char('0'))
+        .arg(AStep.Version);
+}
+
+bool TSchemaUpgrader::CheckSteps(const TKibletSchema& ASchema, TDbError& AError) const
+{
+    bool ok = ASchema.KibletID > 0 && !ASchema.MarkerTable.isEmpty() && !ASchema.Steps.isEmpty();
+    for (int i = 0; ok && i < ASchema.Steps.size(); ++i)
+        ok = ASchema.Steps[i].Version == i + 1 && !ASchema.Steps[i].ScriptResName.isEmpty();
+    if (!ok) {
+        AError = SchemaError(QStringLiteral("The schema of Kiblet %1 must name its marker table and number its "
+                                            "scripts 1, 2, 3, ... in order")
+                                 .arg(ASchema.KibletID, 3, 10, QLatin1Char('0')));
+    }
+    return ok;
+}
+
+bool TSchemaUpgrader::ReadStoredVersion(int AKibletID, int& AVersion, TDbError& AError)
+{
+    AVersion = 0;
+    if (!FConnection || !FConnection->IsConnected()) {
+        AError = TDbError(TDbErrorKind::NotConnected, QStringLiteral("The database is not connected"));
+        return false;
+    }
+    QStringList names;
+    if (!FConnection->TableNames(names)) {
+        AError = SchemaError(FConnection->LastError());
+        return false;
+    }
+    if (!HasTable(names, kVersionTable))
+        return true;
+    QVariant value;
+    if (!FConnection->SelectScalar(
+            QStringLiteral("select SCHEMAVERSION from T_KIBLET_SCHEMA where KIBLETID=:KIBLETID"),
+            TFbParams{{QStringLiteral("KIBLETID"), AKibletID}}, value)) {
+        AError = SchemaError(QStringLiteral("The stored schema version cannot be read\n") + FConnection->LastError());
+        return false;
+    }
+    AVersion = value.isValid() ? value.toInt() : 0;
+    return true;
+}
+
+bool TSchemaUpgrader::EnsureVersionTable(TDbError& AError)
+{
+    QStringList names;
+    if (!FConnection->TableNames(names)) {
+        AError = SchemaError(FConnection->LastError());
+        return false;
+    }
+    if (HasTable(names, kVersionTable))
+        return true;
+    // One statement, so the key can never be missing from a table that exists.
+    if (FConnection->Execute(QStringLiteral(R"(CREATE TABLE T_KIBLET_SCHEMA (
+    KIBLETID        "_INTEGER" NOT NULL,
+    SCHEMAVERSION   "_INTEGER",
+    UPDATEDATETIME  "_TIMESTAMP",
+    CONSTRAINT PK_T_KIBLET_SCHEMA PRIMARY KEY (KIBLETID)
+))")) < 0) {
+        AError = SchemaError(QStringLiteral("The table T_KIBLET_SCHEMA cannot be created\n") + FConnection->LastError());
+        return false;
+    }
+    return true;
+}
+
+bool TSchemaUpgrader::WriteVersion(int AKibletID, int AOldVersion, int ANewVersion, QString& AMessage)
+{
+    const TFbParams params{{QStringLiteral("KIBLETID"), AKibletID},
+                           {QStringLiteral("OLDVERSION"), AOldVersion},
+                           {QStringLiteral("NEWVERSION"), ANewVersion}};
+    int rows;
+    if (AOldVersion == 0) {
+        rows = FConnection->Execute(QStringLiteral("insert into T_KIBLET_SCHEMA (KIBLETID, SCHEMAVERSION, UPDATEDATETIME) "
+                                                   "values (:KIBLETID, :NEWVERSION, current_timestamp)"),
+                                    params);
+    } else {
+        // Only over the version this run started from: a script is never stored as applied twice.
+        rows = FConnection->Execute(QStringLiteral("update T_KIBLET_SCHEMA set SCHEMAVERSION=:NEWVERSION, "
+                                                   "UPDATEDATETIME=current_timestamp "
+                                                   "where KIBLETID=:KIBLETID and SCHEMAVERSION=:OLDVERSION"),
+                                    params);
+    }
+    if (rows == 1)
+        return true;
+    AMessage = rows < 0 ? FConnection->LastError()
+                        : QStringLiteral("The stored version is no longer %1").arg(AOldVersion);
+    return false;
+}
+
+bool TSchemaUpgrader::RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgradeResult& AResult, TDbError& AError)
+{
+    const TSchemaStep& step = ASchema.Steps.first();
+    const QString script = FReader(step.ScriptResName);
+    if (xTrim(script).isEmpty()) {
+        AError = SchemaError(QStringLiteral("The script %1 is missing or empty").arg(ScriptName(ASchema, step)));
+        return false;
+    }
+    TSqlScriptResult run;
+    TDatabaseUpdateUtils::ExecSqlScript(FConnection, script, kSeparator, &run);
+    if (run.ExecutedCount > 0)
+        AResult.Changed = true;
+    // Single statements may fail on a database where part of the script already ran; what
+    // counts is that every table is there now.
+    QStringList missing;
+    for (const QString& table : ASchema.FirstTables) {
+        if (!TDatabaseUpdateUtils::IsExistTable(FConnection, table))
+            missing << table;
+    }
+    if (run.ExecutedCount == 0 || !missing.isEmpty()) {
+        QStringList lines;
+        lines << QStringLiteral("The script %1 did not make the tables").arg(ScriptName(ASchema, step));
+        if (!missing.isEmpty())
+            lines << QStringLiteral("Tables still missing: ") + missing.join(QStringLiteral(", "));
+        lines += run.Errors;
+        AError = SchemaError(lines.join(u'\n'));
+        return false;
+    }
+    return StoreFirstVersion(ASchema, AError);
+}
+
+bool TSchemaUpgrader::StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError)
+{
+    if (!EnsureVersionTable(AError))
+        return false;
+    QString message;
+    if (!WriteVersion(ASchema.KibletID, 0, 1, message)) {
+        AError = SchemaError(QStringLiteral("Version 1 of Kiblet %1 cannot be stored\n")
+                                 .arg(ASchema.KibletID, 3, 10, QLatin1Char('0'))
+                             + message);
+        return false;
+    }
+    return true;
+}
+
+bool TSchemaUpgrader::RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError)
+{
+    const QString name = ScriptName(ASchema, AStep);
+    const QStringList statements = TDatabaseUpdateUtils::SplitSqlScript(FReader(AStep.ScriptResName), kSeparator);
+    if (statements.isEmpty()) {
+        AError = SchemaError(QStringLiteral("The script %1 is missing or holds no statement").arg(name));
+        return false;
+    }
+    if (!FConnection->StartTransaction(true)) {
+        AError = SchemaError(QStringLiteral("The script %1 cannot start\n").arg(name) + FConnection->LastError());
+        return false;
+    }
+    auto fail = [&](const QString& AText) {
+        AError = SchemaError(AText);
+        FConnection->Rollback();
+        return false;
+    };
+    for (const QString& statement : statements) {
+        if (FConnection->Execute(statement) < 0) {
+            return fail(QStringLiteral("The script %1 failed at the statement\n%2\n%3")
+                            .arg(name, FirstLine(statement), FConnection->LastError()));
+        }
+    }
+    QString message;
+    if (!WriteVersion(ASchema.KibletID, AStep.Version - 1, AStep.Version, message))
+        return fail(QStringLiteral("The script %1 ran but its version cannot be stored\n%2").arg(name, message));
+    // The engine applies the schema changes here; a change it refuses now undoes the whole script.
+    if (!FConnection->Commit()) {
+        return fail(QStringLiteral("The script %1 could not be committed\n%2").arg(name, FConnection->LastError()));
+    }
+    return true;
+}
+
+TSchemaUpgradeResult TSchemaUpgrader::Run(const TKibletSchema& ASchema, TDbError& AError)
+{
+    AError.Clear();
+    TSchemaUpgradeResult result;
+    if (!CheckSteps(ASchema, AError))
+        return result;
+    int version = 0;
+    if (!ReadStoredVersion(ASchema.KibletID, version, AError))
+        return result;
+
+    if (version == 0) {
+        if (TDatabaseUpdateUtils::IsExistTable(FConnection, ASchema.MarkerTable)) {
+            // Made before versions were stored: its tables are version 1.
+            result.Changed = true;
+            if (!StoreFirstVersion(ASchema, AError))
+                return result;
+            version = 1;
+            result.FromVersion = 1;
+        } else {
+            if (!RunFirstScript(ASchema, result, AError))
+                return result;
+            version = 1;
+            result.Changed = true;
+        }
+    } else {
+        result.FromVersion = version;
+    }
+    result.ToVersion = version;
+
+    for (const TSchemaStep& step : ASchema.Steps) {
+        if (step.Version <= version)
+            continue;
+        if (!RunUpgradeScript(ASchema, step, AError))
+            return result;
+        version = step.Version;
+        result.ToVersion = version;
+        result.Changed = true;
+    }
+    return result;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/db_error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TFbConnection;
+
+// One numbered script of a Kiblet's schema.
+struct TSchemaStep {
+    int Version = 0;
+    QString ScriptResName;   // a script resource (type "RES"), in the format of TDatabaseUpdateUtils
+};
+
+// What a Kiblet declares about its tables, in its own folder.
+struct TKibletSchema {
+    int KibletID = 0;
+    // A database made before versions were stored counts as version 1 when it has this table.
+    QString MarkerTable;
+    // Every table the version 1 script makes; all of them must exist after it ran.
+    QStringList FirstTables;
+    // Versions 1, 2, 3, ... in this order.
+    QList<TSchemaStep> Steps;
+
+    int LatestVersion() const { return Steps.isEmpty() ? 0 : Steps.last().Version; }
+};
+
+// The text of a script by its resource name; empty when there is none.
+using TSchemaScriptReader = std::function<QString(const QString& AResName)>;
+
+struct TSchemaUpgradeResult {
+    int FromVersion = 0;    // the version the database was at (0: none of the Kiblet's tables)
+    int ToVersion = 0;      // the version stored now
+    bool Changed = false;   // something was created or written: the caller reopens the connection
+};
+
+// Brings a Kiblet's tables to the latest version it declares. The version of each Kiblet is kept
+// in the table T_KIBLET_SCHEMA (one row per Kiblet), made when it is first needed.
+//
+// Version 1 runs as the first start always did: statement by statement, each committed on its
+// own, a statement that fails (its object exists after an interrupted first start) does not stop
+// the rest; it succeeded when every table it makes is there. A database that has the marker table
+// and no stored version was made before versions existed: it gets version 1 without the script.
+//
+// Every later script runs in ONE transaction together with the write of its new version, so a
+// failed script leaves the database at the old version with nothing of it applied.
+//
+// Rule for upgrade scripts: the engine applies DDL at commit, so a statement cannot use a table
+// or column created earlier in the same script ("Table unknown", "Column unknown"). Put such a
+// change in two numbered scripts: version N creates, version N + 1 fills or uses.
+//
+// A database stored at a newer version than the program knows is left as it is.
+// Nothing here talks to the user: failures come back as a TDbError of kind Schema whose text
+// names the script, the failing statement's first line and the engine's message.
+class TSchemaUpgrader {
+public:
+    // Scripts come from AReader, or from the program's resources when it is empty.
+    explicit TSchemaUpgrader(TFbConnection* AConnection, TSchemaScriptReader AReader = {});
+
+    TSchemaUpgradeResult Run(const TKibletSchema& ASchema, TDbError& AError);
+
+    // The stored version of the Kiblet, 0 when there is none (no table or no row).
+    bool ReadStoredVersion(int AKibletID, int& AVersion, TDbError& AError);
+
+    static QString VersionTableName();
+    static QString ReadResourceScript(const QString& AResName);
+
+private:
+    bool CheckSteps(const TKibletSchema& ASchema, TDbError& AError) const;
+    bool RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgradeResult& AResult, TDbError& AError);
+    bool RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError);
+    bool StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError);
+    bool EnsureVersionTable(TDbError& AError);
+    // Runs in the caller's transaction when one is running.
+    bool WriteVersion(int AKibletID, int AOldVersion, int ANewVersion, QString& AMessage);
+    QString ScriptName(const TKibletSchema& ASchema, const TSchemaStep& AStep) const;
+
+    TFbConnection* FConnection;
+    TSchemaScriptReader FReader;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/db_error.h"
+#include "data/schema_upgrade.h"
+
+class TFbConnection;
+
+// The notepad's tables: group, large-text and article tables with their keys and the four default
+// groups (version 1, "SQL_007_001"). A new version is one more script resource "SQL_007_NNN" and
+// one more step in Schema(); read the rules in schema_upgrade.h first.
+class T007DatabaseUpdate {
+public:
+    static TKibletSchema Schema();
+
+    // Brings the notepad's tables to the latest version. True when anything was changed (the
+    // caller then reopens the connection); AError.IsError() when it failed. A database whose
+    // article table exists but not its group table is left as it is (it counts as version 1).
+    static bool AlterStruct_All(TFbConnection* AConnection, TDbError& AError);
+};

@@ -1,0 +1,123 @@
+// The notepad's schema steps: the first start, later starts, databases from before stored versions.
+
+#include "data/db_fixture.h"
+
+#include "data/schema_upgrade.h"
+#include "kiblets/007/kiblet_hook_007.h"
+#include "kiblets/007/schema_007.h"
+#include "util/tx_res.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList Groups(TFbConnection& ADb)
+{
+    TFbRows rows;
+    EXPECT_TRUE(ADb.Select(QStringLiteral("select GROUPID, GROUPNAME from T_007_GROUP order by GROUPID"), {}, rows))
+        << qPrintable(ADb.LastError());
+    QStringList result;
+    for (const auto& row : rows.Rows)
+        result << QStringLiteral("%1 %2").arg(row[0].toInt()).arg(row[1].toString());
+    return result;
+}
+
+} // namespace
+
+TEST(NotepadSchemaSteps, EveryScriptTheProgramCarriesIsDeclaredInOrder)
+{
+    const TKibletSchema schema = T007DatabaseUpdate::Schema();
+    EXPECT_EQ(schema.KibletID, 7);
+    ASSERT_FALSE(schema.Steps.isEmpty());
+    EXPECT_EQ(schema.Steps.first().ScriptResName, QStringLiteral("SQL_007_001"));
+
+    // A script resource added without its step (or the reverse) would never run.
+    QStringList carried;
+    const QRegularExpression numbered(QStringLiteral("^sql_007_(\\d{3})$"), QRegularExpression::CaseInsensitiveOption);
+    QDirIterator it(QStringLiteral(":/res"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (numbered.match(name).hasMatch())
+            carried << name.toUpper();
+    }
+    carried.sort();
+    QStringList declared;
+    for (int i = 0; i < schema.Steps.size(); ++i) {
+        EXPECT_EQ(schema.Steps[i].Version, i + 1);
+        EXPECT_EQ(schema.Steps[i].ScriptResName, QStringLiteral("SQL_007_%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        declared << schema.Steps[i].ScriptResName.toUpper();
+    }
+    EXPECT_EQ(carried, declared);
+}
+
+class NotepadSchema : public TDbFixture {
+protected:
+    int StoredVersion()
+    {
+        int version = -1;
+        TDbError error;
+        EXPECT_TRUE(TSchemaUpgrader(&Db()).ReadStoredVersion(7, version, error)) << qPrintable(error.Text);
+        return version;
+    }
+};
+
+TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothing)
+{
+    CreateProgramDomains();
+    TKibletInterface_007_Quillet hook;
+    TDbError error;
+    EXPECT_TRUE(hook.TryUpdateDatabaseStruct(&Db(), error));
+    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_TRUE(TDatabaseUpdateUtils::IsExistTables(&Db(), QStringLiteral("t_007_Group|t_007_LargeText|t_007_Article")));
+    EXPECT_EQ(Groups(Db()), QStringList({QStringLiteral("1 公司文档"), QStringLiteral("2 个人日记"),
+                                         QStringLiteral("3 技术文档"), QStringLiteral("4 运营文档")}));
+    EXPECT_EQ(StoredVersion(), T007DatabaseUpdate::Schema().LatestVersion());
+
+    // Groups renamed or deleted since then stay as the user left them.
+    Exec(QStringLiteral("update T_007_GROUP set GROUPNAME='改过' where GROUPID=1"));
+    Exec(QStringLiteral("delete from T_007_GROUP where GROUPID=4"));
+    EXPECT_FALSE(hook.TryUpdateDatabaseStruct(&Db(), error));
+    EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_EQ(Groups(Db()), QStringList({QStringLiteral("1 改过"), QStringLiteral("2 个人日记"),
+                                         QStringLiteral("3 技术文档")}));
+}
+
+TEST_F(NotepadSchema, DatabaseFromBeforeStoredVersionsIsNotScriptedAgain)
+{
+    CreateNotepadTables();
+    Exec(QStringLiteral("delete from T_007_GROUP where GROUPID=4"));
+    Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, GROUPID, TITLE) values (1, 1, '旧笔记')"));
+    TDbError error;
+    // Only the version is written, once.
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
+    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_EQ(StoredVersion(), T007DatabaseUpdate::Schema().LatestVersion());
+    EXPECT_EQ(Groups(Db()).size(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("select TITLE from T_007_ARTICLE where ARTICLEID=1")).toString(),
+              QStringLiteral("旧笔记"));
+    EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
+    EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+}
+
+TEST_F(NotepadSchema, ArticleTableAloneCountsAsTheFirstVersion)
+{
+    // The article table decides, as it always did: a missing group table is not repaired.
+    CreateProgramDomains();
+    Exec(QStringLiteral(R"(CREATE TABLE T_007_ARTICLE (ARTICLEID "_INTEGER" NOT NULL, TITLE "_VARCHAR_200"))"));
+    TDbError error;
+    EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
+    EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_FALSE(TDatabaseUpdateUtils::IsExistTable(&Db(), QStringLiteral("t_007_Group")));
+}
+
+TEST_F(NotepadSchema, FailureComesBackAsASchemaError)
+{
+    // No domains: no table can be declared.
+    TKibletInterface_007_Quillet hook;
+    TDbError error;
+    hook.TryUpdateDatabaseStruct(&Db(), error);
+    EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("t_007_Article"))) << qPrintable(error.Text);
+    EXPECT_EQ(StoredVersion(), 0);
+}
