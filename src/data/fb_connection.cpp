@@ -52,6 +52,31 @@ const unsigned char kWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read
 const unsigned char kSchemaTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                     isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
 
+// Runs one piece of work against the engine and answers whether it succeeded: no failure leaves
+// here as an exception. On failure, release lets go of what the work held (an engine object whose
+// closing call failed is still alive and must be released) and error, when asked for, gets the
+// engine's message.
+bool EngineCall(const std::function<void()>& work, const std::function<void()>& release = {},
+                QString* error = nullptr)
+{
+    QString message;
+    try {
+        work();
+        return true;
+    } catch (const FbException& e) {
+        message = FbStatusText(e.getStatus());
+    } catch (const TFbError& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    if (release)
+        release();
+    if (error)
+        *error = message;
+    return false;
+}
+
 bool IsWriteType(unsigned type)
 {
     return type != isc_info_sql_stmt_select;
@@ -247,8 +272,8 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
                                    : QStringLiteral("The database file %1 does not exist").arg(params.DatabasePath);
         return false;
     }
-    try {
-        FbCall([&] {
+    const bool attached = EngineCall(
+        [&] {
             TFbStatus status;
             IXpbBuilder* dpb = TFbClient::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
             struct TDispose {
@@ -278,12 +303,10 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
                 FAttachment = TFbClient::Provider()->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                                     dpb->getBuffer(&status));
             }
-        });
-    } catch (const TFbError& e) {
-        FAttachment = nullptr;
-        FLastError = e.Message();
+        },
+        [&] { FAttachment = nullptr; }, &FLastError);
+    if (!attached)
         return false;
-    }
     FPath = params.DatabasePath;
     return true;
 }
@@ -301,16 +324,9 @@ bool TFbConnection::Detach()
     }
     FlushCache();
     EndReadTransaction();
-    try {
-        FbCall([&] {
-            TFbStatus status;
-            FAttachment->detach(&status);
-        });
-    } catch (const TFbError& e) {
-        FLastError = e.Message();
-        FAttachment->release();
+    if (!EngineCall([&] { TFbStatus status; FAttachment->detach(&status); }, [&] { FAttachment->release(); },
+                    &FLastError))
         ok = false;
-    }
     FAttachment = nullptr;
     FPath.clear();
     return ok;
@@ -349,14 +365,7 @@ void TFbConnection::EndReadTransaction()
 {
     if (!FReadTra)
         return;
-    try {
-        FbCall([&] {
-            TFbStatus status;
-            FReadTra->commit(&status);
-        });
-    } catch (const TFbError&) {
-        FReadTra->release();
-    }
+    EngineCall([&] { TFbStatus status; FReadTra->commit(&status); }, [&] { FReadTra->release(); });
     FReadTra = nullptr;
 }
 
@@ -364,88 +373,53 @@ void TFbConnection::EndOwnTransaction(ITransaction* tra, bool commit)
 {
     if (!tra)
         return;
-    if (commit) {
-        try {
-            FbCall([&] {
-                TFbStatus status;
-                tra->commit(&status);
-            });
-            return;
-        } catch (const TFbError&) {
-            // Not committed: undo it, then report the commit's failure.
-            try {
-                FbCall([&] {
-                    TFbStatus status;
-                    tra->rollback(&status);
-                });
-            } catch (const TFbError&) {
-                tra->release();
-            }
-            throw;
-        }
+    const auto rollback = [tra] {
+        EngineCall([tra] { TFbStatus status; tra->rollback(&status); }, [tra] { tra->release(); });
+    };
+    if (!commit) {
+        rollback();
+        return;
     }
-    try {
-        FbCall([&] {
-            TFbStatus status;
-            tra->rollback(&status);
-        });
-    } catch (const TFbError&) {
-        tra->release();
-    }
+    QString error;
+    if (EngineCall([tra] { TFbStatus status; tra->commit(&status); }, {}, &error))
+        return;
+    // Not committed: undo it, then report the commit's failure.
+    rollback();
+    throw TFbError(error);
 }
 
 bool TFbConnection::StartTransaction(bool ASchemaChange)
 {
-    try {
-        CheckConnected();
-        if (FExplicitTra) {
-            FbCall([&] {
+    return EngineCall(
+        [&] {
+            CheckConnected();
+            if (FExplicitTra) {
                 TFbStatus status;
                 FExplicitTra->commit(&status);
-            });
-            FExplicitTra = nullptr;
-        }
-        FExplicitTra = StartWriteTransaction(ASchemaChange);
-        return true;
-    } catch (const TFbError& e) {
-        FLastError = e.Message();
-        return false;
-    }
+                FExplicitTra = nullptr;
+            }
+            FExplicitTra = StartWriteTransaction(ASchemaChange);
+        },
+        {}, &FLastError);
 }
 
 bool TFbConnection::Commit()
 {
     if (!FExplicitTra)
         return true;
-    try {
-        FbCall([&] {
-            TFbStatus status;
-            FExplicitTra->commit(&status);
-        });
-        FExplicitTra = nullptr;
-        return true;
-    } catch (const TFbError& e) {
-        // The transaction is still running; the caller may retry or roll back.
-        FLastError = e.Message();
+    // A failed commit leaves the transaction running; the caller may retry or roll back.
+    if (!EngineCall([&] { TFbStatus status; FExplicitTra->commit(&status); }, {}, &FLastError))
         return false;
-    }
+    FExplicitTra = nullptr;
+    return true;
 }
 
 bool TFbConnection::Rollback()
 {
     if (!FExplicitTra)
         return true;
-    bool ok = true;
-    try {
-        FbCall([&] {
-            TFbStatus status;
-            FExplicitTra->rollback(&status);
-        });
-    } catch (const TFbError& e) {
-        FLastError = e.Message();
-        FExplicitTra->release();
-        ok = false;
-    }
+    const bool ok = EngineCall([&] { TFbStatus status; FExplicitTra->rollback(&status); },
+                               [&] { FExplicitTra->release(); }, &FLastError);
     FExplicitTra = nullptr;
     return ok;
 }
@@ -454,18 +428,12 @@ void TFbConnection::FreeStatement(TFbStatement* statement)
 {
     if (!statement)
         return;
-    TFbStatus status;
     if (statement->InMeta)
         statement->InMeta->release();
     if (statement->OutMeta)
         statement->OutMeta->release();
-    if (statement->Statement) {
-        try {
-            statement->Statement->free(&status);
-        } catch (const FbException&) {
-            statement->Statement->release();
-        }
-    }
+    if (IStatement* st = statement->Statement)
+        EngineCall([st] { TFbStatus status; st->free(&status); }, [st] { st->release(); });
     delete statement;
 }
 
@@ -761,12 +729,7 @@ private:
                 }
                 blob->close(&status);
             } catch (...) {
-                TFbStatus cancelStatus;
-                try {
-                    blob->cancel(&cancelStatus);
-                } catch (const FbException&) {
-                    blob->release();
-                }
+                EngineCall([blob] { TFbStatus cancelStatus; blob->cancel(&cancelStatus); }, [blob] { blob->release(); });
                 throw;
             }
         });
@@ -815,7 +778,53 @@ void CheckRunnable(const TFbStatement& st)
     }
 }
 
+// Opens the statement's cursor, tells opened, and hands each row's message to onRow; the cursor is
+// let go of however the fetch ends.
+void FetchRows(const TFbStatement& st, ITransaction* tra, TInputMessage& in, const std::function<void()>& opened,
+               const std::function<void(const unsigned char*)>& onRow)
+{
+    FbCall([&] {
+        TFbStatus status;
+        IResultSet* rs = st.Statement->openCursor(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(),
+                                                  st.OutMeta, 0);
+        try {
+            if (opened)
+                opened();
+            std::vector<unsigned char> out(st.OutMeta->getMessageLength(&status));
+            while (rs->fetchNext(&status, out.data()) == IStatus::RESULT_OK)
+                onRow(out.data());
+            rs->close(&status);
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+    });
+}
+
 } // namespace
+
+void TFbConnection::RunInTransaction(const TFbStatement& st, const TFbParams& params,
+                                     const std::function<void(ITransaction*)>& work)
+{
+    ITransaction* own = nullptr;
+    ITransaction* tra = nullptr;
+    if (IsWriteType(st.Type) || HasBlobInput(st, params)) {
+        tra = FExplicitTra;
+        if (!tra)
+            tra = own = StartWriteTransaction(st.Type == isc_info_sql_stmt_ddl);
+    } else {
+        tra = ReadTransaction();
+    }
+    try {
+        work(tra);
+    } catch (...) {
+        if (own)
+            EndOwnTransaction(own, false);
+        throw;
+    }
+    if (own)
+        EndOwnTransaction(own, true);
+}
 
 int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVector<QVariant>* returning)
 {
@@ -827,43 +836,27 @@ int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVect
         FlushCache();
         EndReadTransaction();
     }
-    const bool write = IsWriteType(st->Type) || HasBlobInput(*st, params);
-    ITransaction* own = nullptr;
-    ITransaction* tra = nullptr;
-    if (write) {
-        tra = FExplicitTra;
-        if (!tra)
-            tra = own = StartWriteTransaction(st->Type == isc_info_sql_stmt_ddl);
-    } else {
-        tra = ReadTransaction();
-    }
-    try {
+    int rows = 0;
+    const auto keepFirstRow = [&](const unsigned char* message) {
+        if (!returning)
+            return;
+        returning->clear();
+        for (const TFbColumn& c : st->Columns)
+            returning->append(FbDecodeValue(c, message));
+    };
+    RunInTransaction(*st, params, [&](ITransaction* tra) {
         TInputMessage in;
         in.Build(*st, params, FAttachment, tra);
-        int rows = 0;
+        if (st->Type == isc_info_sql_stmt_select || st->Type == isc_info_sql_stmt_select_for_upd) {
+            FetchRows(*st, tra, in, {}, [&](const unsigned char* message) {
+                if (rows == 0)
+                    keepFirstRow(message);
+                ++rows;
+            });
+            return;
+        }
         FbCall([&] {
             TFbStatus status;
-            const bool hasCursor = st->Type == isc_info_sql_stmt_select || st->Type == isc_info_sql_stmt_select_for_upd;
-            if (hasCursor) {
-                IResultSet* rs = st->Statement->openCursor(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(),
-                                                           st->OutMeta, 0);
-                std::vector<unsigned char> out(st->OutMeta->getMessageLength(&status));
-                try {
-                    while (rs->fetchNext(&status, out.data()) == IStatus::RESULT_OK) {
-                        if (returning && rows == 0) {
-                            returning->clear();
-                            for (const TFbColumn& c : st->Columns)
-                                returning->append(FbDecodeValue(c, out.data()));
-                        }
-                        ++rows;
-                    }
-                    rs->close(&status);
-                } catch (...) {
-                    rs->release();
-                    throw;
-                }
-                return;
-            }
             std::vector<unsigned char> out;
             IMessageMetadata* outMeta = nullptr;
             if (!st->Columns.isEmpty()) {
@@ -873,27 +866,11 @@ int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVect
             st->Statement->execute(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(), outMeta,
                                    out.empty() ? nullptr : out.data());
             rows = AffectedRows(st->Statement, st->Type);
-            if (returning && outMeta) {
-                returning->clear();
-                for (const TFbColumn& c : st->Columns)
-                    returning->append(FbDecodeValue(c, out.data()));
-            }
+            if (outMeta)
+                keepFirstRow(out.data());
         });
-        if (own) {
-            ITransaction* committing = own;
-            own = nullptr;   // whatever the commit does, it has ended the transaction
-            EndOwnTransaction(committing, true);
-        }
-        return rows;
-    } catch (...) {
-        if (own) {
-            try {
-                EndOwnTransaction(own, false);
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    });
+    return rows;
 }
 
 void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
@@ -904,48 +881,11 @@ void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
     CheckRunnable(*st);
     if (st->Columns.isEmpty() || (st->Type != isc_info_sql_stmt_select && st->Type != isc_info_sql_stmt_select_for_upd))
         throw TFbError(QStringLiteral("The statement returns no rows"));
-    const bool write = IsWriteType(st->Type) || HasBlobInput(*st, params);
-    ITransaction* own = nullptr;
-    ITransaction* tra = nullptr;
-    if (write) {
-        tra = FExplicitTra;
-        if (!tra)
-            tra = own = StartWriteTransaction(false);
-    } else {
-        tra = ReadTransaction();
-    }
-    try {
+    RunInTransaction(*st, params, [&](ITransaction* tra) {
         TInputMessage in;
         in.Build(*st, params, FAttachment, tra);
-        FbCall([&] {
-            TFbStatus status;
-            IResultSet* rs = st->Statement->openCursor(&status, tra, in.Meta, in.Buffer.empty() ? nullptr : in.Buffer.data(),
-                                                       st->OutMeta, 0);
-            try {
-                onColumns(st->Columns);
-                std::vector<unsigned char> out(st->OutMeta->getMessageLength(&status));
-                while (rs->fetchNext(&status, out.data()) == IStatus::RESULT_OK)
-                    onRow(out.data());
-                rs->close(&status);
-            } catch (...) {
-                rs->release();
-                throw;
-            }
-        });
-        if (own) {
-            ITransaction* committing = own;
-            own = nullptr;   // whatever the commit does, it has ended the transaction
-            EndOwnTransaction(committing, true);
-        }
-    } catch (...) {
-        if (own) {
-            try {
-                EndOwnTransaction(own, false);
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+        FetchRows(*st, tra, in, [&] { onColumns(st->Columns); }, onRow);
+    });
 }
 
 QByteArray TFbConnection::RunReadBlob(const ISC_QUAD& id)
@@ -992,67 +932,56 @@ QStringList TFbConnection::RunPrimaryKey(const QString& table)
 
 int TFbConnection::Execute(const QString& sql, const TFbParams& params)
 {
-    try {
-        return RunExecute(sql, params);
-    } catch (const TFbError& e) {
-        FLastError = e.Message();
-    } catch (const std::exception& e) {
-        FLastError = QString::fromUtf8(e.what());
-    }
-    return -1;
+    int rows = -1;
+    EngineCall([&] { rows = RunExecute(sql, params); }, {}, &FLastError);
+    return rows;
 }
 
 bool TFbConnection::Select(const QString& sql, const TFbParams& params, TFbRows& rows)
 {
     rows = TFbRows();
-    try {
-        // Blob contents are read after the cursor is done, so no blob is opened while it runs.
-        QVector<QVector<QVariant>> blobIds;
-        QVector<int> blobColumns;
-        RunFetch(
-            sql, params,
-            [&](const QVector<TFbColumn>& columns) {
-                rows.Columns = columns;
-                for (int i = 0; i < columns.size(); ++i) {
-                    if (IsBlobType(columns.at(i).DataType))
-                        blobColumns << i;
-                }
-            },
-            [&](const unsigned char* message) {
-                QVector<QVariant> row;
-                row.reserve(rows.Columns.size());
-                for (const TFbColumn& c : rows.Columns) {
-                    if (IsBlobType(c.DataType)) {
-                        if (FbIsNull(c, message)) {
-                            row.append(QVariant());
-                        } else {
-                            const ISC_QUAD id = FbBlobId(c, message);
-                            row.append(QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
-                        }
-                    } else {
-                        row.append(FbDecodeValue(c, message));
+    return EngineCall(
+        [&] {
+            // Blob contents are read after the cursor is done, so no blob is opened while it runs.
+            QVector<int> blobColumns;
+            RunFetch(
+                sql, params,
+                [&](const QVector<TFbColumn>& columns) {
+                    rows.Columns = columns;
+                    for (int i = 0; i < columns.size(); ++i) {
+                        if (IsBlobType(columns.at(i).DataType))
+                            blobColumns << i;
                     }
+                },
+                [&](const unsigned char* message) {
+                    QVector<QVariant> row;
+                    row.reserve(rows.Columns.size());
+                    for (const TFbColumn& c : rows.Columns) {
+                        if (IsBlobType(c.DataType)) {
+                            if (FbIsNull(c, message)) {
+                                row.append(QVariant());
+                            } else {
+                                const ISC_QUAD id = FbBlobId(c, message);
+                                row.append(QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
+                            }
+                        } else {
+                            row.append(FbDecodeValue(c, message));
+                        }
+                    }
+                    rows.Rows.append(row);
+                });
+            for (auto& row : rows.Rows) {
+                for (int col : blobColumns) {
+                    QVariant& cell = row[col];
+                    if (!cell.isValid())
+                        continue;
+                    ISC_QUAD id;
+                    std::memcpy(&id, cell.toByteArray().constData(), sizeof id);
+                    cell = FbBlobValue(rows.Columns.at(col).DataType, RunReadBlob(id));
                 }
-                rows.Rows.append(row);
-            });
-        for (auto& row : rows.Rows) {
-            for (int col : blobColumns) {
-                QVariant& cell = row[col];
-                if (!cell.isValid())
-                    continue;
-                ISC_QUAD id;
-                std::memcpy(&id, cell.toByteArray().constData(), sizeof id);
-                cell = FbBlobValue(rows.Columns.at(col).DataType, RunReadBlob(id));
             }
-        }
-        return true;
-    } catch (const TFbError& e) {
-        FLastError = e.Message();
-    } catch (const std::exception& e) {
-        FLastError = QString::fromUtf8(e.what());
-    }
-    rows = TFbRows();
-    return false;
+        },
+        [&] { rows = TFbRows(); }, &FLastError);
 }
 
 bool TFbConnection::SelectScalar(const QString& sql, const TFbParams& params, QVariant& value)

@@ -103,6 +103,11 @@ private:
     void CheckConnected() const;
     Firebird::ITransaction* ReadTransaction();
     Firebird::ITransaction* StartWriteTransaction(bool schemaChange);
+    // Runs work in the transaction the statement belongs in: the explicit one when running, else
+    // a writer's own one (committed after the work, rolled back when it fails), else the shared
+    // read transaction.
+    void RunInTransaction(const TFbStatement& st, const TFbParams& params,
+                          const std::function<void(Firebird::ITransaction*)>& work);
     void EndReadTransaction();
     void EndOwnTransaction(Firebird::ITransaction* tra, bool commit);
     TFbStatement* Acquire(const QString& sql);

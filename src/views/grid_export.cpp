@@ -2,6 +2,7 @@
 
 #include "util/number_text.h"
 #include "util/tx_date_time.h"
+#include "util/tx_markup.h"
 
 #include <QSaveFile>
 #include <QStringList>
@@ -9,18 +10,29 @@
 namespace {
 
 struct TFormatInfo {
-    const char* Extension;
+    TGridExportFormat Format;
+    const char* Suffix;
     const char* Filter;
+    QByteArray (*Writer)(const TGridExportTable&);
 };
 
-// The filters of the save dialog, in the order the formats are numbered.
+// Every format once, in the order of the save dialog's filters; the first is the default.
 const TFormatInfo kFormats[] = {
-    {"xls", "Excel 文件 (*.xls)"},
-    {"txt", "纯文本文件(*.txt)"},
-    {"csv", "纯文本表格文件 (*.csv *.CSV)"},
-    {"htm", "HTML网页格式文件(*.htm)"},
-    {"rtf", "Word格式文件(*.rtf)"},
+    {efXls, "xls", "Excel 文件 (*.xls)", &TGridExport::ToSpreadsheetXml},
+    {efTxt, "txt", "纯文本文件(*.txt)", &TGridExport::ToText},
+    {efCsv, "csv", "纯文本表格文件 (*.csv *.CSV)", &TGridExport::ToCsv},
+    {efHtm, "htm", "HTML网页格式文件(*.htm)", &TGridExport::ToHtml},
+    {efRtf, "rtf", "Word格式文件(*.rtf)", &TGridExport::ToRtf},
 };
+constexpr int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
+
+const TFormatInfo& Info(TGridExportFormat AFormat)
+{
+    for (const auto& f : kFormats)
+        if (f.Format == AFormat)
+            return f;
+    return kFormats[0];
+}
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -38,10 +50,15 @@ QString AlignName(Qt::Alignment AAlignment)
     return QStringLiteral("left");
 }
 
-// Characters XML 1.0 cannot carry at all.
-bool IsXmlChar(char16_t c)
+QString HtmlText(const QString& AValue)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+    return TxMarkup::Escape(AValue, QLatin1String("<br>"));
+}
+
+// Line breaks stay inside the cell.
+QString XmlText(const QString& AValue)
+{
+    return TxMarkup::Escape(AValue, QLatin1String("&#10;"));
 }
 
 } // namespace
@@ -56,20 +73,20 @@ QString TGridExport::FilterText()
 
 TGridExportFormat TGridExport::FormatOfFilterIndex(int AIndex)
 {
-    if (AIndex < 0 || AIndex > static_cast<int>(efRtf))
-        return efXls;
-    return static_cast<TGridExportFormat>(AIndex);
+    return kFormats[AIndex >= 0 && AIndex < kFormatCount ? AIndex : 0].Format;
 }
 
 QString TGridExport::Extension(TGridExportFormat AFormat)
 {
-    return QString::fromLatin1(kFormats[static_cast<int>(AFormat)].Extension);
+    return QString::fromLatin1(Info(AFormat).Suffix);
 }
 
 QString TGridExport::SuggestedFileName(const QString& AModuleName, TDateTime ANow)
 {
     const QString module = AModuleName.isEmpty() ? QStringLiteral("导出记录") : AModuleName;
-    return QStringLiteral("%1_%2.xls").arg(module, TxDateTime::FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), ANow));
+    return QStringLiteral("%1_%2.%3")
+        .arg(module, TxDateTime::FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), ANow),
+             QString::fromLatin1(kFormats[0].Suffix));
 }
 
 QString TGridExport::FileNameWithExtension(const QString& AFileName, TGridExportFormat AFormat)
@@ -91,57 +108,6 @@ QString TGridExport::CsvField(const QString& AValue)
     QString v = AValue;
     v.replace(QLatin1String("\""), QLatin1String("\"\""));
     return u'"' + v + u'"';
-}
-
-QString TGridExport::HtmlEscape(const QString& AValue)
-{
-    QString out;
-    out.reserve(AValue.size() + 16);
-    for (qsizetype i = 0; i < AValue.size(); ++i) {
-        const QChar c = AValue.at(i);
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&#39;"); break;
-        case u'\r':
-            if (i + 1 < AValue.size() && AValue.at(i + 1) == u'\n')
-                ++i;
-            out += QLatin1String("<br>");
-            break;
-        case u'\n': out += QLatin1String("<br>"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString TGridExport::XmlEscape(const QString& AValue)
-{
-    QString out;
-    out.reserve(AValue.size() + 16);
-    for (qsizetype i = 0; i < AValue.size(); ++i) {
-        const QChar c = AValue.at(i);
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&apos;"); break;
-        case u'\r':
-            if (i + 1 < AValue.size() && AValue.at(i + 1) == u'\n')
-                ++i;
-            out += QLatin1String("&#10;");
-            break;
-        case u'\n': out += QLatin1String("&#10;"); break;
-        case u'\t': out += QLatin1String("&#9;"); break;
-        default:
-            if (c.isSurrogate() || IsXmlChar(c.unicode()))
-                out += c;   // surrogate pairs pass through whole
-        }
-    }
-    return out;
 }
 
 QString TGridExport::RtfEscape(const QString& AValue)
@@ -216,16 +182,16 @@ QByteArray TGridExport::ToHtml(const TGridExportTable& ATable)
 {
     QString html;
     html += QLatin1String("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>");
-    html += HtmlEscape(ATable.Caption);
+    html += HtmlText(ATable.Caption);
     html += QLatin1String("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
     for (const auto& c : ATable.Columns)
-        html += QStringLiteral("<th>%1</th>").arg(HtmlEscape(c.Title));
+        html += QStringLiteral("<th>%1</th>").arg(HtmlText(c.Title));
     html += QLatin1String("</tr>\r\n");
     for (const auto& row : ATable.Rows) {
         html += QLatin1String("<tr>");
         for (int i = 0; i < row.size(); ++i) {
             const Qt::Alignment a = i < ATable.Columns.size() ? ATable.Columns.at(i).Alignment : Qt::AlignLeft;
-            html += QStringLiteral("<td align=\"%1\">%2</td>").arg(AlignName(a), HtmlEscape(row.at(i).Text));
+            html += QStringLiteral("<td align=\"%1\">%2</td>").arg(AlignName(a), HtmlText(row.at(i).Text));
         }
         html += QLatin1String("</tr>\r\n");
     }
@@ -296,7 +262,7 @@ QByteArray TGridExport::ToSpreadsheetXml(const TGridExportTable& ATable)
         x += QStringLiteral("   <Column ss:Width=\"%1\"/>\r\n").arg(qMax(c.Width, 20) * 3 / 4);   // pixels to points
     x += QLatin1String("   <Row>");
     for (const auto& c : ATable.Columns)
-        x += QStringLiteral("<Cell ss:StyleID=\"title\"><Data ss:Type=\"String\">%1</Data></Cell>").arg(XmlEscape(c.Title));
+        x += QStringLiteral("<Cell ss:StyleID=\"title\"><Data ss:Type=\"String\">%1</Data></Cell>").arg(XmlText(c.Title));
     x += QLatin1String("</Row>\r\n");
     for (const auto& row : ATable.Rows) {
         x += QLatin1String("   <Row>");
@@ -310,7 +276,7 @@ QByteArray TGridExport::ToSpreadsheetXml(const TGridExportTable& ATable)
                          .arg(AlignName(a), FloatToStrGeneral(number));
             else
                 x += QStringLiteral("<Cell ss:StyleID=\"%1\"><Data ss:Type=\"String\">%2</Data></Cell>")
-                         .arg(AlignName(a), XmlEscape(cell.Text));
+                         .arg(AlignName(a), XmlText(cell.Text));
         }
         x += QLatin1String("</Row>\r\n");
     }
@@ -320,14 +286,7 @@ QByteArray TGridExport::ToSpreadsheetXml(const TGridExportTable& ATable)
 
 QByteArray TGridExport::Render(const TGridExportTable& ATable, TGridExportFormat AFormat)
 {
-    switch (AFormat) {
-    case efTxt: return ToText(ATable);
-    case efCsv: return ToCsv(ATable);
-    case efHtm: return ToHtml(ATable);
-    case efRtf: return ToRtf(ATable);
-    case efXls: break;
-    }
-    return ToSpreadsheetXml(ATable);
+    return Info(AFormat).Writer(ATable);
 }
 
 bool TGridExport::WriteFile(const QString& AFileName, const TGridExportTable& ATable, TGridExportFormat AFormat,

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-// The file formats a grid exports to, in the order of the save dialog's filters.
+// The file formats a grid exports to.
 enum TGridExportFormat { efXls, efTxt, efCsv, efHtm, efRtf };
 
 struct TGridExportColumn {
@@ -63,7 +63,5 @@ public:
     // One CSV field (RFC 4180): quoted, with quotes doubled, when it holds a comma, a quote, a
     // line break or blanks at either end.
     static QString CsvField(const QString& AValue);
-    static QString HtmlEscape(const QString& AValue);
-    static QString XmlEscape(const QString& AValue);
     static QString RtfEscape(const QString& AValue);
 };

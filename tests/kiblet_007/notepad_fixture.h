@@ -22,25 +22,13 @@
 #include "views/group_menu_tree.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
-
-// Lets the event loop run for a while, as the program does between a user's actions.
-inline void ProcessEventsFor(int AMilliseconds)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < AMilliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
 
 // Types text into a widget key by key, as the keyboard does.
 inline void TypeInto(QWidget* AWidget, const QString& AText)
@@ -109,8 +97,13 @@ protected:
         Settle();
     }
 
-    // Long enough for the list's after-scroll delay to have shown the current note.
-    static void Settle() { ProcessEventsFor(180); }
+    // Until the list's after-scroll delay has run out and the pane shows the current note.
+    void Settle()
+    {
+        ProcessPendingEvents();
+        EXPECT_TRUE(WaitFor([this] { return !Grid->FTimerScroll->isActive(); })) << "the pane never followed the list";
+        ProcessPendingEvents();
+    }
 
     void AddNote(int AID, int AGroupID, const QString& ATitle, const QString& AContent = QString(), int AFlag = 0,
                  TDateTime AUpdate = 0)

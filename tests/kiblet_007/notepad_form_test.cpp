@@ -309,8 +309,19 @@ TEST_F(NotepadForm, TextTypedBeforeThePaneFollowsTheRowGoesIntoTheNoteItShows)
     // into the note shown.
     Settle();
     ASSERT_EQ(Pane->DisplayedArticleID(), 2);
-    QTimer::singleShot(30, Pane, [this] { TypeInto(Pane->RichEdit1, QStringLiteral("W")); });
+    bool typed = false;
+    QTimer typeWhileClosed;
+    typeWhileClosed.setInterval(0);
+    QObject::connect(&typeWhileClosed, &QTimer::timeout, [&] {
+        if (List()->Active())
+            return;
+        typeWhileClosed.stop();
+        TypeInto(Pane->RichEdit1, QStringLiteral("W"));
+        typed = true;
+    });
+    typeWhileClosed.start();
     ClickGroup(2);
+    EXPECT_TRUE(typed);
     EXPECT_TRUE(ListedIDs().isEmpty());
     EXPECT_EQ(Stored(2).Content, QStringLiteral("WX乙"));
     EXPECT_EQ(Stored(1).Content, QStringLiteral("Z甲"));
@@ -327,7 +338,7 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     // The note disappears behind the program's back: its row can no longer be written.
     Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID=2"));
     ClickRow(RowOf(1));
-    ProcessEventsFor(50);
+    ASSERT_TRUE(WaitFor([this] { return !Messages().isEmpty(); }));   // told once the click is over
     EXPECT_EQ(CurrentID(), 2);   // the list stays on the note
     EXPECT_EQ(List()->State(), dsEdit);
     ASSERT_EQ(Messages().size(), 1);

@@ -13,17 +13,17 @@
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
 
+#include "support/test_waits.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,17 +31,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Lets the event loop run for a while, as the program does between user actions.
-void ProcessEventsFor(int AMilliseconds)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < AMilliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
 
 class TNoteTestForm : public QDialog {
     Q_OBJECT
@@ -323,20 +312,23 @@ TEST_F(DataGridFrameTest, AfterScrollActionRunsOnceAfterABurst)
     int runs = 0;
     QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
     grid->FAction_AfterScroll = &action;
-    ProcessEventsFor(250);   // the tick of the opening
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));   // the tick of the opening
+    ProcessPendingEvents();
     EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(grid->FTimerScroll->isActive());
 
-    // Ten moves, the event loop running between them, longer in all than the delay: each move
-    // starts the delay again.
+    // Moves with the event loop running between them, each one while the delay still runs: every
+    // move starts the delay again, so the action waits for the end of the burst and runs once.
     runs = 0;
     grid->Query->First();
-    for (int i = 0; i < 9; ++i) {
-        ProcessEventsFor(15);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WaitFor([&] { return grid->FTimerScroll->remainingTime() <= 50; }));   // half of it gone
         ASSERT_TRUE(grid->Query->Next());
+        EXPECT_GT(grid->FTimerScroll->remainingTime(), 50) << "a move did not start the delay again";
     }
     EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(grid->FTimerScroll->isActive());
-    ProcessEventsFor(300);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    ProcessPendingEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(grid->FTimerScroll->isActive());
 

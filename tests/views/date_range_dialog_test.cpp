@@ -10,16 +10,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/pinned_clock.h"
+#include "support/test_waits.h"
 #include "util/tx_date_time.h"
 
 namespace {
-
-// Pins the clock for one test.
-class TPinnedClock {
-public:
-    explicit TPinnedClock(TDateTime now) { TxClock::SetFixedNow(now); }
-    ~TPinnedClock() { TxClock::ClearFixedNow(); }
-};
 
 QStringList Captions(const QVector<TDateMenuEntry>& entries)
 {
@@ -27,21 +22,6 @@ QStringList Captions(const QVector<TDateMenuEntry>& entries)
     for (const auto& e : entries)
         list << (e.Separator ? QStringLiteral("-") : e.Caption);
     return list;
-}
-
-// Acts on the modal dialog as soon as it runs.
-void WhenModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
 }
 
 } // namespace

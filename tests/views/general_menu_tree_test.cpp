@@ -3,6 +3,7 @@
 #include "views/menu_tree.h"
 #include "views/menu_tree_node.h"
 
+#include "support/pinned_clock.h"
 #include "util/tx_date_time.h"
 
 #include <QAction>
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TPinnedClock {
-public:
-    explicit TPinnedClock(TDateTime ANow) { TxClock::SetFixedNow(ANow); }
-    ~TPinnedClock() { TxClock::ClearFixedNow(); }
-};
 
 void Click(QTreeWidget* ATree, QTreeWidgetItem* ANode, const QPoint& AMove = QPoint())
 {

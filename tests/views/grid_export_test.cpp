@@ -38,6 +38,20 @@ TEST(GridExportNames, SuggestedNameAndExtensions)
     EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Excel 文件")));
     EXPECT_TRUE(filters[4].contains(QStringLiteral("*.rtf")));
     EXPECT_EQ(TGridExport::FormatOfFilterIndex(-1), efXls);
+    EXPECT_EQ(TGridExport::FormatOfFilterIndex(5), efXls);
+
+    // Each filter names the suffix of the format it gives, and that format's writer runs.
+    const struct {
+        const char* suffix;
+        QByteArray start;
+    } expected[] = {{"xls", "<?xml"}, {"txt", "\xEF\xBB\xBF" "标题\t金额"}, {"csv", "\xEF\xBB\xBF" "标题,金额"},
+                    {"htm", "<!DOCTYPE html>"}, {"rtf", "{\\rtf1"}};
+    for (int i = 0; i < filters.size(); ++i) {
+        const TGridExportFormat format = TGridExport::FormatOfFilterIndex(i);
+        EXPECT_EQ(TGridExport::Extension(format), QLatin1String(expected[i].suffix)) << i;
+        EXPECT_TRUE(filters[i].contains(QStringLiteral("*.") + QLatin1String(expected[i].suffix))) << i;
+        EXPECT_TRUE(TGridExport::Render(SampleTable(), format).startsWith(expected[i].start)) << i;
+    }
 }
 
 TEST(GridExportCsv, QuotesCommasQuotesAndLineBreaks)
@@ -59,8 +73,6 @@ TEST(GridExportCsv, QuotesCommasQuotesAndLineBreaks)
 
 TEST(GridExportHtml, EveryValueIsEscaped)
 {
-    EXPECT_EQ(TGridExport::HtmlEscape(QStringLiteral("<a href=\"x\">&'</a>")),
-              QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;"));
     const QString html = QString::fromUtf8(TGridExport::ToHtml(SampleTable()));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>记事 &lt;本&gt;</title>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"left\">&lt;script&gt;&amp;&#39;x&#39;</td>")));
@@ -83,11 +95,10 @@ TEST(GridExportOtherFormats, TextRtfAndSpreadsheet)
     const QString xml = QString::fromUtf8(TGridExport::ToSpreadsheetXml(SampleTable()));
     EXPECT_TRUE(xml.contains(QStringLiteral("<?mso-application progid=\"Excel.Sheet\"?>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"Number\">1234.5</Data>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">&lt;script&gt;&amp;&apos;x&apos;</Data>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">&lt;script&gt;&amp;&#39;x&#39;</Data>")));
     // A value that looks like a formula stays text.
     EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">=1+2</Data>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("第一行&#10;第二行")));
-    EXPECT_EQ(TGridExport::XmlEscape(QStringLiteral("a\x01" "b")), QStringLiteral("ab"));
 }
 
 TEST(GridExportFile, WritesAndReportsFailure)

@@ -13,10 +13,8 @@
 #include "views/group_globals.h"
 #include "views/group_notice.h"
 
-#include <QApplication>
-#include <QTimer>
+#include "support/test_waits.h"
 
-#include <functional>
 #include <ostream>
 
 // Readable failure output for text lists.
@@ -91,18 +89,3 @@ protected:
 
     TScopedPrompt FPrompt;
 };
-
-// Acts on the next modal window as soon as it runs (a modal dialog never blocks a test).
-inline void WhenModal(std::function<void(QWidget*)> AAct)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, AAct] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            AAct(w);
-        }
-    });
-    timer->start();
-}

@@ -8,6 +8,7 @@
 #include "views/record_drag.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>

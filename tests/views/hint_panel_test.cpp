@@ -1,12 +1,11 @@
 #include "views/hint_panel.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "support/test_waits.h"
 #include "views/procedure_messages.h"
 
 namespace {
@@ -136,11 +135,7 @@ TEST_F(HintPanelTest, PanelFreesItselfWhenItsTimerFires)
 {
     QPointer<THintPanel> panel = TxHintPanel::ShowHintPanel_Center(Control, 400, 70, QStringLiteral("稍后消失"), 64);
     panel->SetTimerInterval(5);
-    QElapsedTimer clock;
-    clock.start();
-    while (panel && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(panel.isNull());
+    EXPECT_TRUE(WaitFor([&] { return panel.isNull(); }));
     EXPECT_EQ(TxHintPanel::FindHintPanel(Control), nullptr);
 }
 
