@@ -1,54 +1,36 @@
 #include "kiblets/kiblet_registration.h"
 
-#include "host/child_form_host.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
-#include "host/kiblet_interface.h"
-#include "kiblets/007/kiblet_hook_007.h"
-#include "kiblets/007/notepad_globals.h"
-#include "kiblets/007/quillet_main_form.h"
-#include "host/tab_modules.h"
+#include "kiblets/001/kiblet_001.h"
+#include "kiblets/002/kiblet_002.h"
+#include "kiblets/004/kiblet_004.h"
+#include "kiblets/005/kiblet_005.h"
+#include "kiblets/006/kiblet_006.h"
+#include "kiblets/007/kiblet_007.h"
 #include "views/group_globals.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-
-// A tab form whose screen is not built yet: says so instead of leaving the tab blank.
-class TPendingChildForm : public TBaseChildForm {
-public:
-    explicit TPendingChildForm(QWidget* parent) : TBaseChildForm(parent)
-    {
-        auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QStringLiteral("此功能正在建设中。"), this);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
-};
-
-void RegisterPending(const char* className)
+void RegisterKiblets()
 {
-    TFormClassRegistry::RegisterClass(QLatin1String(className),
-                                      [](QWidget* parent) { return new TPendingChildForm(parent); });
+    // Every Kiblet registers its forms and hook class in its own folder.
+    RegisterKiblet_001();
+    RegisterKiblet_002();
+    RegisterKiblet_004();
+    RegisterKiblet_005();
+    RegisterKiblet_006();
+    RegisterKiblet_007();
 }
-
-} // namespace
 
 void CreateKibletObjects()
 {
     CreateGroupGlobals();
-    if (CurrentKiblet && CurrentKiblet->AppID == 7)
-        CreateNotepadGlobals();
-}
-
-void RegisterKiblets()
-{
-    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TKibletInterface_007_Quillet"),
-                                           [] { return new TKibletInterface_007_Quillet; });
-    TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
-                                      [](QWidget* parent) { return new TQuilletMainForm(parent); });
-    for (const char* name : {"TFormSum1", "TFormSum2", "TFormSum3", "TFormSayMoney",
-                             "TPsmMainForm", "TWxExpressMainForm", "TFormRedPacketInOut", "TFormRedPacketFriend"})
-        RegisterPending(name);
+    switch (CurrentKiblet ? CurrentKiblet->AppID : 0) {
+    case 1: CreateKibletObjects_001(); break;
+    case 2: CreateKibletObjects_002(); break;
+    case 4: CreateKibletObjects_004(); break;
+    case 5: CreateKibletObjects_005(); break;
+    case 6: CreateKibletObjects_006(); break;
+    case 7: CreateKibletObjects_007(); break;
+    default: break;
+    }
 }
