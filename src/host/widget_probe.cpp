@@ -52,7 +52,8 @@ QByteArray Snapshot()
               [](QWidget* a, QWidget* b) { return a->internalWinId() < b->internalWinId(); });
     QString text;
     for (QWidget* window : windows) {
-        text += Line("window", window) + (window->isActiveWindow() ? QLatin1String("\tactive\n") : QLatin1String("\t-\n"));
+        text += Line("window", window);
+        text += window->isActiveWindow() ? QLatin1String("\tactive\n") : QLatin1String("\t-\n");
         const auto children = window->findChildren<QWidget*>();
         for (QWidget* w : children) {
             if (w->window() == window && w->isVisible() && !w->objectName().isEmpty())

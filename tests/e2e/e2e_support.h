@@ -109,7 +109,8 @@ public:
         QString text;
         for (const TProbedWidget& w : Read())
             if (w.IsWindow)
-                text += QStringLiteral("\n  %1 (%2)%3").arg(w.Path, w.ClassName, w.Active ? QStringLiteral(" active") : QString());
+                text += QStringLiteral("\n  %1 (%2)%3")
+                            .arg(w.Path, w.ClassName, w.Active ? QStringLiteral(" active") : QString());
         return text.isEmpty() ? std::string("\n  no window") : text.toStdString();
     }
 

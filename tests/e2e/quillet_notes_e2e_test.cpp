@@ -106,7 +106,8 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
         if (!w)
             return false;
         const QPoint at = w->Center();
-        XDo(display.Name, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
+        XDo(display.Name,
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
         return true;
     };
     auto click = [&](const QString& window, const QStringList& names) {
