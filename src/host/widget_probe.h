@@ -1,0 +1,22 @@
+#pragma once
+
+// Tells end-to-end tests, which drive the real program with a mouse and a keyboard, where its
+// windows and named widgets are. Only on when the environment variable KIBLETS_WIDGET_PROBE names
+// a file; without it nothing is created and nothing runs.
+//
+// The file is rewritten whenever what it shows has changed (looked at every 100 ms), through a
+// temporary file and a rename, so a reader never sees half of it. One line for each top-level
+// window on the screen (shown and exposed), then one for each of its visible widgets that has an
+// object name; the fields are separated by tabs:
+//
+//   window  <path>  <class>  <window id>  <x>  <y>  <width>  <height>  <active | ->
+//   widget  <path>  <class>  <window id>  <x>  <y>  <width>  <height>
+//
+// The path is the object names of the widgets from the window down to this one, joined by "/"
+// (an unnamed one gives an empty name: "Grid1//qt_scrollarea_viewport" is the viewport of an
+// unnamed child of Grid1); the geometry is global, in screen pixels. The file is removed when
+// the program quits.
+class TWidgetProbe {
+public:
+    static void StartFromEnvironment();
+};
