@@ -1,7 +1,11 @@
 #include "host/widget_probe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTreeView>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +43,46 @@ QString Line(const char* AKind, const QWidget* AWidget)
         .arg(AWidget->height());
 }
 
+// The latest event-loop stalls: (end in ms since the epoch, length in ms).
+QList<QPair<qint64, qint64>>& Stalls()
+{
+    static QList<QPair<qint64, qint64>> stalls;
+    return stalls;
+}
+
+QString ViewExtras(QWidget* AWidget)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(AWidget);
+    if (!view || !view->model())
+        return QString();
+    QString text = QStringLiteral("\trows=%1").arg(view->model()->rowCount(view->rootIndex()));
+    return text;
+}
+
+// The visible rows of a tree view, first column, as clickable places.
+QString TreeItems(QWidget* AWidget)
+{
+    auto* tree = qobject_cast<QTreeView*>(AWidget);
+    if (!tree || !tree->model())
+        return QString();
+    QString text;
+    const QRect area = tree->viewport()->rect();
+    for (QModelIndex i = tree->indexAt(QPoint(1, 1)); i.isValid(); i = tree->indexBelow(i)) {
+        const QRect r = tree->visualRect(i);
+        if (r.top() > area.bottom())
+            break;
+        const QPoint at = tree->viewport()->mapToGlobal(r.topLeft());
+        text += QStringLiteral("item\t%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                    .arg(PathOf(tree), Field(i.data().toString()))
+                    .arg(tree->window()->internalWinId())
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(r.width())
+                    .arg(r.height());
+    }
+    return text;
+}
+
 QByteArray Snapshot()
 {
     QWidgetList windows = QApplication::topLevelWidgets();
@@ -56,10 +100,14 @@ QByteArray Snapshot()
         text += window->isActiveWindow() ? QLatin1String("\tactive\n") : QLatin1String("\t-\n");
         const auto children = window->findChildren<QWidget*>();
         for (QWidget* w : children) {
-            if (w->window() == window && w->isVisible() && !w->objectName().isEmpty())
-                text += Line("widget", w) + u'\n';
+            if (w->window() != window || !w->isVisible() || w->objectName().isEmpty())
+                continue;
+            text += Line("widget", w) + ViewExtras(w) + u'\n';
+            text += TreeItems(w);
         }
     }
+    for (const auto& s : Stalls())
+        text += QStringLiteral("stall\t%1\t%2\n").arg(s.first).arg(s.second);
     return text.toUtf8();
 }
 
@@ -81,6 +129,22 @@ void TWidgetProbe::StartFromEnvironment()
             written = now;
     });
     timer->start();
+
+    // A tick every 10 ms: a tick that comes late is a time the event loop was held up.
+    auto* tick = new QTimer(qApp);
+    tick->setInterval(10);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(tick, &QTimer::timeout, [clock] {
+        const qint64 gap = clock->restart();
+        if (gap <= 50)
+            return;
+        auto& stalls = Stalls();
+        stalls.append({QDateTime::currentMSecsSinceEpoch(), gap});
+        while (stalls.size() > 20)
+            stalls.removeFirst();
+    });
+    tick->start();
     // Windows of a program that has ended are no longer there.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [path, timer] {
         timer->stop();

@@ -10,7 +10,13 @@
 // object name; the fields are separated by tabs:
 //
 //   window  <path>  <class>  <window id>  <x>  <y>  <width>  <height>  <active | ->
-//   widget  <path>  <class>  <window id>  <x>  <y>  <width>  <height>
+//   widget  <path>  <class>  <window id>  <x>  <y>  <width>  <height>  [rows=<n> for item views]
+//   item    <view path>  <text>  <window id>  <x>  <y>  <width>  <height>
+//   stall   <end, ms since the epoch>  <ms the event loop did not turn>
+//
+// "item" lines are the visible rows of tree views (their first column), so a test can click a
+// group by its name. "stall" lines are the twenty latest times the event loop was held up for more
+// than 50 ms (measured by a 10 ms tick), for the benchmark of the real program.
 //
 // The path is the object names of the widgets from the window down to this one, joined by "/"
 // (an unnamed one gives an empty name: "Grid1//qt_scrollarea_viewport" is the viewport of an

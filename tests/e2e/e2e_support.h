@@ -30,6 +30,7 @@ struct TProbedWidget {
     QString WindowId;
     QRect Geometry;          // global
     bool Active = false;     // windows only
+    int Rows = -1;           // item views: the rows of their model
     QString Name() const { return Path.section(u'/', -1); }
     QPoint Center() const { return Geometry.center(); }
 };
@@ -47,7 +48,7 @@ public:
             return list;
         for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
             const QStringList v = line.split(u'\t');
-            if (v.size() < 8)
+            if (v.size() < 8 || (v[0] != QLatin1String("window") && v[0] != QLatin1String("widget")))
                 continue;
             TProbedWidget w;
             w.IsWindow = v[0] == QLatin1String("window");
@@ -56,6 +57,8 @@ public:
             w.WindowId = v[3];
             w.Geometry = QRect(v[4].toInt(), v[5].toInt(), v[6].toInt(), v[7].toInt());
             w.Active = v.size() > 8 && v[8] == QLatin1String("active");
+            if (v.size() > 8 && v[8].startsWith(QLatin1String("rows=")))
+                w.Rows = v[8].mid(5).toInt();
             list << w;
         }
         return list;
@@ -101,6 +104,21 @@ public:
             }
         }
         return matches == 1 ? found : std::nullopt;
+    }
+
+    // The visible rows of the tree views whose path ends with AView: their text and place.
+    QList<QPair<QString, QRect>> Items(const QString& AView) const
+    {
+        QList<QPair<QString, QRect>> items;
+        QFile f(FPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return items;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList v = line.split(u'\t');
+            if (v.size() >= 8 && v[0] == QLatin1String("item") && (u'/' + v[1]).endsWith(u'/' + AView))
+                items << qMakePair(v[2], QRect(v[4].toInt(), v[5].toInt(), v[6].toInt(), v[7].toInt()));
+        }
+        return items;
     }
 
     // The windows, one line each, for a failure's message.
