@@ -25,6 +25,8 @@ TFrameRedPacketInOutGrid::TFrameRedPacketInOutGrid(QWidget* AParent) : TBaseFram
     F_DoubleClickButton = btnModify;
     ExportModuleName = QStringLiteral("红包记录");
     Setup(QueryRedPacketIn);
+    // The column's type is known only once the query opens, too late for the translator.
+    QueryRedPacketIn->FieldByName(QStringLiteral("BusinessDateTime"))->SetDisplayFormat(QStringLiteral("yyyy-mm-dd"));
     SetFooterSumFields(QStringLiteral("Calc_InMoney,Calc_OutMoney"));
     Grid1Footer->setAutoFillBackground(true);
     QPalette footer = Grid1Footer->palette();
