@@ -92,7 +92,9 @@ TEST_F(WxExpressForm, TheGridShowsTheCourierTheReceiverOnOneLineAndTheDay)
     Form->menuTrackAllRecords->trigger();
     TDataSet* ds = Grid->QueryTrack;
     ASSERT_EQ(ds->RecordCount(), 2);
-    auto text = [ds](int ARow, const char* AField) { return ds->DisplayTextAt(ARow, ds->FindField(QLatin1String(AField))); };
+    auto text = [ds](int ARow, const char* AField) {
+        return ds->DisplayTextAt(ARow, ds->FindField(QLatin1String(AField)));
+    };
     EXPECT_EQ(text(0, "Calc_CreationDateTime"), QStringLiteral("2024-05-09(昨天)"));
     EXPECT_EQ(text(0, "Calc_ReceiverAddress"), QStringLiteral("张三，北京市，13800000000"));
     EXPECT_EQ(text(0, "Calc_CompanyName"), QStringLiteral("顺丰快递"));

@@ -100,7 +100,8 @@ protected:
 TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
 {
     Server.Set(kPagePath, "text/html; charset=utf-8",
-               "<html><head><title>Zanbu</title></head><body><p>Zanbu</p><a href='https://other.example/'>x</a></body></html>");
+               "<html><head><title>Zanbu</title></head><body><p>Zanbu</p>"
+               "<a href='https://other.example/'>x</a></body></html>");
     StartForm();
     EXPECT_EQ(Form->wbHelp, nullptr);   // nothing before the page has answered
     ASSERT_TRUE(WaitFor([this] { return Form->wbHelp != nullptr; }));

@@ -77,7 +77,8 @@ TEST(ExpressCompanies, TheRootIsASettingAndTheWaybillStaysOneEncodedValue)
     ASSERT_TRUE(list.ReadFromRes());
     list.LoadRootOverrides(ini);
     const QString url = list.Find_ByCompanyID(2)->GetLinkUrl(QStringLiteral("a&b=c #d"));
-    EXPECT_EQ(url, QStringLiteral("http://127.0.0.1:8080/otherlogin/autnQrCodeWeixin.action?waybillNumber=a%26b%3Dc%20%23d"));
+    EXPECT_EQ(url, QStringLiteral("http://127.0.0.1:8080/otherlogin/autnQrCodeWeixin.action"
+                                  "?waybillNumber=a%26b%3Dc%20%23d"));
     EXPECT_EQ(QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("waybillNumber"), QUrl::FullyDecoded),
               QStringLiteral("a&b=c #d"));
     // Courier 1 has no setting and keeps its own server.

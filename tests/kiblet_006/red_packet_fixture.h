@@ -105,7 +105,8 @@ protected:
     {
         Exec(QStringLiteral("insert into T_006_REDPACKET_INOUT (INOUTID, FRIENDID, ISIN, REASON, MONEY, "
                             "BUSINESSDATETIME) values (:ID, :F, :I, :R, :M, :D)"),
-             TFbParams{{QStringLiteral("ID"), AID}, {QStringLiteral("F"), AFriendID}, {QStringLiteral("I"), AIsIn ? 1 : 0},
+             TFbParams{{QStringLiteral("ID"), AID}, {QStringLiteral("F"), AFriendID},
+                       {QStringLiteral("I"), AIsIn ? 1 : 0},
                        {QStringLiteral("R"), AReason}, {QStringLiteral("M"), AMoney}, {QStringLiteral("D"), ADay}});
     }
 

@@ -321,6 +321,7 @@ TEST_F(RedPacketFriends_, GroupsFollowTheNotepadsRulesForFriends)
     group.GroupName = QStringLiteral("同乡");
     group.CategoryID = 1;
     TDbError error;
-    ASSERT_TRUE(TGroupStore(AnyDB).Insert(group, QStringLiteral("t_006_RedPacket_Friend"), &error)) << qPrintable(error.Text);
+    ASSERT_TRUE(TGroupStore(AnyDB).Insert(group, QStringLiteral("t_006_RedPacket_Friend"), &error))
+        << qPrintable(error.Text);
     EXPECT_EQ(group.GroupID, 21);
 }

@@ -32,7 +32,11 @@ TEST_F(RedPacketStore, AFreshDatabaseHasTheEightGroupsAndNothingElse)
                             {}, rows));
     QStringList groups;
     for (const auto& r : rows.Rows)
-        groups << QStringLiteral("%1 %2 %3 %4").arg(r[0].toInt()).arg(r[1].toString()).arg(r[2].toInt()).arg(r[3].toInt());
+        groups << QStringLiteral("%1 %2 %3 %4")
+                      .arg(r[0].toInt())
+                      .arg(r[1].toString())
+                      .arg(r[2].toInt())
+                      .arg(r[3].toInt());
     EXPECT_EQ(groups, (QStringList{"1 男方亲戚 1 0", "2 男方同学 1 0", "3 男方同事 1 0", "4 男方朋友 1 0",
                                    "5 女方亲戚 1 0", "6 女方同学 1 0", "7 女方同事 1 0", "8 女方朋友 1 0"}));
     EXPECT_EQ(Count(QStringLiteral("T_006_REDPACKET_FRIEND")), 0);
@@ -100,7 +104,12 @@ TEST_F(RedPacketStore, AFriendsIdentifierIsNeverOneTheGiftsStillCarry)
         {"both empty", [] {}, 1},
         {"friends only", [this] { AddFriend(1, 1, "a"); AddFriend(2, 1, "b"); }, 3},
         {"a deleted friend's gifts", [this] { AddGift(1, 7, true, "结婚", 600, Day0); }, 8},
-        {"gifts of no friend", [this] { Exec("delete from T_006_REDPACKET_INOUT"); AddGift(1, 0, true, "", 0, Day0); }, 3},
+        {"gifts of no friend",
+         [this] {
+             Exec("delete from T_006_REDPACKET_INOUT");
+             AddGift(1, 0, true, "", 0, Day0);
+         },
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

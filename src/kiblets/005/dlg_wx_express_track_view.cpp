@@ -45,10 +45,12 @@ TDlgWxExpressTrackView::TDlgWxExpressTrackView(QWidget* AOwner) : TBaseDlgTopBar
     layout->addWidget(memoWxCode);
     UnifyToolbarStyles();
 
-    connect(btnCopyAll, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnCopyAllClick(); }); });
+    connect(btnCopyAll, &QToolButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnCopyAllClick(); }); });
     connect(btnCopyAndClose, &QToolButton::clicked, this,
             [this] { TProcedure::Guarded(this, [this] { btnCopyAndCloseClick(); }); });
-    connect(btnModify, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnModifyClick(); }); });
+    connect(btnModify, &QToolButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnModifyClick(); }); });
     resize(640, 460);
 }
 

@@ -74,7 +74,8 @@ void TFrameWxExpressTrackGrid::BuildParts()
     popOther_None->setEnabled(false);
 
     auto on = [this](QToolButton* AButton, auto AHandler) {
-        connect(AButton, &QToolButton::clicked, this, [this, AHandler] { TProcedure::Guarded(this, [this, AHandler] { AHandler(this); }); });
+        connect(AButton, &QToolButton::clicked, this,
+                [this, AHandler] { TProcedure::Guarded(this, [this, AHandler] { AHandler(this); }); });
     };
     on(btnAddSF, [](TFrameWxExpressTrackGrid* f) { f->Sub_AddRecord(1); });
     on(btnAddDB, [](TFrameWxExpressTrackGrid* f) { f->Sub_AddRecord(2); });

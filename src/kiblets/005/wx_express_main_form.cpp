@@ -91,7 +91,8 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParen
     TimerNavigate->setObjectName(QStringLiteral("TimerNavigate"));
     TimerNavigate->setSingleShot(true);
     TimerNavigate->setInterval(200);
-    connect(TimerNavigate, &QTimer::timeout, this, [this] { TProcedure::Guarded(this, [this] { TimerNavigateTimer(); }); });
+    connect(TimerNavigate, &QTimer::timeout, this,
+            [this] { TProcedure::Guarded(this, [this] { TimerNavigateTimer(); }); });
     TimerNavigate->start();
 }
 
@@ -102,12 +103,14 @@ void TWxExpressMainForm::BuildMenu()
     QMenu* all = PopupMenu_LeftTree->addMenu(QStringLiteral("微信填单记录"));
     menuTrackAll = all->menuAction();
     menuTrackAll->setObjectName(QStringLiteral("menuTrackAll"));
-    connect(menuTrackAll, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
+    connect(menuTrackAll, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
 
     auto date = [this, all](const char* AName, const QString& ACaption) {
         QAction* a = all->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
-        connect(a, &QAction::triggered, this, [this, a] { TProcedure::Guarded(this, [this, a] { menuTrackDateClick(a); }); });
+        connect(a, &QAction::triggered, this,
+                [this, a] { TProcedure::Guarded(this, [this, a] { menuTrackDateClick(a); }); });
         return a;
     };
     menuTrack_Today = date("menuTrack_Today", QStringLiteral("今天"));

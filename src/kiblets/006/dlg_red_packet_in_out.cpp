@@ -96,10 +96,12 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
     TRedPacketFriendComboBox::FillCbo(cboFriendName);
 
     connect(btnToday, &QPushButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnDayClick(0); }); });
-    connect(btnYesterday, &QPushButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnDayClick(1); }); });
+    connect(btnYesterday, &QPushButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnDayClick(1); }); });
     connect(btnBeforeYesterday, &QPushButton::clicked, this,
             [this] { TProcedure::Guarded(this, [this] { btnDayClick(2); }); });
-    connect(btnNewFriend, &QPushButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnNewFriendClick(); }); });
+    connect(btnNewFriend, &QPushButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnNewFriendClick(); }); });
     connect(btnModifyFriend, &QPushButton::clicked, this,
             [this] { TProcedure::Guarded(this, [this] { btnModifyFriendClick(); }); });
     resize(480, 330);

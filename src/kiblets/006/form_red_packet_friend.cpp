@@ -50,11 +50,13 @@ TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent) : TBaseChildForm(AP
     QMenu* all = PopupMenu_GroupTree->addMenu(QStringLiteral("全部亲朋好友"));
     menuGroupAll = all->menuAction();
     menuGroupAll->setObjectName(QStringLiteral("menuGroupAll"));
-    connect(menuGroupAll, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { menuGroupAllClick(); }); });
+    connect(menuGroupAll, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { menuGroupAllClick(); }); });
     menuGroupMod1 = all->addAction(QStringLiteral("(template)"));
     menuGroupMod1->setObjectName(QStringLiteral("menuGroupMod1"));
     menuGroupMod1->setVisible(false);
-    connect(menuGroupMod1, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { menuGroupMod1Click(); }); });
+    connect(menuGroupMod1, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { menuGroupMod1Click(); }); });
 
     Action_AfterScroll = new QAction(this);
     Action_AfterScroll->setObjectName(QStringLiteral("Action_AfterScroll"));

@@ -41,7 +41,8 @@ TFormRedPacketInOut::TFormRedPacketInOut(QWidget* AParent) : TBaseChildForm(APar
     QMenu* all = PopupMenu_LeftTree1->addMenu(QStringLiteral("红包记录"));
     menuAllDays = all->menuAction();
     menuAllDays->setObjectName(QStringLiteral("menuAllDays"));
-    connect(menuAllDays, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { frmGrid->LoadRecords_All(); }); });
+    connect(menuAllDays, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { frmGrid->LoadRecords_All(); }); });
     auto range = [this, all](const char* AName, const QString& ACaption) {
         QAction* a = all->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));

@@ -70,7 +70,8 @@ void TFrameRedPacketFriendGrid::BuildParts()
     connect(btnAdd, &QToolButton::clicked, ActionAdd, &QAction::trigger);
     connect(btnModify, &QToolButton::clicked, ActionModify, &QAction::trigger);
     connect(btnDelete, &QToolButton::clicked, ActionDelete, &QAction::trigger);
-    connect(btnSearchOK, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSearchOKClick(); }); });
+    connect(btnSearchOK, &QToolButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnSearchOKClick(); }); });
 
     // The right-click menu does what the tool bar buttons of the same names do.
     PopupMenuRight = new QMenu(this);

@@ -103,7 +103,8 @@ void TFrameRedPacketInOutGrid::BuildParts()
     popRight_ViewByReason = item("popRight_ViewByReason", ActionViewByReason);
     PopupMenuRight->addSeparator();
     popRight_Refresh = item("popRight_Refresh", ActionRefresh);
-    connect(PopupMenuRight, &QMenu::aboutToShow, this, [this] { TProcedure::Guarded(this, [this] { PopupMenuRightPopup(); }); });
+    connect(PopupMenuRight, &QMenu::aboutToShow, this,
+            [this] { TProcedure::Guarded(this, [this] { PopupMenuRightPopup(); }); });
 }
 
 // ---------------------------------------------------------------------------------------------
