@@ -6,6 +6,7 @@
 #include "host/site_links.h"
 #include "kiblets/005/frame_wx_express_track_grid.h"
 #include "online/main_menu.h"
+#include "online/lazy_web_view.h"
 #include "online/web_site_page.h"
 #include "online/web_site_policy.h"
 #include "util/tx_url.h"
@@ -16,9 +17,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -167,47 +165,27 @@ QString TWxExpressMainForm::BottomPageUrl()
 
 void TWxExpressMainForm::TimerNavigateTimer()
 {
-    // The web engine is heavy: it starts only for a page that is there.
-    if (!FNetwork)
-        FNetwork = new QNetworkAccessManager(this);
-    QNetworkRequest request{QUrl(BottomPageUrl())};
-    request.setTransferTimeout(5000);
-    QNetworkReply* reply = FNetwork->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        TProcedure::Guarded(this, [this, reply] { OnPageAnswered(reply); });
-        reply->deleteLater();
-    });
-}
-
-void TWxExpressMainForm::OnPageAnswered(QNetworkReply* AReply)
-{
-    const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString type = AReply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (AReply->error() != QNetworkReply::NoError || status != 200
-        || !type.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
-        return;
-    CreateWebView(AReply->request().url());
-}
-
-void TWxExpressMainForm::CreateWebView(const QUrl& AUrl)
-{
-    if (wbHelp)
-        return;
-    wbHelp = new QWebEngineView(layoutHelp);
-    wbHelp->setObjectName(QStringLiteral("wbHelp"));
-    wbHelp->setAcceptDrops(false);
-    FPage = new TWebSitePage(wbHelp);
-    // The banner's rules: the maker's own pages stay here and only they start program actions;
-    // other web addresses go to the user's browser, anything else nowhere.
-    FPage->Decide = [](const QUrl& ATarget, bool AIsMainFrame) {
-        return AIsMainFrame ? TWebLinkPolicy::DecideBanner(ATarget, ClientRoot())
-                            : TWebLinkPolicy::DecideSubFrame(ATarget, ClientRoot());
-    };
-    FPage->OnAction = [](const QUrl&) {
-        if (TDmMainMenu::OnUpdateManual())
-            TDmMainMenu::OnUpdateManual()();
-    };
-    wbHelp->setPage(FPage);
-    layoutHelp->layout()->addWidget(wbHelp);
-    wbHelp->setUrl(AUrl);
+    // The web engine is heavy: the place below the grid starts it only for a page that is there.
+    if (!FWeb) {
+        FWeb = new TLazyWebView(layoutHelp);
+        FWeb->setObjectName(QStringLiteral("webHelp"));
+        FWeb->ViewName = QStringLiteral("wbHelp");
+        FWeb->MakePage = [this](QWebEngineView* AView) {
+            FPage = new TWebSitePage(AView);
+            // The banner's rules: the maker's own pages stay here and only they start program
+            // actions; other web addresses go to the user's browser, anything else nowhere.
+            FPage->Decide = [](const QUrl& ATarget, bool AIsMainFrame) {
+                return AIsMainFrame ? TWebLinkPolicy::DecideBanner(ATarget, ClientRoot())
+                                    : TWebLinkPolicy::DecideSubFrame(ATarget, ClientRoot());
+            };
+            FPage->OnAction = [](const QUrl&) {
+                if (TDmMainMenu::OnUpdateManual())
+                    TDmMainMenu::OnUpdateManual()();
+            };
+            return FPage;
+        };
+        connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbHelp = AView; });
+        layoutHelp->layout()->addWidget(FWeb);
+    }
+    FWeb->Load(QUrl(BottomPageUrl()));
 }

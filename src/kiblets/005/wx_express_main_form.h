@@ -6,11 +6,10 @@
 
 class QAction;
 class QMenu;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSplitter;
 class QTimer;
 class QWebEngineView;
+class TLazyWebView;
 class TFrameGeneralMenuTree;
 class TFrameWxExpressTrackGrid;
 class TWebSitePage;
@@ -61,8 +60,6 @@ public:
 
 private:
     void BuildMenu();
-    void OnPageAnswered(QNetworkReply* AReply);
-    void CreateWebView(const QUrl& AUrl);
 
-    QNetworkAccessManager* FNetwork = nullptr;
+    TLazyWebView* FWeb = nullptr;   // the place of the maker's page
 };
