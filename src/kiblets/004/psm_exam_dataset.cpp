@@ -20,6 +20,9 @@ void SetText(TDataSet* AQuery, const char* AField, const QString& AValue)
 
 void TPsmExamDataSet::Setup(TDataSet* AQuery)
 {
+    // The stored columns come hidden unless a list shows them.
+    for (const TEntityMember* m : TEntity_Psm_Exam::EntityClass().Fields())
+        AQuery->AddDataField(m->Name.toUpper());
     for (const char* name : {"Calc_DateTimeString", "Calc_RuleName", "Calc_ExamTypeString", "Calc_RightRateString",
                              "Calc_Speed0", "Calc_Speed2", "Calc_StudentName"})
         AQuery->AddCalcField(QLatin1String(name), ftString, 100);

@@ -25,6 +25,8 @@ TPsmFrameStudentGrid::TPsmFrameStudentGrid(QWidget* AParent) : TBaseFrameDataGri
     setObjectName(QStringLiteral("frmStudentGrid"));
     QueryStudent = new TDataSet(this);
     QueryStudent->setObjectName(QStringLiteral("QueryStudent"));
+    QueryStudent->AddDataField(QStringLiteral("STUDENTID"));
+    QueryStudent->AddDataField(QStringLiteral("STUDENTNAME"));
     DataSetTranslator1 = new TDataSetTranslator(this);
     DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
     DataSetTranslator1->LangStrings1 = QStringLiteral("StudentID,学生ID,10,center\n"
