@@ -9,6 +9,7 @@
 #include "kiblets/004/psm_dlg_select_student.h"
 #include "kiblets/004/psm_form_exam_grid.h"
 #include "kiblets/004/psm_form_exam_wrong_questions.h"
+#include "kiblets/004/psm_form_make_questions.h"
 #include "kiblets/004/psm_form_student.h"
 #include "kiblets/004/psm_frame_exam_info.h"
 #include "kiblets/004/psm_frame_rules_list_view.h"
@@ -280,6 +281,7 @@ TEST_F(PsmForms, ACountdownInTheWindowEndsByItsTimer)
     ASSERT_TRUE(WaitFor([&] { return dlg.lblFooter->text() == QStringLiteral("倒计时：0分30秒"); }));
     Clock.Advance(30001);
     ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
+    EXPECT_EQ(dlg.lblFooter->text(), QStringLiteral("倒计时：0分0秒"));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages().first().startsWith(QStringLiteral("倒计时1分钟，时间已到，练习结束。\r\n\r\n题目数量：1\r\n")));
     EXPECT_EQ(Count(QStringLiteral("T_PSM_EXAM")), 1);
@@ -462,4 +464,65 @@ TEST_F(PsmForms, PupilAccountsAreAddedRenamedAndDeletedWithTheirRules)
     form.close();
     EXPECT_EQ(Scalar(QStringLiteral("select STUDENTNAME from T_PSM_STUDENT where STUDENTID=8")).toString(),
               QStringLiteral("小刚"));
+}
+
+// The answer box takes digits only, and a minus only where the answer can be below zero.
+TEST_F(PsmForms, TheAnswerBoxTakesWholeNumbersOnly)
+{
+    TPsmFrameExaming_801 frame;
+    frame.show();
+    QStringList entered;
+    QObject::connect(&frame, &TPsmFrameExaming_801::AnswerEntered, [&](const QString& AText) { entered << AText; });
+    struct Case {
+        int A, B, C;
+        const char* Missing;
+        const char* Typed;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {5, 5, 0, "C", "x-0.5", "05"},
+        {3, 5, -2, "C", "-2x", "-2"},
+        {7, 2, 9, "A", "1２3", "13"},
+    };
+    for (const Case& c : cases) {
+        TPsmQuestion_801 q;
+        q.A = c.A;
+        q.B = c.B;
+        q.C = c.C;
+        q.Opt = QStringLiteral("+");
+        q.FMissingField = QString::fromUtf8(c.Missing);
+        frame.ShowQuestion(&q);
+        QLineEdit* box = frame.AnswerBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_TRUE(box->isEnabled() && !box->isReadOnly());
+        for (QLineEdit* other : {frame.edtA, frame.edtB, frame.edtC})
+            if (other != box)
+                EXPECT_TRUE(other->isReadOnly() && !other->isEnabled());
+        TypeKeys(box, QStringLiteral("\n"));   // nothing typed: nothing submitted
+        TypeKeys(box, QString::fromUtf8(c.Typed) + u'\n');
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.Shown)) << c.Typed;
+    }
+    EXPECT_EQ(entered, (QStringList{"05", "-2", "13"}));
+}
+
+TEST_F(PsmForms, TheQuestionPreviewMakesTwentyQuestionsInFives)
+{
+    StartForm();
+    TPsmFormMakeQuestions form(Form, 801002006);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("生成题目 - 20以内加减法(中间填空)"));
+    form.btnMake->click();
+    const QStringList lines = form.memo->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 24);
+    QSet<QString> questions;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i % 6 == 5) {
+            EXPECT_TRUE(lines.at(i).isEmpty()) << i;
+            continue;
+        }
+        EXPECT_TRUE(lines.at(i).contains(QStringLiteral("[  ]")) && !lines.at(i).endsWith(QStringLiteral("[  ]")))
+            << qPrintable(lines.at(i));
+        questions << lines.at(i);
+    }
+    EXPECT_EQ(questions.size(), 20);
 }

@@ -321,6 +321,7 @@ void TPsmDlgExaming::ShowWrongNotice()
 void TPsmDlgExaming::FinishExam()
 {
     tmrMinute.stop();
+    lblFooter->setText(FRun.FooterText());
     tmrWrong.stop();
     pnlWrong->hide();
     frmQuestion->setEnabled(false);

@@ -79,6 +79,7 @@ TPsmFormStudent::TPsmFormStudent(QWidget* AOwner) : QDialog(AOwner)
     lblNote = new QLabel(QStringLiteral("可以为多名学生建立不同账号，\r\n建立多个学生账号后，打开软件时会提示选择学生账号。"),
                          pnlDetail);
     lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
     btnPost = new QPushButton(QStringLiteral("确定"), pnlDetail);
     btnPost->setObjectName(QStringLiteral("btnPost"));
     btnCancelEdit = new QPushButton(QStringLiteral("取消"), pnlDetail);
