@@ -190,9 +190,12 @@ TEST_F(PsmForms, TheTreeListsGradesAndGroupsAndTheButtonsNeedARule)
                                   "20以内加法(中间填空)", "20以内减法(中间填空)", "20以内加减法(中间填空)",
                                   "20以内加减法(综合)", ""}));
     EXPECT_EQ(Rules->SelectedRule()->RuleID, 801002007);   // the last rule
+    TxMenuTree::ClickNode(grade1);
+    EXPECT_EQ(Rules->lvMain->topLevelItemCount(), 23 + 3 + 1);
 
     // The separator row is no rule.
-    Rules->lvMain->setCurrentItem(Rules->lvMain->topLevelItem(2));
+    Rules->lvMain->setCurrentItem(Rules->lvMain->topLevelItem(7));
+    ASSERT_EQ(Rules->lvMain->topLevelItem(7)->text(1), QString());
     Rules->btnStartExam->click();
     EXPECT_EQ(HintOf(Rules->lvMain), QStringLiteral("请先选中一条记录！"));
     TxHintPanel::CloseHintPanel(Rules->lvMain);
@@ -240,6 +243,14 @@ TEST_F(PsmForms, AnExamTakenThroughTheWindows)
             box->clear();
             TypeKeys(box, QStringLiteral("\n"));   // an empty box submits nothing
             EXPECT_EQ(q->FInputTimes, 1);
+            // Keys reach the box even when something else has the focus.
+            box->clearFocus();
+            const QString right = QString::number(q->GetRightAnswerValue());
+            TypeKeys(exam, right.left(1));
+            EXPECT_EQ(box->text(), right.left(1));
+            EXPECT_TRUE(box->hasFocus());
+            TypeKeys(box, right.mid(1) + u'\n');
+            EXPECT_EQ(exam->Run().Questions().Count(), 2);
             AnswerAll(exam);
         });
         ask->btnOK->click();

@@ -9,6 +9,8 @@
 #include "views/tx_fonts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,10 +78,21 @@ TPsmFrameExaming_801::TPsmFrameExaming_801(QWidget* AParent) : QWidget(AParent)
     root->addStretch(3);
 
     for (QLineEdit* box : {edtA, edtB, edtC})
-        connect(box, &QLineEdit::returnPressed, this, [this, box] {
-            if (box == FAnswerBox && !box->isReadOnly() && !box->text().trimmed().isEmpty())
-                Q_EMIT AnswerEntered(box->text());
-        });
+        box->installEventFilter(this);
+}
+
+bool TPsmFrameExaming_801::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // Enter is taken here and goes no further, so one press submits once.
+    if (AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && AWatched == FAnswerBox) {
+            if (!FAnswerBox->isReadOnly() && !FAnswerBox->text().trimmed().isEmpty())
+                Q_EMIT AnswerEntered(FAnswerBox->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TPsmFrameExaming_801::ShowQuestion(const TPsmQuestion_801* AQuestion)
@@ -378,6 +391,22 @@ void TPsmDlgExaming::reject()
     tmrWrong.stop();
     FClosing = true;
     QDialog::reject();
+}
+
+void TPsmDlgExaming::keyPressEvent(QKeyEvent* AEvent)
+{
+    // Keys pressed while the answer box lost the focus (a click elsewhere) still answer.
+    // A key the box itself refused comes back here through its parents: it stops here.
+    QLineEdit* box = frmQuestion->AnswerBox();
+    if (box && !box->hasFocus() && !FForwardingKey && frmQuestion->isVisible() && frmQuestion->isEnabled() &&
+        AEvent->key() != Qt::Key_Escape) {
+        FForwardingKey = true;
+        box->setFocus();
+        QCoreApplication::sendEvent(box, AEvent);
+        FForwardingKey = false;
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
 }
 
 void TPsmDlgExaming::resizeEvent(QResizeEvent* AEvent)

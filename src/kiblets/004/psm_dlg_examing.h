@@ -33,6 +33,9 @@ Q_SIGNALS:
     // Enter in the answer box with something in it.
     void AnswerEntered(const QString& AText);
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     QLineEdit* FAnswerBox = nullptr;
 };
@@ -76,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void reject() override;
 
@@ -94,4 +98,5 @@ private:
     TPsmExamRun FRun;
     int FCountdown = 0;
     bool FClosing = false;
+    bool FForwardingKey = false;
 };
