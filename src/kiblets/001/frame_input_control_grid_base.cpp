@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -152,6 +153,9 @@ void TFrameInputControl_GridBase::btnClearClick()
 void TFrameInputControl_GridBase::btnCopyClick()
 {
     EndEditing();
+    // The total line must be the total of what is copied, not of a state a moment ago.
+    if (TimerDelayCalc->isActive())
+        CalcAndDisplay();
     const QString text = FModel->GetCopyText(EditSumValue->text());
     const QModelIndex former = Grid1->currentIndex();
     const auto behavior = Grid1->selectionBehavior();
