@@ -43,9 +43,11 @@ void TShell_001_Sum::Sub_CreateLeftFrame()
     FLeftTree->FAutoClearSelectionAfterMenuClick = true;
     FLeftTree->FMenu1 = Dm001Sum->PopupMenu_LeftTree;
     if (auto* box = qobject_cast<QBoxLayout*>(left->layout())) {
-        // Below the panel at the top, taking the room the stretch held.
-        const int stretch = box->count() - 1;
-        box->insertWidget(qMax(0, stretch), FLeftTree, 1);
+        // Below the panel at the top, in the room the stretch held.
+        const int last = box->count() - 1;
+        if (last >= 0 && box->itemAt(last)->spacerItem())
+            delete box->takeAt(last);
+        box->addWidget(FLeftTree, 1);
     }
     FLeftTree->BuildTree();
 }
