@@ -1428,32 +1428,18 @@ bool TAnyDB_Firedac_Firebird::ReOpenDatabase()
     return false;
 }
 
-bool TAnyDB_Firedac_Firebird::BeginTrans()
+bool TAnyDB_Firedac_Firebird::TransactionStep(bool (TAnyDB_Firedac::*AStep)())
 {
     TAnyDB_Firedac statement = Statement();
-    if (statement.BeginTrans())
+    if ((statement.*AStep)())
         return true;
     SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
     return false;
 }
 
-bool TAnyDB_Firedac_Firebird::CommitTrans()
-{
-    TAnyDB_Firedac statement = Statement();
-    if (statement.CommitTrans())
-        return true;
-    SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
-    return false;
-}
-
-bool TAnyDB_Firedac_Firebird::RollbackTrans()
-{
-    TAnyDB_Firedac statement = Statement();
-    if (statement.RollbackTrans())
-        return true;
-    SetLastError(statement.LastError().Kind, statement.LastExceptionMessage);
-    return false;
-}
+bool TAnyDB_Firedac_Firebird::BeginTrans() { return TransactionStep(&TAnyDB_Firedac::BeginTrans); }
+bool TAnyDB_Firedac_Firebird::CommitTrans() { return TransactionStep(&TAnyDB_Firedac::CommitTrans); }
+bool TAnyDB_Firedac_Firebird::RollbackTrans() { return TransactionStep(&TAnyDB_Firedac::RollbackTrans); }
 
 void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams)
 {

@@ -435,6 +435,8 @@ public:
 
 private:
     void SetLastError(TDbErrorKind AKind, const QString& AText);
+    // Runs a transaction step on the connection, keeping its error.
+    bool TransactionStep(bool (TAnyDB_Firedac::*AStep)());
 
     QPointer<TFbConnection> FConnection;
     bool FOwnsConnection = false;

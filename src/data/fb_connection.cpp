@@ -729,7 +729,8 @@ private:
                 }
                 blob->close(&status);
             } catch (...) {
-                EngineCall([blob] { TFbStatus cancelStatus; blob->cancel(&cancelStatus); }, [blob] { blob->release(); });
+                EngineCall([blob] { TFbStatus cancelStatus; blob->cancel(&cancelStatus); },
+                           [blob] { blob->release(); });
                 throw;
             }
         });

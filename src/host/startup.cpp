@@ -7,6 +7,7 @@
 #include "host/program_parts.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
+#include "host/widget_probe.h"
 #include "platform/instance_lock.h"
 #include "platform/termination_signals.h"
 #include "platform/utf8_locale.h"
@@ -115,6 +116,7 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
+    TWidgetProbe::StartFromEnvironment();
     // Until the main window exists a termination request ends a waiting box; start-up then
     // stops at its next step.
     TxTerminationSignals::Install([] {

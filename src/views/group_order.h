@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/group_store.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,8 +9,8 @@
 // of the Kiblet's large-text table. Identifiers missing from it sort after all that are in it.
 class TGroupOrderUtils {
 public:
-    static constexpr int GroupOrderLargeID = 1;
-    static QString GroupOrderLargeName() { return QStringLiteral("GroupOrderText"); }
+    static constexpr int GroupOrderLargeID = TGroupStore::GroupOrderLargeID;
+    static QString GroupOrderLargeName() { return TGroupStore::GroupOrderLargeName(); }
 
     // The stored text; empty when the row is missing.
     static QString ReadGroupOrderText();

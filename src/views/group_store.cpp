@@ -5,7 +5,6 @@
 #include "data/large_text.h"
 #include "host/kiblet_config.h"
 #include "views/group.h"
-#include "views/group_order.h"
 
 namespace {
 
@@ -144,12 +143,11 @@ int TGroupStore::DependentRecordCount(const QString& ARecordTable, int AGroupID)
 
 QString TGroupStore::ReadOrderText() const
 {
-    return FDatabase ? TLargeTextUtils::ReadFromDB(*FDatabase, TGroupOrderUtils::GroupOrderLargeID) : QString();
+    return FDatabase ? TLargeTextUtils::ReadFromDB(*FDatabase, GroupOrderLargeID) : QString();
 }
 
 bool TGroupStore::SaveOrderText(const QString& AText) const
 {
     return FDatabase
-        && TLargeTextUtils::SaveToDB(*FDatabase, TGroupOrderUtils::GroupOrderLargeID,
-                                     TGroupOrderUtils::GroupOrderLargeName(), AText);
+        && TLargeTextUtils::SaveToDB(*FDatabase, GroupOrderLargeID, GroupOrderLargeName(), AText);
 }

@@ -38,7 +38,10 @@ public:
     // Records of ARecordTable filed under the group; 0 when it cannot be counted.
     int DependentRecordCount(const QString& ARecordTable, int AGroupID) const;
 
-    // The stored order text (row 1 of the large-text table); empty when missing.
+    // The group order text lives in this row of the large-text table, under this name.
+    static constexpr int GroupOrderLargeID = 1;
+    static QString GroupOrderLargeName() { return QStringLiteral("GroupOrderText"); }
+    // The stored order text; empty when missing.
     QString ReadOrderText() const;
     bool SaveOrderText(const QString& AText) const;
 

@@ -3,16 +3,16 @@
 #include "util/ini_document.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
+#include "support/test_waits.h"
 
 #include <csignal>
 
@@ -23,18 +23,6 @@ QByteArray FileHash(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
                                        : QByteArray();
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
 }
 
 class QuilletProgram : public ::testing::Test {
@@ -55,6 +43,7 @@ protected:
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KIBLETS_WIDGET_PROBE", FProbe.Path());
         env.insert("HOME", FHome);
         env.insert("XDG_DOCUMENTS_DIR", FHome + "/Documents");
         env.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
@@ -62,17 +51,23 @@ protected:
         QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(FProgramDir);
+        QFile::remove(FProbe.Path());   // what an earlier run showed
         p->start(FProgramDir + "/Quillet", {});
         p->waitForStarted(10000);
         return p;
     }
 
-    // Started and past start-up: the database exists and the window had time to come up.
-    bool WaitUntilRunning(QProcess* p)
+    // Started and past start-up: the main window is up.
+    ::testing::AssertionResult WaitUntilRunning(QProcess* p)
     {
-        const bool ok = WaitFor([&] { return QFile::exists(FProgramDir + "/mini007.fdb"); }, 30000);
-        QThread::msleep(2500);
-        return ok && p->state() == QProcess::Running;
+        WaitFor([&] { return !FProbe.Windows("MainForm").isEmpty() || p->state() != QProcess::Running; }, 60000);
+        if (p->state() != QProcess::Running)
+            return ::testing::AssertionFailure() << "the program ended with " << p->exitCode() << " ("
+                                                 << (p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
+                                                 << "): " << p->readAllStandardError().toStdString();
+        if (FProbe.Windows("MainForm").isEmpty())
+            return ::testing::AssertionFailure() << "no main window:" << FProbe.WindowsText();
+        return ::testing::AssertionSuccess();
     }
 
     int Terminate(QProcess* p)
@@ -95,6 +90,7 @@ protected:
     }
 
     QTemporaryDir FDir;
+    TWidgetProbeFile FProbe{FDir.filePath("probe.txt")};
     QString FProgramDir;
     QString FHome;
 };
@@ -108,12 +104,15 @@ TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
 
     // A second start from the same folder ends at once, without a window.
     QProcess second;
-    second.setProcessEnvironment(first->processEnvironment());
+    QProcessEnvironment secondEnv = first->processEnvironment();
+    secondEnv.insert("KIBLETS_WIDGET_PROBE", FDir.filePath("second-probe.txt"));
+    second.setProcessEnvironment(secondEnv);
     second.start(FProgramDir + "/Quillet", {});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
 
     EXPECT_EQ(Terminate(first), 0);
+    const qint64 firstEnded = QDateTime::currentSecsSinceEpoch();
     TIniDocument ini;
     ASSERT_TRUE(ini.LoadFromFile(FProgramDir + "/Options.ini"));
     EXPECT_EQ(ini.ReadString("Main-007", "LaunchCount"), "1");
@@ -144,7 +143,8 @@ TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
     }
 
     // A second run keeps the install time and counts itself.
-    QThread::msleep(1100);  // a new second, so the exit backup gets a name of its own
+    // A new second, so the exit backup gets a name of its own.
+    ASSERT_TRUE(WaitFor([&] { return QDateTime::currentSecsSinceEpoch() > firstEnded; }, 5000));
     QProcess* again = Start();
     ASSERT_TRUE(WaitUntilRunning(again));
     EXPECT_EQ(Terminate(again), 0);
@@ -165,7 +165,8 @@ TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
 
     // The connection message waits for an answer; the process is ended while it shows.
     QProcess* p = Start();
-    QThread::msleep(4000);
+    EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("QMessageBox").isEmpty(); }, 60000));
+    EXPECT_TRUE(FProbe.Windows("MainForm").isEmpty());
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(20000);
     delete p;

@@ -5,32 +5,20 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
+#include "support/test_waits.h"
 
 #include <csignal>
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return condition();
-}
-
+// A virtual X display of its own: Xvfb picks a free display number and tells it.
 class TVirtualDisplay {
 public:
     bool Start()
@@ -38,20 +26,20 @@ public:
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         if (xvfb.isEmpty())
             return false;
-        for (int n = 71; n < 90; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-            if (!FProcess.waitForStarted(5000))
-                return false;
-            if (WaitFor([n] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 10000)) {
-                Name = QStringLiteral(":%1").arg(n);
-                return true;
-            }
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-        return false;
+        FProcess.start(xvfb, {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        if (!FProcess.waitForStarted(5000))
+            return false;
+        QByteArray said;
+        WaitFor([&] {
+            said += FProcess.readAllStandardOutput();
+            return said.contains('\n') || FProcess.state() == QProcess::NotRunning;
+        }, 30000);
+        bool ok = false;
+        const int number = said.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        Name = QStringLiteral(":%1").arg(number);
+        return true;
     }
     ~TVirtualDisplay()
     {
@@ -99,78 +87,73 @@ TEST(QuilletWindow, NotesTypedInTheWindowSurviveSigterm)
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), programDir + "/Quillet"));
     WriteLoopbackSiteLinks(programDir + "/Options.ini");
 
+    TWidgetProbeFile probe(dir.filePath("probe.txt"));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display.Name);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", home);
     env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+    env.insert("KIBLETS_WIDGET_PROBE", probe.Path());
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(programDir);
     program.start(programDir + "/Quillet", {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    // The main window is up once its caption is there; the first list follows at once.
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = XDo(display.Name, {"search", "--onlyvisible", "--name", "Quillet V"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 60000));
-    QThread::msleep(2000);
-    auto clickAt = [&](int x, int y) {
-        XDo(display.Name, {"mousemove", "--window", window, QString::number(x), QString::number(y)});
-        XDo(display.Name, {"click", "1"});
-        QThread::msleep(700);
+    const QString mainWindow = QStringLiteral("MainForm");
+    const QString dialog = QStringLiteral("Dlg007Article");
+    auto press = [&](const std::optional<TProbedWidget>& w, int button = 1) {
+        if (!w)
+            return false;
+        const QPoint at = w->Center();
+        XDo(display.Name,
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
+        return true;
+    };
+    auto click = [&](const QString& window, const QStringList& names) {
+        return press(probe.Widget(window, names));
     };
     auto type = [&](const QString& text) { XDo(display.Name, {"type", "--delay", "20", text}); };
-
-    // "创建新文档" on the list's tool bar opens the add dialog with the caret in the title. The
-    // tool bar sits lower when the window has a menu bar and a banner strip; the dialog is a
-    // window of its own.
-    int menuOffset = 0;
-    QString dialog;
-    const QString pid = QString::number(program.processId());
-    auto visibleWindows = [&] {
-        return XDo(display.Name, {"search", "--onlyvisible", "--pid", pid, "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    auto shot = [&](const QString& file) {
+        if (qEnvironmentVariableIsSet("KIBLETS_E2E_SHOTS"))
+            QProcess::execute("import", {"-display", display.Name, "-window", "root", file});
     };
-    const QStringList before = visibleWindows();
-    for (int offset : {0, 21, 65, 86}) {
-        clickAt(284, 16 + offset);
-        const bool opened = WaitFor([&] {
-            for (const QString& w : visibleWindows())
-                if (!before.contains(w)) {
-                    dialog = w;
-                    return true;
-                }
-            return false;
-        }, 3000);
-        if (opened) {
-            menuOffset = offset;
-            break;
-        }
-    }
-    ASSERT_FALSE(dialog.isEmpty()) << "the add dialog did not open";
+
+    // The main window is up once the list's "创建新文档" shows; it opens the add dialog, which
+    // takes input once it is active.
+    ASSERT_TRUE(WaitFor([&] { return probe.Widget(mainWindow, {"frmGrid", "btnAdd"}).has_value(); }, 60000))
+        << "the main window did not come up" << probe.WindowsText();
+    ASSERT_TRUE(click(mainWindow, {"frmGrid", "btnAdd"}));
+    ASSERT_TRUE(WaitFor([&] {
+        const QList<TProbedWidget> shown = probe.Windows(dialog);
+        return !shown.isEmpty() && shown.first().Active;
+    }, 30000)) << "the add dialog did not open" << probe.WindowsText();
+    ASSERT_TRUE(click(dialog, {"EditTitle"}));
     type("E2E note");
-    auto clickIn = [&](const QString& w, int x, int y) {
-        XDo(display.Name, {"mousemove", "--window", w, QString::number(x), QString::number(y)});
-        XDo(display.Name, {"click", "1"});
-        QThread::msleep(700);
-    };
-    clickIn(dialog, 365, 292);  // the dialog's content
+    ASSERT_TRUE(click(dialog, {"MemoContent"}));
     type("typed in the dialog");
-    if (qEnvironmentVariableIsSet("KIBLETS_E2E_SHOTS"))
-        QProcess::execute("import", {"-display", display.Name, "-window", "root", "/tmp/e2e_dialog.png"});
-    clickIn(dialog, 582, 497);  // "确定"
-    ASSERT_TRUE(WaitFor([&] { return !visibleWindows().contains(dialog); }, 5000));
+    shot("/tmp/e2e_dialog.png");
+    ASSERT_TRUE(click(dialog, {"pnlOKCancel", "btnOK"}));
+    ASSERT_TRUE(WaitFor([&] { return probe.Windows(dialog).isEmpty(); }, 30000))
+        << "the add dialog stayed open" << probe.WindowsText();
 
-    // Edit it in the pane below the list, then close the program as the system would.
-    clickAt(400, 60 + menuOffset);  // the first row
-    clickAt(500, 600);              // the pane's text, near the window's bottom
+    // Its row, the first of the list (as tall as the titles above it), then the pane's text.
+    const auto grid = probe.Widget(mainWindow, {"frmGrid", "Grid1"});
+    auto firstRow = probe.Widget(mainWindow, {"frmGrid", "Grid1/qt_scrollarea_viewport"});
+    ASSERT_TRUE(grid && firstRow);
+    firstRow->Geometry.setHeight(firstRow->Geometry.top() - grid->Geometry.top());
+    ASSERT_TRUE(press(firstRow));
+    ASSERT_TRUE(click(mainWindow, {"frmDetail", "RichEdit1"}));
     XDo(display.Name, {"key", "ctrl+End"});
     type(" and EDITED in the pane");
-    QThread::msleep(500);
-    if (qEnvironmentVariableIsSet("KIBLETS_E2E_SHOTS"))
-        QProcess::execute("import", {"-display", display.Name, "-window", "root", "/tmp/e2e_pane.png"});
+    // The editor's own menu comes up only after every key typed before it has been handled.
+    ASSERT_TRUE(press(probe.Widget(mainWindow, {"frmDetail", "RichEdit1"}), 3));
+    ASSERT_TRUE(WaitFor([&] { return !probe.Windows("QMenu").isEmpty(); }, 30000));
+    XDo(display.Name, {"key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return probe.Windows("QMenu").isEmpty(); }, 30000));
+    shot("/tmp/e2e_pane.png");
+
+    // Closed as the system closes it.
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
