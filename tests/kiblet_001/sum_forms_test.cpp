@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -243,6 +244,27 @@ TEST_F(SumFormsTest, SingleColumnGridFollowsTheKeysAndGrows)
     frame->btnDeleteRowClick();   // the last row goes; two empty rows are kept
     EXPECT_EQ(frame->FModel->DataRowCount(), 10);
     EXPECT_EQ(grid->currentIndex().row(), 9);
+}
+
+TEST_F(SumFormsTest, KeysTypedRightAfterAClickOnTheCurrentCellGoIntoIt)
+{
+    auto* frame = Show<TFormSum2>("TFormSum2")->frmInput();
+    TSumGridView* grid = frame->Grid1;
+    grid->setFocus();
+    const QPoint at = grid->visualRect(frame->FModel->index(0, TSumGridModel::colName)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &click);
+    }
+    TypeKeys(grid, QStringLiteral("r"));
+    QLineEdit* editor = OpenEditor(grid);
+    ASSERT_NE(editor, nullptr) << "the first key did not open the cell";
+    TypeKeys(editor, QStringLiteral("ent"));
+    PressKey(editor, Qt::Key_Tab);
+    ProcessPendingEvents();
+    EXPECT_EQ(frame->FModel->CellText(0, TSumGridModel::colName), QStringLiteral("rent"));
+    EXPECT_EQ(grid->currentIndex(), frame->FModel->index(0, TSumGridModel::colValue));
 }
 
 TEST_F(SumFormsTest, MoneyGridAppliesItsRulesWhenAnEditEnds)

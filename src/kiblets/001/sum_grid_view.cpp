@@ -64,8 +64,10 @@ TSumGridView::TSumGridView(QWidget* AParent) : QTableView(AParent), FDelegate(ne
     horizontalHeader()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Not SelectedClicked: a click on the current cell would hold back its editor for a double-click
+    // interval, and the keys typed meanwhile would go to the keyboard search instead of the cell.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                    | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(true);
 }
 
