@@ -119,7 +119,9 @@ void TWidgetProbe::StartFromEnvironment()
     if (path.isEmpty() || !qApp)
         return;
     auto* timer = new QTimer(qApp);
-    timer->setInterval(100);
+    // KIBLETS_WIDGET_PROBE_MS looks more often (the benchmark of the real program times with it).
+    const int interval = qEnvironmentVariableIntValue("KIBLETS_WIDGET_PROBE_MS");
+    timer->setInterval(interval >= 10 ? interval : 100);
     QObject::connect(timer, &QTimer::timeout, [path, written = QByteArray()]() mutable {
         const QByteArray now = Snapshot();
         if (now == written)

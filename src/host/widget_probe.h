@@ -4,7 +4,8 @@
 // windows and named widgets are. Only on when the environment variable KIBLETS_WIDGET_PROBE names
 // a file; without it nothing is created and nothing runs.
 //
-// The file is rewritten whenever what it shows has changed (looked at every 100 ms), through a
+// The file is rewritten whenever what it shows has changed (looked at every 100 ms, or as often
+// as KIBLETS_WIDGET_PROBE_MS says, at least 10), through a
 // temporary file and a rename, so a reader never sees half of it. One line for each top-level
 // window on the screen (shown and exposed), then one for each of its visible widgets that has an
 // object name; the fields are separated by tabs:

@@ -3,6 +3,7 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/site_links.h"
+#include "online/lazy_web_view.h"
 #include "online/web_site.h"
 #include "online/web_site_page.h"
 #include "platform/user_prompt.h"
@@ -23,20 +24,23 @@ TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
     pnlToolbar->setFixedHeight(39);
     pnlToolbar->hide();  // its actions concern other products and have nothing to show here
     layout->addWidget(pnlToolbar);
-    wbMain = new QWebEngineView(this);
-    wbMain->setObjectName(QStringLiteral("wbMain"));
-    wbMain->setAcceptDrops(false);
-    FPage = new TWebSitePage(wbMain);
-    FPage->Decide = [this](const QUrl& target, bool mainFrame) {
-        const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-        return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
-                         : TWebLinkPolicy::DecideSubFrame(target, root);
+    FWeb = new TLazyWebView(this);
+    FWeb->setObjectName(QStringLiteral("webMain"));
+    FWeb->ViewName = QStringLiteral("wbMain");
+    FWeb->MakePage = [this](QWebEngineView* AView) {
+        FPage = new TWebSitePage(AView);
+        FPage->Decide = [this](const QUrl& target, bool mainFrame) {
+            const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
+            return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
+                             : TWebLinkPolicy::DecideSubFrame(target, root);
+        };
+        FPage->OnAction = [this](const QUrl& target) {
+            DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
+        };
+        return FPage;
     };
-    FPage->OnAction = [this](const QUrl& target) {
-        DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
-    };
-    wbMain->setPage(FPage);
-    layout->addWidget(wbMain, 1);
+    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbMain = AView; });
+    layout->addWidget(FWeb, 1);
 
     TimerDelayNav.setInterval(50);
     TimerDelayNav.setSingleShot(true);
@@ -54,7 +58,7 @@ void TFormHome::FormActivate()
 void TFormHome::Sub_Navigate_Home()
 {
     FHomeUrl = TWebSite::HomePageUrl();
-    wbMain->setUrl(QUrl(FHomeUrl));
+    FWeb->Load(QUrl(FHomeUrl));
 }
 
 void TFormHome::AddAction(const QString& AName, std::function<void()> AHandler)

@@ -7,6 +7,7 @@
 #include <map>
 
 class QWebEngineView;
+class TLazyWebView;
 class TWebSitePage;
 
 // The "首页" tab: the client service's home page for this Kiblet. The page may ask the form
@@ -17,8 +18,9 @@ public:
     explicit TFormHome(QWidget* parent = nullptr);
 
     QWidget* pnlToolbar = nullptr;
-    QWebEngineView* wbMain = nullptr;
-    TWebSitePage* FPage = nullptr;
+    TLazyWebView* FWeb = nullptr;
+    QWebEngineView* wbMain = nullptr;   // made when the home page answered
+    TWebSitePage* FPage = nullptr;      // likewise
     QTimer TimerDelayNav;
     QString FHomeUrl;
 

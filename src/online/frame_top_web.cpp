@@ -4,6 +4,7 @@
 #include "host/site_links.h"
 #include "online/hard_code_utils.h"
 #include "online/main_menu.h"
+#include "online/lazy_web_view.h"
 #include "online/web_site.h"
 #include "online/web_site_page.h"
 
@@ -18,21 +19,25 @@ TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    wbTop = new QWebEngineView(this);
-    wbTop->setObjectName(QStringLiteral("wbTop"));
-    wbTop->setAcceptDrops(false);
-    FPage = new TWebSitePage(wbTop);
-    FPage->Decide = [](const QUrl& target, bool mainFrame) {
-        const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-        return mainFrame ? TWebLinkPolicy::DecideBanner(target, root) : TWebLinkPolicy::DecideSubFrame(target, root);
+    FWeb = new TLazyWebView(this);
+    FWeb->setObjectName(QStringLiteral("webTop"));
+    FWeb->ViewName = QStringLiteral("wbTop");
+    FWeb->MakePage = [this](QWebEngineView* AView) {
+        FPage = new TWebSitePage(AView);
+        FPage->Decide = [](const QUrl& target, bool mainFrame) {
+            const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
+            return mainFrame ? TWebLinkPolicy::DecideBanner(target, root)
+                             : TWebLinkPolicy::DecideSubFrame(target, root);
+        };
+        FPage->OnAction = [this](const QUrl&) {
+            FUpdateIsAsked = true;
+            if (TDmMainMenu::OnUpdateManual())
+                TDmMainMenu::OnUpdateManual()();
+        };
+        return FPage;
     };
-    FPage->OnAction = [this](const QUrl&) {
-        FUpdateIsAsked = true;
-        if (TDmMainMenu::OnUpdateManual())
-            TDmMainMenu::OnUpdateManual()();
-    };
-    wbTop->setPage(FPage);
-    layout->addWidget(wbTop, 1);
+    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbTop = AView; });
+    layout->addWidget(FWeb, 1);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
@@ -50,5 +55,5 @@ void TFrameTopWeb::Timer1Timer()
     if (!window() || !window()->isVisible())
         return;
     Timer1.stop();
-    wbTop->setUrl(QUrl(BannerUrl()));
+    FWeb->Load(QUrl(BannerUrl()));
 }

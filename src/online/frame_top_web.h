@@ -5,10 +5,13 @@
 
 class QFrame;
 class QWebEngineView;
+class TLazyWebView;
 class TWebSitePage;
 
 // The strip across the top of the main window that shows the client service's banner page.
-// It loads once the window is on screen, so start-up never waits for the network.
+// It asks for the page once the window is on screen, so start-up never waits for the network,
+// and starts the web engine only when the page answered (TLazyWebView): until then the strip is
+// plain.
 class TFrameTopWeb : public QWidget {
     Q_OBJECT
 public:
@@ -16,8 +19,9 @@ public:
 
     explicit TFrameTopWeb(QWidget* parent = nullptr);
 
-    QWebEngineView* wbTop = nullptr;
-    TWebSitePage* FPage = nullptr;
+    TLazyWebView* FWeb = nullptr;
+    QWebEngineView* wbTop = nullptr;   // made when the page answered
+    TWebSitePage* FPage = nullptr;     // likewise
     QFrame* Bevel1 = nullptr;
     QTimer Timer1;
     bool FUpdateIsAsked = false;

@@ -28,6 +28,7 @@ public:
         int Status = 200;
         QByteArray Body;
         QByteArray Location;  // for redirects
+        QByteArray ContentType = "application/octet-stream";
     };
     struct Request {
         QByteArray Method;
@@ -50,9 +51,10 @@ public:
 
     quint16 Port() const { return FServer.serverPort(); }
     QString Root() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
-    void Set(const QString& APath, int AStatus, const QByteArray& ABody, const QByteArray& ALocation = {})
+    void Set(const QString& APath, int AStatus, const QByteArray& ABody, const QByteArray& ALocation = {},
+             const QByteArray& AContentType = "application/octet-stream")
     {
-        FAnswers[APath] = Answer{AStatus, ABody, ALocation};
+        FAnswers[APath] = Answer{AStatus, ABody, ALocation, AContentType};
     }
 
     std::vector<Request> Requests;
@@ -85,10 +87,10 @@ private:
         if (FAnswers.contains(r.Path))
             a = FAnswers.value(r.Path);
         else
-            a = Answer{404, QByteArray("not found"), {}};
+            a = Answer{404, QByteArray("not found"), {}, "text/plain"};
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + " X\r\n";
         head += "Content-Length: " + QByteArray::number(a.Body.size()) + "\r\n";
-        head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+        head += "Content-Type: " + a.ContentType + "\r\nConnection: close\r\n";
         if (!a.Location.isEmpty())
             head += "Location: " + a.Location + "\r\n";
         head += "\r\n";

@@ -1,13 +1,23 @@
 #include "kiblets/006/kiblet_006.h"
 
-#include "host/pending_child_form.h"
-
-#include <QString>
+#include "host/kiblet_interface.h"
+#include "host/tab_modules.h"
+#include "kiblets/006/form_red_packet_friend.h"
+#include "kiblets/006/form_red_packet_in_out.h"
+#include "kiblets/006/kiblet_hook_006.h"
+#include "kiblets/006/red_packet_friend.h"
 
 void RegisterKiblet_006()
 {
-    TPendingChildForm::RegisterAs(QStringLiteral("TFormRedPacketInOut"));
-    TPendingChildForm::RegisterAs(QStringLiteral("TFormRedPacketFriend"));
+    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TKibletInterface_006_RedPacket"),
+                                           [] { return new TKibletInterface_006_RedPacket; });
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketInOut"),
+                                      [](QWidget* parent) { return new TFormRedPacketInOut(parent); });
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketFriend"),
+                                      [](QWidget* parent) { return new TFormRedPacketFriend(parent); });
 }
 
-void CreateKibletObjects_006() {}
+void CreateKibletObjects_006()
+{
+    CreateRedPacketGlobals();
+}

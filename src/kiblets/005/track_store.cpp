@@ -1,0 +1,107 @@
+#include "kiblets/005/track_store.h"
+
+#include "data/dataset.h"
+#include "kiblets/005/wx_express_track.h"
+
+#include <memory>
+
+namespace {
+
+void Keep(TDbError* AError, const TDbError& AValue)
+{
+    if (AError)
+        *AError = AValue;
+}
+
+const QString kSelect = QStringLiteral("select * from t_005_WxExpress_Track");
+const QString kOrderByID = QStringLiteral("order by TrackID");
+
+} // namespace
+
+TAnyDB_Firedac T005TrackStore::Statement() const
+{
+    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
+}
+
+TAnyDB_Firedac T005TrackStore::List_All() const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelect);
+    db.SetSqlNewLine(kOrderByID);
+    return db;
+}
+
+TAnyDB_Firedac T005TrackStore::List_ByDateRange(TDateTime SS, TDateTime EE) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelect);
+    db.SetSqlNewLine(QStringLiteral("where CreationDateTime>=:SS and CreationDateTime<:EE"));
+    db.SetSqlNewLine(kOrderByID);
+    db.AddWhereParam(QStringLiteral("SS"), SS);
+    db.AddWhereParam(QStringLiteral("EE"), EE);
+    return db;
+}
+
+bool T005TrackStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
+{
+    if (AListing.OpenDataSet(AQuery))
+        return true;
+    Keep(AError, AListing.LastError());
+    return false;
+}
+
+int T005TrackStore::Insert(const TEntity_005_WxExpressTrack& ATrack, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.AddInParam(QStringLiteral("CompanyID"), ATrack.CompanyID);
+    db.AddInParam(QStringLiteral("WayBillNo"), ATrack.WayBillNo);
+    db.AddInParam(QStringLiteral("ReceiverAddress"), ATrack.ReceiverAddress);
+    db.AddInParam(QStringLiteral("Freight"), ATrack.Freight);
+    db.AddInParam(QStringLiteral("CreationDateTime"), ATrack.CreationDateTime);
+    db.AddInParam(QStringLiteral("Remark"), ATrack.Remark);
+    const int id = db.DoInsert_ReturnNewNextID(TableName(), KeyFieldName());
+    if (id <= 0)
+        Keep(AError, db.LastError().IsError() ? db.LastError()
+                                              : TDbError(TDbErrorKind::Statement, QStringLiteral("寄件记录没有保存。")));
+    return id;
+}
+
+bool T005TrackStore::Load_ByID(int ATrackID, T005WxExpressTrack& ATrack, TDbError* AError) const
+{
+    if (!FDatabase) {
+        Keep(AError, Statement().LastError());
+        return false;
+    }
+    return ATrack.LoadSingleRecord_ByID(*FDatabase, kSelect, KeyFieldName(), ATrackID, AError);
+}
+
+bool T005TrackStore::Load_Last_ByCompanyID(int ACompanyID, T005WxExpressTrack& ATrack, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(QStringLiteral("select first 1 * from t_005_WxExpress_Track"));
+    db.SetSqlNewLine(QStringLiteral("where CompanyID=:CompanyID"));
+    db.SetSqlNewLine(QStringLiteral("order by TrackID desc"));
+    db.AddWhereParam(QStringLiteral("CompanyID"), ACompanyID);
+    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet());
+    if (!ds || !ds->Active()) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (ds->IsEmpty())
+        return false;
+    ATrack.ReadFromDataset(ds.get(), AError);
+    return true;
+}
+
+bool T005TrackStore::OpenForModify(TDataSet* AQuery, int ATrackID, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (!db.OpenDataSet_ByID(AQuery, TableName(), KeyFieldName(), ATrackID)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (!AQuery->IsEmpty())
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该寄件记录已经不存在。")));
+    return false;
+}

@@ -1,0 +1,213 @@
+#include "kiblets/005/wx_express_main_form.h"
+
+#include "data/dataset.h"
+#include "host/globals.h"
+#include "host/kiblet_config.h"
+#include "host/site_links.h"
+#include "kiblets/005/frame_wx_express_track_grid.h"
+#include "online/main_menu.h"
+#include "online/web_site_page.h"
+#include "online/web_site_policy.h"
+#include "util/tx_url.h"
+#include "views/general_menu_tree.h"
+#include "views/menu_tree.h"
+#include "views/procedure_messages.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+
+QString ClientRoot()
+{
+    return SiteLinks ? SiteLinks->ClientRootUrl : QLatin1String(TCopyright::DefaultClientRootUrl);
+}
+
+} // namespace
+
+TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParent)
+{
+    setObjectName(QStringLiteral("WxExpressMainForm"));
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    Splitter2 = new QSplitter(Qt::Horizontal, this);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    Splitter2->setHandleWidth(4);
+    root->addWidget(Splitter2);
+
+    layoutLeft = new QWidget(Splitter2);
+    layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
+    layoutLeft->setMinimumWidth(130);
+    new QVBoxLayout(layoutLeft);
+    layoutLeft->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutRight = new QWidget(Splitter2);
+    layoutRight->setObjectName(QStringLiteral("layoutRight"));
+    auto* rightLayout = new QVBoxLayout(layoutRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter2->addWidget(layoutLeft);
+    Splitter2->addWidget(layoutRight);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({161, 1000});
+
+    Splitter1 = new QSplitter(Qt::Vertical, layoutRight);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setHandleWidth(4);
+    rightLayout->addWidget(Splitter1);
+    layoutGrid = new QWidget(Splitter1);
+    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
+    new QVBoxLayout(layoutGrid);
+    layoutGrid->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutHelp = new QWidget(Splitter1);
+    layoutHelp->setObjectName(QStringLiteral("layoutHelp"));
+    layoutHelp->setMinimumHeight(60);
+    new QVBoxLayout(layoutHelp);
+    layoutHelp->layout()->setContentsMargins(0, 0, 0, 0);
+    Splitter1->addWidget(layoutGrid);
+    Splitter1->addWidget(layoutHelp);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setSizes({1000, 180});
+
+    BuildMenu();
+    frmLeftTree = new TFrameGeneralMenuTree(layoutLeft);
+    frmLeftTree->setObjectName(QStringLiteral("frmLeftTree"));
+    frmLeftTree->FMenu1 = PopupMenu_LeftTree;
+    layoutLeft->layout()->addWidget(frmLeftTree);
+    frmGrid = new TFrameWxExpressTrackGrid(layoutGrid);
+    layoutGrid->layout()->addWidget(frmGrid);
+
+    TimerNavigate = new QTimer(this);
+    TimerNavigate->setObjectName(QStringLiteral("TimerNavigate"));
+    TimerNavigate->setSingleShot(true);
+    TimerNavigate->setInterval(200);
+    connect(TimerNavigate, &QTimer::timeout, this,
+            [this] { TProcedure::Guarded(this, [this] { TimerNavigateTimer(); }); });
+    TimerNavigate->start();
+}
+
+void TWxExpressMainForm::BuildMenu()
+{
+    PopupMenu_LeftTree = new QMenu(this);
+    PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
+    QMenu* all = PopupMenu_LeftTree->addMenu(QStringLiteral("微信填单记录"));
+    menuTrackAll = all->menuAction();
+    menuTrackAll->setObjectName(QStringLiteral("menuTrackAll"));
+    connect(menuTrackAll, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
+
+    auto date = [this, all](const char* AName, const QString& ACaption) {
+        QAction* a = all->addAction(ACaption);
+        a->setObjectName(QLatin1String(AName));
+        connect(a, &QAction::triggered, this,
+                [this, a] { TProcedure::Guarded(this, [this, a] { menuTrackDateClick(a); }); });
+        return a;
+    };
+    menuTrack_Today = date("menuTrack_Today", QStringLiteral("今天"));
+    menuTrack_Yesterday = date("menuTrack_Yesterday", QStringLiteral("昨天"));
+    menuTrack_Yesterday2 = date("menuTrack_Yesterday2", QStringLiteral("前天"));
+    menuTrack_Yesterday2->setVisible(false);
+    menuTrack_10Days = date("menuTrack_10Days", QStringLiteral("最近10天"));
+    menuTrack_30Days = date("menuTrack_30Days", QStringLiteral("最近30天"));
+    menuTrack_ThisMonth = date("menuTrack_ThisMonth", QStringLiteral("本月"));
+    menuTrack_PreMonth = date("menuTrack_PreMonth", QStringLiteral("上月"));
+    menuTrackAllRecords = all->addAction(QStringLiteral("全部"));
+    menuTrackAllRecords->setObjectName(QStringLiteral("menuTrackAllRecords"));
+    connect(menuTrackAllRecords, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
+    menuTrack_OtherDays = date("menuTrack_OtherDays", QStringLiteral("其它时段"));
+}
+
+void TWxExpressMainForm::FormActivate()
+{
+    TBaseChildForm::FormActivate();
+    TProcedure::Guarded(this, [this] {
+        frmLeftTree->BuildTree();
+        if (QTreeWidgetItem* today = TxMenuTree::FindNode_ByMenuItem(frmLeftTree->tv, menuTrack_Today)) {
+            frmLeftTree->tv->setCurrentItem(today);
+            frmLeftTree->DoAction_BySelecedNode();
+        }
+    });
+    IsFirstActive = false;
+}
+
+void TWxExpressMainForm::menuTrackAllClick()
+{
+    frmGrid->CloseDataSetAndDelay100ms();
+    frmGrid->LoadRecords_All();
+}
+
+void TWxExpressMainForm::menuTrackDateClick(QAction* AItem)
+{
+    TDateTime SS = 0;
+    TDateTime EE = 0;
+    if (!TFrameGeneralMenuTree::Get_SS_EE(AItem, SS, EE))
+        return;
+    frmGrid->CloseDataSetAndDelay100ms();
+    frmGrid->LoadRecords_ByDateRange(SS, EE);
+}
+
+QString TWxExpressMainForm::BottomPageUrl()
+{
+    const QString root = SiteLinks ? SiteLinks->GetClientRootUrlWithSlash()
+                                   : QLatin1String(TCopyright::DefaultClientRootUrl) + QStringLiteral("/");
+    return TxUrl::AddVersion(root + QStringLiteral("Kiblets/App005WxExpress_Bottom"),
+                             CurrentKiblet ? CurrentKiblet->GetVersionAsFloat() : 0);
+}
+
+void TWxExpressMainForm::TimerNavigateTimer()
+{
+    // The web engine is heavy: it starts only for a page that is there.
+    if (!FNetwork)
+        FNetwork = new QNetworkAccessManager(this);
+    QNetworkRequest request{QUrl(BottomPageUrl())};
+    request.setTransferTimeout(5000);
+    QNetworkReply* reply = FNetwork->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        TProcedure::Guarded(this, [this, reply] { OnPageAnswered(reply); });
+        reply->deleteLater();
+    });
+}
+
+void TWxExpressMainForm::OnPageAnswered(QNetworkReply* AReply)
+{
+    const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString type = AReply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (AReply->error() != QNetworkReply::NoError || status != 200
+        || !type.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        return;
+    CreateWebView(AReply->request().url());
+}
+
+void TWxExpressMainForm::CreateWebView(const QUrl& AUrl)
+{
+    if (wbHelp)
+        return;
+    wbHelp = new QWebEngineView(layoutHelp);
+    wbHelp->setObjectName(QStringLiteral("wbHelp"));
+    wbHelp->setAcceptDrops(false);
+    FPage = new TWebSitePage(wbHelp);
+    // The banner's rules: the maker's own pages stay here and only they start program actions;
+    // other web addresses go to the user's browser, anything else nowhere.
+    FPage->Decide = [](const QUrl& ATarget, bool AIsMainFrame) {
+        return AIsMainFrame ? TWebLinkPolicy::DecideBanner(ATarget, ClientRoot())
+                            : TWebLinkPolicy::DecideSubFrame(ATarget, ClientRoot());
+    };
+    FPage->OnAction = [](const QUrl&) {
+        if (TDmMainMenu::OnUpdateManual())
+            TDmMainMenu::OnUpdateManual()();
+    };
+    wbHelp->setPage(FPage);
+    layoutHelp->layout()->addWidget(wbHelp);
+    wbHelp->setUrl(AUrl);
+}

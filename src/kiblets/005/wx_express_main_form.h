@@ -1,0 +1,68 @@
+#pragma once
+
+#include "host/child_form_host.h"
+
+#include <QUrl>
+
+class QAction;
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSplitter;
+class QTimer;
+class QWebEngineView;
+class TFrameGeneralMenuTree;
+class TFrameWxExpressTrackGrid;
+class TWebSitePage;
+
+// The courier log's tab: date ranges on the left, the log on the right and the maker's page
+// below it.
+class TWxExpressMainForm : public TBaseChildForm {
+    Q_OBJECT
+public:
+    explicit TWxExpressMainForm(QWidget* AParent = nullptr);
+
+    QSplitter* Splitter2;
+    QWidget* layoutLeft;
+    QWidget* layoutRight;
+    QSplitter* Splitter1;
+    QWidget* layoutGrid;
+    QWidget* layoutHelp;
+
+    QMenu* PopupMenu_LeftTree;
+    QAction* menuTrackAll;          // "微信填单记录"
+    QAction* menuTrack_Today;
+    QAction* menuTrack_Yesterday;
+    QAction* menuTrack_Yesterday2;  // hidden
+    QAction* menuTrack_10Days;
+    QAction* menuTrack_30Days;
+    QAction* menuTrack_ThisMonth;
+    QAction* menuTrack_PreMonth;
+    QAction* menuTrackAllRecords;   // "全部"
+    QAction* menuTrack_OtherDays;
+
+    TFrameGeneralMenuTree* frmLeftTree = nullptr;
+    TFrameWxExpressTrackGrid* frmGrid = nullptr;
+
+    // The maker's page: made only once its address has answered with a page.
+    QTimer* TimerNavigate;
+    QWebEngineView* wbHelp = nullptr;
+    TWebSitePage* FPage = nullptr;
+
+    // The client service root with its slash, "Kiblets/App005WxExpress_Bottom" and "version".
+    static QString BottomPageUrl();
+
+    void FormActivate() override;
+
+    void menuTrackAllClick();
+    // A date item: its range from the ending of its name; nothing when none results.
+    void menuTrackDateClick(QAction* AItem);
+    void TimerNavigateTimer();
+
+private:
+    void BuildMenu();
+    void OnPageAnswered(QNetworkReply* AReply);
+    void CreateWebView(const QUrl& AUrl);
+
+    QNetworkAccessManager* FNetwork = nullptr;
+};

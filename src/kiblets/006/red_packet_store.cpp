@@ -1,0 +1,268 @@
+#include "kiblets/006/red_packet_store.h"
+
+#include "data/dataset.h"
+#include "data/fb_text.h"
+#include "data/field.h"
+#include "kiblets/006/red_packet_friend.h"
+#include "util/tx_str.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+void Keep(TDbError* AError, const TDbError& AValue)
+{
+    if (AError)
+        *AError = AValue;
+}
+
+const QString kSelectFriends = QStringLiteral("select * from t_006_RedPacket_Friend");
+const QString kFriendOrder = QStringLiteral("order by FriendName, FriendID");
+const QString kSelectGifts = QStringLiteral("select * from t_006_RedPacket_InOut");
+const QString kGiftOrder = QStringLiteral("order by BusinessDateTime, InOutID");
+
+// The search pattern travels as a wide text: a key with escapes may be longer than a column and
+// still be contained in it.
+constexpr int kPatternChars = 1024;
+
+} // namespace
+
+TAnyDB_Firedac T006RedPacketStore::Statement() const
+{
+    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
+}
+
+bool T006RedPacketStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
+{
+    if (AListing.OpenDataSet(AQuery))
+        return true;
+    Keep(AError, AListing.LastError());
+    return false;
+}
+
+// ---- friends ----
+
+TAnyDB_Firedac T006RedPacketStore::Friends_All() const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectFriends);
+    db.SetSqlNewLine(kFriendOrder);
+    return db;
+}
+
+TAnyDB_Firedac T006RedPacketStore::Friends_ByGroupID(int AGroupID) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectFriends);
+    db.SetSqlNewLine(QStringLiteral("where GroupID=:GroupID"));
+    db.SetSqlNewLine(kFriendOrder);
+    db.AddWhereParam(QStringLiteral("GroupID"), AGroupID);
+    return db;
+}
+
+QVariant T006RedPacketStore::FriendSearchPattern(const QString& AKey)
+{
+    QString pattern = QStringLiteral("%");
+    for (QChar c : xTrim(AKey)) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+    if (CodePointCount(pattern) > kPatternChars)
+        return QVariant();
+    return pattern;
+}
+
+TAnyDB_Firedac T006RedPacketStore::Friends_ByKey(const QString& AKey) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(QStringLiteral("Select * from t_006_RedPacket_Friend"));
+    db.SetSqlNewLine(QStringLiteral("where 1=1"));
+    const QStringList columns{QStringLiteral("FriendName"), QStringLiteral("FriendAddress"),
+                              QStringLiteral("FriendPhoneNumbers"), QStringLiteral("Remark")};
+    QStringList conditions;
+    for (int i = 0; i < columns.size(); ++i)
+        conditions << QStringLiteral("(Upper(%1) Like cast(:Key%2 as varchar(%3)) escape '\\')")
+                          .arg(columns.at(i))
+                          .arg(i)
+                          .arg(kPatternChars);
+    db.SetSqlNewLine(QStringLiteral(" and (") + conditions.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+    db.SetSqlNewLine(kFriendOrder);
+    const QVariant pattern = FriendSearchPattern(AKey);
+    for (int i = 0; i < columns.size(); ++i)
+        db.AddWhereParam(QStringLiteral("Key%1").arg(i), pattern);
+    return db;
+}
+
+bool T006RedPacketStore::LoadFriends(T006RedPacketFriendList& AList, TDbError* AError) const
+{
+    AList.Clear();
+    TAnyDB_Firedac db = Statement();
+    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet(kSelectFriends));
+    if (!ds || !ds->Active()) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        auto f = std::make_unique<T006RedPacketFriend>();
+        f->ReadFromDataset(ds.get(), AError);
+        AList.Add(std::move(f));
+    }
+    return true;
+}
+
+bool T006RedPacketStore::Friend_Load_ByID(int AFriendID, T006RedPacketFriend& AFriend, TDbError* AError) const
+{
+    if (!FDatabase) {
+        Keep(AError, Statement().LastError());
+        return false;
+    }
+    return AFriend.LoadSingleRecord_ByID(*FDatabase, kSelectFriends, FriendKeyFieldName(), AFriendID, AError);
+}
+
+bool T006RedPacketStore::Friend_OpenForAdd(TDataSet* AQuery, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, FriendTableName()))
+        return true;
+    Keep(AError, db.LastError());
+    return false;
+}
+
+bool T006RedPacketStore::Friend_OpenForModify(TDataSet* AQuery, int AFriendID, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (!db.OpenDataSet(AQuery, QStringLiteral("select * from t_006_RedPacket_Friend where FriendID=:FriendID"),
+                        FriendKeyFieldName(), AFriendID)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (!AQuery->IsEmpty())
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该亲友已经不存在。")));
+    return false;
+}
+
+int T006RedPacketStore::NextID(const QString& ATables, const QString& AKeyField, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    const int id = db.GetNextKeyID(ATables, AKeyField);
+    // A table that could not be read counts as empty there: the identifier could be one still in
+    // use, so it is not given out.
+    if (id > 0 && !db.LastError().IsError())
+        return id;
+    Keep(AError, db.LastError().IsError() ? db.LastError()
+                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("无法取得新记录的编号。")));
+    return 0;
+}
+
+int T006RedPacketStore::GetNextFriendID(TDbError* AError) const
+{
+    return NextID(QStringLiteral("t_006_RedPacket_Friend \\ t_006_RedPacket_InOut"), FriendKeyFieldName(), AError);
+}
+
+int T006RedPacketStore::GiftCountOfFriend(int AFriendID) const
+{
+    TAnyDB_Firedac db = Statement();
+    QVariant count;
+    db.SetSqlNewLine(QStringLiteral("select count(*) from t_006_RedPacket_InOut where FriendID=:FriendID"));
+    db.AddWhereParam(QStringLiteral("FriendID"), AFriendID);
+    if (!db.DoSelect_ScalarVariant(count))
+        return -1;
+    return count.toInt();
+}
+
+// ---- gifts ----
+
+TAnyDB_Firedac T006RedPacketStore::Gifts_All() const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectGifts);
+    db.SetSqlNewLine(kGiftOrder);
+    return db;
+}
+
+TAnyDB_Firedac T006RedPacketStore::Gifts_ByDateRange(TDateTime SS, TDateTime EE) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectGifts);
+    db.SetSqlNewLine(QStringLiteral("where BusinessDateTime>=:SS and BusinessDateTime<:EE"));
+    db.SetSqlNewLine(kGiftOrder);
+    db.AddWhereParam(QStringLiteral("SS"), SS);
+    db.AddWhereParam(QStringLiteral("EE"), EE);
+    return db;
+}
+
+TAnyDB_Firedac T006RedPacketStore::Gifts_ByFriendID(int AFriendID) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectGifts);
+    db.SetSqlNewLine(QStringLiteral("where FriendID=:FriendID"));
+    db.SetSqlNewLine(kGiftOrder);
+    db.AddWhereParam(QStringLiteral("FriendID"), AFriendID);
+    return db;
+}
+
+TAnyDB_Firedac T006RedPacketStore::Gifts_ByReason(const QString& AReason, bool AIsIn) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(kSelectGifts);
+    db.SetSqlNewLine(QStringLiteral("where Reason=:Reason and IsIn=:IsIn"));
+    db.SetSqlNewLine(kGiftOrder);
+    db.AddWhereParam(QStringLiteral("Reason"), AReason);
+    db.AddWhereParam(QStringLiteral("IsIn"), AIsIn ? 1 : 0);
+    return db;
+}
+
+bool T006RedPacketStore::Gifts_OpenNoRecord(TDataSet* AQuery, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (db.OpenDataSet_NoRecord(AQuery, InOutTableName()))
+        return true;
+    Keep(AError, db.LastError());
+    return false;
+}
+
+bool T006RedPacketStore::Gift_OpenForAdd(TDataSet* AQuery, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, InOutTableName()))
+        return true;
+    Keep(AError, db.LastError());
+    return false;
+}
+
+bool T006RedPacketStore::Gift_OpenForModify(TDataSet* AQuery, int AInOutID, TDbError* AError) const
+{
+    TAnyDB_Firedac db = Statement();
+    if (!db.OpenDataSet(AQuery, QStringLiteral("Select * from t_006_RedPacket_InOut"), InOutKeyFieldName(), AInOutID)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (!AQuery->IsEmpty())
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该红包记录已经不存在。")));
+    return false;
+}
+
+int T006RedPacketStore::GetNextInOutID(TDbError* AError) const
+{
+    return NextID(InOutTableName(), InOutKeyFieldName(), AError);
+}
+
+QStringList T006RedPacketStore::Reasons(bool AIsIn) const
+{
+    TAnyDB_Firedac db = Statement();
+    QStringList reasons;
+    db.DoSelect_Strings(AIsIn ? QStringLiteral("select distinct Reason from t_006_RedPacket_InOut where IsIn=1")
+                              : QStringLiteral("select distinct Reason from t_006_RedPacket_InOut where IsIn=0"),
+                        reasons);
+    reasons.removeAll(QString());
+    std::stable_sort(reasons.begin(), reasons.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return reasons;
+}

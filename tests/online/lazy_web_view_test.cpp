@@ -1,0 +1,62 @@
+// The banner strip starts the web engine only when its page answered with HTML.
+
+#include "online_fixture.h"
+#include "update_test_support.h"
+
+#include "online/frame_top_web.h"
+#include "online/lazy_web_view.h"
+#include "support/test_waits.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+class BannerStrip : public OnlineFixture {
+protected:
+    // A window with the strip, on screen as the main window would be.
+    TFrameTopWeb* ShowStrip(const QString& ARoot)
+    {
+        FLinks.ClientRootUrl = ARoot;
+        FWindow = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(FWindow.get());
+        auto* strip = new TFrameTopWeb(FWindow.get());
+        layout->addWidget(strip);
+        FWindow->resize(800, 100);
+        FWindow->show();
+        return strip;
+    }
+    std::unique_ptr<QWidget> FWindow;
+};
+
+TEST_F(BannerStrip, NoAnswerNoWebEngine)
+{
+    struct TCase {
+        const char* Name;
+        int Status;
+        QByteArray Type;
+    };
+    TTestHttpServer server;
+    const TCase cases[] = {{"closed port", 0, {}}, {"not found", 404, "text/html"}, {"not a page", 200, "image/png"}};
+    for (const TCase& c : cases) {
+        if (c.Status)
+            server.Set(QStringLiteral("/Kiblets/Top"), c.Status, "x", {}, c.Type);
+        TFrameTopWeb* strip = ShowStrip(c.Status ? server.Root() : QStringLiteral("http://127.0.0.1:9"));
+        int unavailable = 0;
+        QObject::connect(strip->FWeb, &TLazyWebView::Unavailable, [&] { ++unavailable; });
+        ASSERT_TRUE(WaitFor([&] { return unavailable > 0; }, 15000)) << c.Name;
+        EXPECT_EQ(strip->wbTop, nullptr) << c.Name;
+        EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty()) << c.Name;
+    }
+}
+
+TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
+{
+    TTestHttpServer server;
+    server.Set(QStringLiteral("/Kiblets/Top"), 200, "<html><head><title>banner page</title></head><body>hi</body></html>",
+               {}, "text/html; charset=utf-8");
+    TFrameTopWeb* strip = ShowStrip(server.Root());
+    EXPECT_EQ(strip->wbTop, nullptr);   // nothing before the page answered
+    ASSERT_TRUE(WaitFor([&] { return strip->wbTop != nullptr; }, 15000));
+    EXPECT_EQ(strip->wbTop->objectName(), QStringLiteral("wbTop"));
+    EXPECT_TRUE(WaitFor([&] { return strip->wbTop->title() == QStringLiteral("banner page"); }, 30000))
+        << qPrintable(strip->wbTop->title());
+}
