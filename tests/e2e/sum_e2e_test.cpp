@@ -29,7 +29,8 @@ protected:
         QDir().mkpath(FProgramDir);
         QDir().mkpath(FDir.filePath("home/Documents"));
         QDir().mkpath(FDir.filePath("run"));
-        QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(FDir.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(QFile::copy(QStringLiteral(SUM_PATH), FProgramDir + "/Sum"));
         WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
     }

@@ -94,7 +94,8 @@ protected:
     {
         for (const QChar c : AText) {
             const bool enter = c == u'\n';
-            QKeyEvent press(QEvent::KeyPress, enter ? Qt::Key_Return : 0, Qt::NoModifier, enter ? QString() : QString(c));
+            QKeyEvent press(QEvent::KeyPress, enter ? Qt::Key_Return : 0, Qt::NoModifier,
+                            enter ? QString() : QString(c));
             QCoreApplication::sendEvent(AWidget, &press);
         }
     }

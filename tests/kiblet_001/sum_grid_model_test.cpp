@@ -215,9 +215,11 @@ TEST(SumGridModel, SummaryAndCopyText)
     ASSERT_EQ(lines.size(), 1 + copy.DataRowCount() + 1);
     EXPECT_EQ(lines.at(0), QStringLiteral("序号    名称                           数量          单价             金额"));
     EXPECT_EQ(lines.at(1), QStringLiteral("[1]     苹果                              2             3                6"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("[2]     a very long goods name            1   12345678901      12345678901"));
+    EXPECT_EQ(lines.at(2),
+              QStringLiteral("[2]     a very long goods name            1   12345678901      12345678901"));
     EXPECT_EQ(lines.at(3), QStringLiteral("[3]") + QString(71, QLatin1Char(' ')));
-    EXPECT_EQ(lines.last(), QStringLiteral("合计") + QString(56, QLatin1Char(' ')) + QStringLiteral("12345678907.00"));
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("合计") + QString(56, QLatin1Char(' ')) + QStringLiteral("12345678907.00"));
 }
 
 } // namespace

@@ -58,7 +58,8 @@ TEST(MoneyToBigChs, EveryCentOfSomeAmountsKeepsItsDigits)
             const int jiao = fen / 10, f = fen % 10;
             static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
             if (f != 0) {
-                EXPECT_TRUE(text.endsWith(QString(digits[f]) + QStringLiteral("分"))) << amount << " " << qPrintable(text);
+                EXPECT_TRUE(text.endsWith(QString(digits[f]) + QStringLiteral("分")))
+                    << amount << " " << qPrintable(text);
             } else if (jiao != 0) {
                 EXPECT_TRUE(text.endsWith(QString(digits[jiao]) + QStringLiteral("角整"))) << amount;
             }
@@ -215,7 +216,8 @@ TEST(SayMoneyConverter, WhatTheFormShows)
     EXPECT_EQ(hundred, (QStringList{QStringLiteral("美元：SAY US DOLLARS ONE HUNDRED ONLY"), QString(),
                                     QStringLiteral("欧元：SAY EUROS ONE HUNDRED ONLY"), QString(),
                                     QStringLiteral("日元：SAY JAPANESE YEN ONE HUNDRED ONLY"), QString(),
-                                    QStringLiteral("港币：SAY HONG KONG DOLLARS ONE HUNDRED ONLY"), QString(), QString()}));
+                                    QStringLiteral("港币：SAY HONG KONG DOLLARS ONE HUNDRED ONLY"), QString(),
+                                    QString()}));
     for (const char* typed : {"100.5", "100.0"}) {
         const QStringList lines = Convert(QString::fromUtf8(typed));
         EXPECT_EQ(lines.at(0), QStringLiteral("美元(三种格式)")) << typed;

@@ -39,9 +39,9 @@ TDm001Sum::TDm001Sum(QObject* AParent) : QObject(AParent)
     menuHelp = help->addAction(QStringLiteral("使用说明 "));
     menuHelp->setObjectName(QStringLiteral("menuHelp"));
 
-    QWidget* owner = nullptr;
-    connect(menuHistory, &QAction::triggered, this, [this, owner] { TProcedure::Guarded(owner, [this] { menuHistoryClick(); }); });
-    connect(menuHelp, &QAction::triggered, this, [this, owner] { TProcedure::Guarded(owner, [this] { menuHelpClick(); }); });
+    connect(menuHistory, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(nullptr, [this] { menuHistoryClick(); }); });
+    connect(menuHelp, &QAction::triggered, this, [this] { TProcedure::Guarded(nullptr, [this] { menuHelpClick(); }); });
 }
 
 TDm001Sum::~TDm001Sum()

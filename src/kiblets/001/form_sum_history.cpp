@@ -41,7 +41,9 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     btnTitle = AddToolButton(QStringLiteral("btnTitle"), QStringLiteral("修改标题"));
     btnBaseToolsBox->hide();
 
-    auto guarded = [this](auto AWork) { return [this, AWork] { TProcedure::Guarded(this, [this, AWork] { (this->*AWork)(); }); }; };
+    auto guarded = [this](auto AWork) {
+        return [this, AWork] { TProcedure::Guarded(this, [this, AWork] { (this->*AWork)(); }); };
+    };
     connect(btnDelete, &QToolButton::clicked, this, guarded(&TFrameSumHistoryGrid::Sub_DeleteRecord));
     connect(btnModify, &QToolButton::clicked, this, guarded(&TFrameSumHistoryGrid::Sub_ModifyRecord));
     connect(btnRemark, &QToolButton::clicked, this, guarded(&TFrameSumHistoryGrid::Sub_ModifyRemark));
@@ -116,6 +118,16 @@ bool TFrameSumHistoryGrid::Sub_ModifyRecord()
         return false;
     RefreshKeepingRow();
     return true;
+}
+
+bool TFrameSumHistoryGrid::Sub_ModifyRemark()
+{
+    return ModifyText(QStringLiteral("Remark"), QStringLiteral("备注"), QStringLiteral("请输入备注："));
+}
+
+bool TFrameSumHistoryGrid::Sub_ModifyTitle()
+{
+    return ModifyText(QStringLiteral("Title"), QStringLiteral("标题"), QStringLiteral("请输入标题："));
 }
 
 bool TFrameSumHistoryGrid::ModifyText(const QString& AFieldName, const QString& ACaption, const QString& APrompt)

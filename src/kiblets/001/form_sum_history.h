@@ -35,8 +35,8 @@ public:
 
     bool Sub_DeleteRecord();
     bool Sub_ModifyRecord();
-    bool Sub_ModifyRemark() { return ModifyText(QStringLiteral("Remark"), QStringLiteral("备注"), QStringLiteral("请输入备注：")); }
-    bool Sub_ModifyTitle() { return ModifyText(QStringLiteral("Title"), QStringLiteral("标题"), QStringLiteral("请输入标题：")); }
+    bool Sub_ModifyRemark();
+    bool Sub_ModifyTitle();
 
 private:
     bool ModifyText(const QString& AFieldName, const QString& ACaption, const QString& APrompt);

@@ -28,7 +28,11 @@ QString SavedInputOfKind(int AKind)
 {
     if (!Sys)
         return QString();
-    return AKind == 1 ? Sys->Sum1_InputValuesText : (AKind == 2 ? Sys->Sum2_InputValuesText : Sys->Sum3_InputValuesText);
+    switch (AKind) {
+    case 2: return Sys->Sum2_InputValuesText;
+    case 3: return Sys->Sum3_InputValuesText;
+    default: return Sys->Sum1_InputValuesText;
+    }
 }
 
 const QString kSaveCaption = QStringLiteral("保存");
@@ -95,15 +99,19 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, int ADelayMs, QW
     popSaveResultToPre->setObjectName(QStringLiteral("popSaveResultToPre"));
     popSaveResultToNew = PopupMenuSaveResult->addAction(QStringLiteral("保存为新记录"));
     popSaveResultToNew->setObjectName(QStringLiteral("popSaveResultToNew"));
-    connect(popSaveResultToPre, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { Sub_SaveToPre(); }); });
-    connect(popSaveResultToNew, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { Sub_SaveToNew(); }); });
-    connect(btnSaveResult, &QPushButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSaveResultClick(); }); });
+    connect(popSaveResultToPre, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { Sub_SaveToPre(); }); });
+    connect(popSaveResultToNew, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { Sub_SaveToNew(); }); });
+    connect(btnSaveResult, &QPushButton::clicked, this,
+            [this] { TProcedure::Guarded(this, [this] { btnSaveResultClick(); }); });
 
     TimerDelayCalc = new QTimer(this);
     TimerDelayCalc->setObjectName(QStringLiteral("TimerDelayCalc"));
     TimerDelayCalc->setInterval(ADelayMs);
     TimerDelayCalc->setSingleShot(true);
-    connect(TimerDelayCalc, &QTimer::timeout, this, [this] { TProcedure::Guarded(this, [this] { TimerDelayCalcTimer(); }); });
+    connect(TimerDelayCalc, &QTimer::timeout, this,
+            [this] { TProcedure::Guarded(this, [this] { TimerDelayCalcTimer(); }); });
 
     LoadLastSum();
     FSumResult.Reset();

@@ -89,7 +89,8 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameI
     auto item = [this](const char* AName, const QString& ACaption, void (TFrameInputControl_1_Memo::*AClick)()) {
         QAction* a = PopupMenuMore->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
-        connect(a, &QAction::triggered, this, [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
     };
     item("popAlignLeft", QStringLiteral("左对齐"), &TFrameInputControl_1_Memo::AlignLeft);
     item("popAlignRight", QStringLiteral("右对齐"), &TFrameInputControl_1_Memo::AlignRight);
@@ -102,7 +103,8 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameI
     connect(desc, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { SortBy(false); }); });
 
     auto click = [this](QToolButton* AButton, void (TFrameInputControl_1_Memo::*AClick)()) {
-        connect(AButton, &QToolButton::clicked, this, [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
+        connect(AButton, &QToolButton::clicked, this,
+                [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
     };
     click(btnAlign, &TFrameInputControl_1_Memo::btnAlignClick);
     click(btnClear, &TFrameInputControl_1_Memo::btnClearClick);

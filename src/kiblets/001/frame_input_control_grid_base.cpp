@@ -39,15 +39,20 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, int ADelayMs
 
     connect(FModel, &TSumGridModel::CellCommitted, this,
             [this](int ARow, int ACol) { TProcedure::Guarded(this, [=, this] { CellCommitted(ARow, ACol); }); });
-    connect(Grid1->Delegate(), &TSumGridDelegate::EditorTextEdited, this, [this](int ARow, int ACol, const QString& AText) {
-        TProcedure::Guarded(this, [=, this] { EditorTextEdited(ARow, ACol, AText); });
+    connect(Grid1->Delegate(), &TSumGridDelegate::EditorTextEdited, this,
+            [this](int ARow, int ACol, const QString& AText) {
+                TProcedure::Guarded(this, [=, this] { EditorTextEdited(ARow, ACol, AText); });
+            });
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& ACurrent) {
+        FLastSelectionCellText = FModel->CellText(ACurrent.row(), ACurrent.column());
     });
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& ACurrent) { FLastSelectionCellText = FModel->CellText(ACurrent.row(), ACurrent.column()); });
-    connect(Grid1, &TSumGridView::DeletePressed, this, [this] { TProcedure::Guarded(this, [this] { DeleteSelectedCells(); }); });
-    connect(btnDeleteRow, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnDeleteRowClick(); }); });
-    connect(btnClear, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnClearClick(); }); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnCopyClick(); }); });
+    const auto guarded = [this](void (TFrameInputControl_GridBase::*AWork)()) {
+        return [this, AWork] { TProcedure::Guarded(this, [this, AWork] { (this->*AWork)(); }); };
+    };
+    connect(Grid1, &TSumGridView::DeletePressed, this, guarded(&TFrameInputControl_GridBase::DeleteSelectedCells));
+    connect(btnDeleteRow, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnDeleteRowClick));
+    connect(btnClear, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnClearClick));
+    connect(btnCopy, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnCopyClick));
     Grid1->setCurrentIndex(FModel->index(0, TSumGridModel::colName));
 }
 

@@ -11,9 +11,12 @@
 void RegisterKiblet_001()
 {
     TKibletInterfaceFactory::RegisterClass(QStringLiteral("TShell_001_Sum"), [] { return new TShell_001_Sum; });
-    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum1"), [](QWidget* parent) { return new TFormSum1(parent); });
-    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum2"), [](QWidget* parent) { return new TFormSum2(parent); });
-    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum3"), [](QWidget* parent) { return new TFormSum3(parent); });
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum1"),
+                                      [](QWidget* parent) { return new TFormSum1(parent); });
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum2"),
+                                      [](QWidget* parent) { return new TFormSum2(parent); });
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum3"),
+                                      [](QWidget* parent) { return new TFormSum3(parent); });
 }
 
 void CreateKibletObjects_001()

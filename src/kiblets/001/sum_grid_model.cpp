@@ -44,7 +44,6 @@ TSumGridModel::TSumGridModel(int AKind, QObject* AParent) : QAbstractTableModel(
         FCaptions = {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("数值")};
         FFieldNames = {QString(), QStringLiteral("Name"), QStringLiteral("Value")};
     }
-    FCells.fill(QStringList(), 0);
     GrowDataRows(kFirstDataRows);
 }
 
@@ -318,7 +317,8 @@ QString TSumGridModel::GetCopyText(const QString& ATotalText) const
     const int last = int(FCaptions.size()) - 1;
     widths[last] = qMax(widths[last], TxAlignString::GetAnsiLength(ATotalText));
     const auto line = [&](const QString& AFirst, const QStringList& ACells) {
-        QString text = TxAlignString::AlignLeft(AFirst, 5) + gap + TxAlignString::AlignLeft(ACells.at(colName), nameWidth);
+        QString text = TxAlignString::AlignLeft(AFirst, 5) + gap
+                       + TxAlignString::AlignLeft(ACells.at(colName), nameWidth);
         for (int c = colName + 1; c < FCaptions.size(); ++c)
             text += gap + TxAlignString::AlignRight(ACells.at(c), widths[c]);
         return text;
