@@ -64,3 +64,29 @@ QString TxNumberString::ToThousandsString4_2(const QString& s)
         return s;
     return SeparateByLen_FromRight(s, 4, QStringLiteral(","));
 }
+
+QString TxNumberString::ToThousandsString_Yi_Wan(const QString& s, const QString& yiSuffix, const QString& wanSuffix)
+{
+    QString text = TrimBlanks(s);
+    text.remove(QLatin1Char(','));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const int point = int(text.indexOf(QLatin1Char('.')));
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
+
+    QStringList groups;  // from the right
+    for (int end = int(whole.size()); end > 0; end -= 4)
+        groups.append(whole.mid(qMax(0, end - 4), end - qMax(0, end - 4)));
+    if (groups.size() >= 3)
+        groups[2] += yiSuffix;
+    if (groups.size() >= 2)
+        groups[1] += wanSuffix;
+    QString result;
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+        result += *it;
+    if (!decimals.isEmpty())
+        result += QLatin1Char('.') + decimals;
+    return negative ? QLatin1Char('-') + result : result;
+}

@@ -1,0 +1,81 @@
+#include "kiblets/001/dm_001_sum.h"
+
+#include "host/globals.h"
+#include "host/kiblet_config.h"
+#include "host/main_form_instance.h"
+#include "host/site_links.h"
+#include "host/var_man.h"
+#include "kiblets/001/form_sum_history.h"
+#include "platform/tx_win.h"
+#include "views/procedure_messages.h"
+
+#include <QAction>
+#include <QMenu>
+
+TDm001Sum* Dm001Sum = nullptr;
+
+namespace {
+bool GOwnedHere = false;
+}
+
+TDm001Sum::TDm001Sum(QObject* AParent) : QObject(AParent)
+{
+    setObjectName(QStringLiteral("Dm001Sum"));
+    PopupMenu_LeftTree = new QMenu;
+    PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
+
+    QMenu* history = PopupMenu_LeftTree->addMenu(QStringLiteral("历史记录"));
+    menuHistoryFolder = history->menuAction();
+    menuHistoryFolder->setObjectName(QStringLiteral("menuHistoryFolder"));
+    menuHistory = history->addAction(QStringLiteral("历史记录"));
+    menuHistory->setObjectName(QStringLiteral("menuHistory"));
+
+    QMenu* help = PopupMenu_LeftTree->addMenu(QStringLiteral("帮助说明"));
+    menuHelpFolder = help->menuAction();
+    menuHelpFolder->setObjectName(QStringLiteral("menuHelpFolder"));
+    menuDemoData = help->addAction(QStringLiteral("填写演示数据"));
+    menuDemoData->setObjectName(QStringLiteral("menuDemoData"));
+    menuDemoData->setVisible(false);
+    menuHelp = help->addAction(QStringLiteral("使用说明 "));
+    menuHelp->setObjectName(QStringLiteral("menuHelp"));
+
+    connect(menuHistory, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(nullptr, [this] { menuHistoryClick(); }); });
+    connect(menuHelp, &QAction::triggered, this, [this] { TProcedure::Guarded(nullptr, [this] { menuHelpClick(); }); });
+}
+
+TDm001Sum::~TDm001Sum()
+{
+    delete PopupMenu_LeftTree;
+}
+
+void TDm001Sum::menuHistoryClick()
+{
+    TFormSumHistory::UI_Show_AsDialog(MainFormInstance ? MainFormInstance->Form : nullptr);
+}
+
+void TDm001Sum::menuHelpClick()
+{
+    if (SiteLinks && CurrentKiblet)
+        TxWin::Shell_OpenUrl_WithDefaultBrowser(SiteLinks->KibletPageUrl(CurrentKiblet->GetAppID_AppName()));
+}
+
+void CreateSum001Globals()
+{
+    if (Dm001Sum)
+        return;
+    if (VarMan)
+        VarMan->AddObject(new TDm001Sum, Dm001Sum);
+    else
+        Dm001Sum = new TDm001Sum;
+    GOwnedHere = !VarMan;
+}
+
+void FreeSum001Globals()
+{
+    if (!GOwnedHere)
+        return;
+    delete Dm001Sum;
+    Dm001Sum = nullptr;
+    GOwnedHere = false;
+}

@@ -1,0 +1,269 @@
+#include "kiblets/001/frame_input_control_1_memo.h"
+
+#include "kiblets/001/dlg_sum1_sort.h"
+#include "kiblets/001/sum_text_utils.h"
+#include "platform/tx_win.h"
+#include "platform/user_prompt.h"
+#include "util/tx_str.h"
+#include "views/procedure_messages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ToStoredText(const QString& AEditorText)
+{
+    QString text = AEditorText;
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString ToEditorText(const QString& AStoredText)
+{
+    QString text = AStoredText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QFont FixedPitchFont(const QFont& ABase)
+{
+    QFont font = ABase;
+    // Columns of digits line up only in a fixed-pitch face with double-width Chinese.
+    font.setFamilies({QStringLiteral("NSimSun"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei Mono"),
+                      QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(qMax(11, ABase.pointSize() + 2));
+    return font;
+}
+
+} // namespace
+
+TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameInputControl_0_Base(1, 20, AParent)
+{
+    setObjectName(QStringLiteral("FrameInputControl_1_Memo"));
+    btnAlign = AddToolButton(QStringLiteral("btnAlign"), QStringLiteral("对齐"));
+    btnClear = AddToolButton(QStringLiteral("btnClear"), QStringLiteral("清空"));
+    btnCopy = AddToolButton(QStringLiteral("btnCopy"), QStringLiteral("复制"));
+    btnMore = AddToolButton(QStringLiteral("btnMore"), QStringLiteral("更多"));
+    btnDemo = AddToolButton(QStringLiteral("btnDemo"), QStringLiteral("填写演示数据"));
+
+    auto* editor = new QWidget(layoutClient);
+    auto* layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    lblCaption = new QLabel(QStringLiteral("一行一个数据，自动累加求和"), editor);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    Memo1 = new QPlainTextEdit(editor);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFont(FixedPitchFont(Memo1->font()));
+    layout->addWidget(lblCaption);
+    layout->addWidget(Memo1, 1);
+    SetEditor(editor);
+
+    PopupMenuMore = new QMenu(this);
+    PopupMenuMore->setObjectName(QStringLiteral("PopupMenuMore"));
+    const struct {
+        const char* Name;
+        const char* Caption;
+        int N;
+    } groups[] = {{"popGroup2", "分组（2行一组）", 2},  {"popGroup3", "分组（3行一组）", 3},
+                  {"popGroup4", "分组（4行一组）", 4},  {"popGroup5", "分组（5行一组）", 5},
+                  {"popGroup10", "分组（10行一组）", 10}, {"popGroup0", "不分组", 0}};
+    for (const auto& g : groups) {
+        QAction* a = PopupMenuMore->addAction(QString::fromUtf8(g.Caption));
+        a->setObjectName(QLatin1String(g.Name));
+        const int n = g.N;
+        connect(a, &QAction::triggered, this, [this, n] { TProcedure::Guarded(this, [this, n] { GroupBy(n); }); });
+    }
+    PopupMenuMore->addSeparator();
+    auto item = [this](const char* AName, const QString& ACaption, void (TFrameInputControl_1_Memo::*AClick)()) {
+        QAction* a = PopupMenuMore->addAction(ACaption);
+        a->setObjectName(QLatin1String(AName));
+        connect(a, &QAction::triggered, this,
+                [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
+    };
+    item("popAlignLeft", QStringLiteral("左对齐"), &TFrameInputControl_1_Memo::AlignLeft);
+    item("popAlignRight", QStringLiteral("右对齐"), &TFrameInputControl_1_Memo::AlignRight);
+    PopupMenuMore->addSeparator();
+    QAction* asc = PopupMenuMore->addAction(QStringLiteral("排序（从小到大）"));
+    asc->setObjectName(QStringLiteral("popSortAsc"));
+    connect(asc, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { SortBy(true); }); });
+    QAction* desc = PopupMenuMore->addAction(QStringLiteral("排序（从大到小）"));
+    desc->setObjectName(QStringLiteral("popSortDesc"));
+    connect(desc, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { SortBy(false); }); });
+
+    auto click = [this](QToolButton* AButton, void (TFrameInputControl_1_Memo::*AClick)()) {
+        connect(AButton, &QToolButton::clicked, this,
+                [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
+    };
+    click(btnAlign, &TFrameInputControl_1_Memo::btnAlignClick);
+    click(btnClear, &TFrameInputControl_1_Memo::btnClearClick);
+    click(btnCopy, &TFrameInputControl_1_Memo::btnCopyClick);
+    click(btnMore, &TFrameInputControl_1_Memo::btnMoreClick);
+    click(btnDemo, &TFrameInputControl_1_Memo::btnDemoClick);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { RestartTimer(); });
+}
+
+bool TFrameInputControl_1_Memo::DoSum()
+{
+    FStat.Stat_ByMemoText(Memo1->toPlainText());
+    FSumResult.Reset();
+    FSumResult.NumberCount = FStat.GetNumberCount();
+    FSumResult.SumValue = FStat.GetSumValue();
+    FSumResult.SumQty = FSumResult.NumberCount;
+    if (FStat.GetIsExistError()) {
+        FSumResult.IsSuccess = false;
+        FSumResult.ErrorRows = FStat.FErrorList.GetLineIndexs();
+    }
+    return FSumResult.IsSuccess;
+}
+
+void TFrameInputControl_1_Memo::AfterDisplay()
+{
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, FSumResult.IsSuccess ? Qt::black : Qt::red);
+    Memo1->setPalette(palette);
+    if (!FSumResult.IsSuccess)
+        TProcedure::ShowHintText(Memo1, QStringLiteral("第%1行发现无效数字！").arg(FSumResult.ErrorRows), 1500,
+                                 MsgFlags::IconWarning);
+}
+
+QString TFrameInputControl_1_Memo::GetInputValuesText() const
+{
+    return ToStoredText(Memo1->toPlainText());
+}
+
+void TFrameInputControl_1_Memo::SetInputValuesText(const QString& AText)
+{
+    Memo1->setPlainText(ToEditorText(AText));
+}
+
+QString TFrameInputControl_1_Memo::GetInputValuesDesc() const
+{
+    QStringList parts;
+    for (QString line : TxStr::SplitLines(Memo1->toPlainText())) {
+        line.remove(QLatin1Char('?'));
+        line = xTrim(line);
+        if (!line.isEmpty())
+            parts << line;
+    }
+    return parts.join(QStringLiteral("，")).left(200);
+}
+
+bool TFrameInputControl_1_Memo::Check_IsEmpty()
+{
+    if (!xTrim(Memo1->toPlainText()).isEmpty())
+        return false;
+    TProcedure::MsgBox(this, QStringLiteral("内容为空，不能保存！"), MsgFlags::IconStop, QStringLiteral("保存"));
+    return true;
+}
+
+void TFrameInputControl_1_Memo::FocusEditor()
+{
+    Memo1->setFocus();
+}
+
+void TFrameInputControl_1_Memo::HideButtonsForReview()
+{
+    TFrameInputControl_0_Base::HideButtonsForReview();
+    btnClear->hide();
+    btnDemo->hide();
+}
+
+bool TFrameInputControl_1_Memo::ReplaceMemoText(const QString& AText)
+{
+    if (AText == Memo1->toPlainText())
+        return false;
+    // One edit step, so Ctrl+Z brings the former text back.
+    QTextCursor cursor(Memo1->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(AText);
+    cursor.endEditBlock();
+    return true;
+}
+
+void TFrameInputControl_1_Memo::btnAlignClick()
+{
+    ReplaceMemoText(TMyUtils::GetText_AlignToggle(Memo1->toPlainText()));
+    Memo1->moveCursor(QTextCursor::Start);
+}
+
+void TFrameInputControl_1_Memo::btnClearClick()
+{
+    ReplaceMemoText(QString());
+    Memo1->setFocus();
+    TProcedure::ShowHintText(Memo1, QStringLiteral("已经清空！"));
+}
+
+void TFrameInputControl_1_Memo::btnCopyClick()
+{
+    if (Memo1->toPlainText().isEmpty())
+        return;
+    Memo1->selectAll();
+    Memo1->copy();
+    TProcedure::ShowHintText(Memo1, QStringLiteral("成功复制到剪贴板！"));
+}
+
+void TFrameInputControl_1_Memo::btnMoreClick()
+{
+    TProcedure::PopupUnderControl(PopupMenuMore, btnMore);
+}
+
+void TFrameInputControl_1_Memo::GroupBy(int N)
+{
+    ReplaceMemoText(TMyUtils::GetText_GroupN(Memo1->toPlainText(), N));
+}
+
+void TFrameInputControl_1_Memo::AlignLeft()
+{
+    ReplaceMemoText(TMyUtils::GetText_AlignLeft(Memo1->toPlainText()));
+}
+
+void TFrameInputControl_1_Memo::AlignRight()
+{
+    ReplaceMemoText(TMyUtils::GetText_AlignRight(Memo1->toPlainText()));
+}
+
+void TFrameInputControl_1_Memo::SortBy(bool AAscending)
+{
+    QString sorted;
+    if (TDlgSum1Sort::UI_Show(this, Memo1->toPlainText(), AAscending, sorted))
+        ReplaceMemoText(sorted);
+}
+
+void TFrameInputControl_1_Memo::btnDemoClick()
+{
+    if (!xTrim(Memo1->toPlainText()).isEmpty()
+        && TProcedure::MsgBox(this, QStringLiteral("清空当前内容，填写示范数据？"), MsgFlags::YesNo | MsgFlags::IconQuestion)
+               != MsgAnswer::Yes)
+        return;
+    ReplaceMemoText(QString());
+    CalcAndDisplay();
+    // The sum builds up line by line where the user can watch it; keys and clicks wait.
+    QPointer<TFrameInputControl_1_Memo> self(this);
+    TxWin::Delayms_ExcludeUserInput(200);
+    if (!self)
+        return;
+    Memo1->setFocus();
+    for (int i = 1; i <= 9; ++i) {
+        QTextCursor cursor = Memo1->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText((i > 1 ? QStringLiteral("\n") : QString()) + QString::number(i * 100));
+        Memo1->setTextCursor(cursor);
+        Memo1->repaint();
+        TxWin::Delayms_ExcludeUserInput(100);
+        if (!self)
+            return;
+    }
+}

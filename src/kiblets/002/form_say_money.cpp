@@ -1,0 +1,123 @@
+#include "kiblets/002/form_say_money.h"
+
+#include "host/globals.h"
+#include "host/layout_utils.h"
+#include "host/options.h"
+#include "host/site_links.h"
+#include "views/procedure_messages.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TFormSayMoney::TFormSayMoney(QWidget* AParent) : TBaseChildForm(AParent)
+{
+    setObjectName(QStringLiteral("FormSayMoney"));
+    FormCreate();
+}
+
+TFormSayMoney::~TFormSayMoney()
+{
+    if (Options) {
+        // Only an amount that reads back as one; a half-typed text keeps the former value.
+        if (TSayMoneyConverter::IsValidAsTyped(EditAmount->text()))
+            Options->SayMoney->LastNumber = EditAmount->text();
+        Options->SayMoney->IsGroupByComma = chkGroupByComma->isChecked();
+    }
+}
+
+void TFormSayMoney::FormCreate()
+{
+    FCurrencies.InitList();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    pnlToolbar = new QFrame(this);
+    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    new QHBoxLayout(pnlToolbar);
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
+    TLayoutUtils::SetToolBarAsMaster(pnlToolbar);
+    root->addWidget(pnlToolbar);
+
+    auto* pnlAmount = new QWidget(this);
+    pnlAmount->setObjectName(QStringLiteral("pnlAmount"));
+    auto* grid = new QGridLayout(pnlAmount);
+    grid->setContentsMargins(12, 10, 12, 6);
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(new QLabel(QStringLiteral("小写金额"), pnlAmount), 0, 0);
+    EditAmount = new QLineEdit(pnlAmount);
+    EditAmount->setObjectName(QStringLiteral("EditAmount"));
+    QFont big = EditAmount->font();
+    big.setPointSize(big.pointSize() + 4);
+    EditAmount->setFont(big);
+    grid->addWidget(EditAmount, 0, 1);
+    chkGroupByComma = new QCheckBox(QStringLiteral("英文大写金额用逗号分隔千位"), pnlAmount);
+    chkGroupByComma->setObjectName(QStringLiteral("chkGroupByComma"));
+    grid->addWidget(chkGroupByComma, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("中文大写"), pnlAmount), 1, 0);
+    EditChinese = new QLineEdit(pnlAmount);
+    EditChinese->setObjectName(QStringLiteral("EditChinese"));
+    EditChinese->setReadOnly(true);
+    EditChinese->setFont(big);
+    grid->addWidget(EditChinese, 1, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    root->addWidget(pnlAmount);
+
+    auto* englishCaption = new QLabel(QStringLiteral("英文大写"), this);
+    englishCaption->setContentsMargins(12, 4, 12, 2);
+    root->addWidget(englishCaption);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    root->addWidget(Memo1, 1);
+
+    pnlNotice = new QFrame(this);
+    pnlNotice->setObjectName(QStringLiteral("pnlNotice"));
+    new QHBoxLayout(pnlNotice);
+    lblNotice = new QLabel(pnlNotice);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->hide();
+    pnlNotice->layout()->addWidget(lblNotice);
+    root->addWidget(pnlNotice);
+
+    if (Options) {
+        if (TSayMoneyConverter::IsValidAsTyped(Options->SayMoney->LastNumber))
+            EditAmount->setText(Options->SayMoney->LastNumber);
+        chkGroupByComma->setChecked(Options->SayMoney->IsGroupByComma);
+    } else {
+        chkGroupByComma->setChecked(true);
+    }
+
+    // Typed changes only (the user's keys, pastes, undo): setting the text in code converts nothing.
+    connect(EditAmount, &QLineEdit::textEdited, this, [this] { TProcedure::Guarded(this, [this] { DoConvert(); }); });
+    connect(chkGroupByComma, &QCheckBox::clicked, this, [this] { TProcedure::Guarded(this, [this] { DoConvert(); }); });
+    EditAmount->setFocus();
+}
+
+void TFormSayMoney::FormActivate()
+{
+    EditAmount->setFocus();
+    DoConvert();
+}
+
+void TFormSayMoney::DoConvert()
+{
+    const TSayMoneyResult result = TSayMoneyConverter::Convert(
+        EditAmount->text(), FCurrencies, chkGroupByComma->isChecked(),
+        SiteLinks ? SiteLinks->GetCompanyWebsiteWithSlash() : QString());
+    if (result.Valid)
+        EditChinese->setText(result.Chinese);
+    Memo1->setPlainText(result.MemoLines.join(QLatin1Char('\n')));
+    Memo1->moveCursor(QTextCursor::Start);
+}
