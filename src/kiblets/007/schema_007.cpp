@@ -9,6 +9,9 @@ TKibletSchema T007DatabaseUpdate::Schema()
                           QStringLiteral("t_007_Article")};
     schema.Steps = {
         {1, QStringLiteral("SQL_007_001")},
+        // The text generation the search index is checked against: raised by every insert,
+        // delete and change of a note's title or content.
+        {2, QStringLiteral("SQL_007_002")},
     };
     return schema;
 }
