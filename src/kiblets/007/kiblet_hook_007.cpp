@@ -1,5 +1,6 @@
 #include "kiblets/007/kiblet_hook_007.h"
 
+#include "data/any_db.h"
 #include "host/app_paths.h"
 #include "host/frame_status_bar.h"
 #include "host/globals.h"
@@ -27,5 +28,5 @@ void TKibletInterface_007_Quillet::InitGlobalData()
                 bar->Display_Middle(AText);
         });
     }
-    NoteSearch->Start(AnyDB, T007NoteSearch::IndexPathFor(App->fdbFilePath));
+    NoteSearch->Start(AnyDB, AnyDB->ConnectParams(), T007NoteSearch::IndexPathFor(App->fdbFilePath));
 }

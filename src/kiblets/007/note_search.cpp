@@ -1,6 +1,7 @@
 #include "kiblets/007/note_search.h"
 
 #include "data/any_db.h"
+#include "kiblets/007/schema_007.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,10 +59,12 @@ void T007NoteSearch::NoteChanged(int AArticleID)
         NoteSearch->NoteWritten(AArticleID);
 }
 
-void T007NoteSearch::Start(TAnyDB_Firedac_Firebird* ADatabase, const QString& AIndexPath)
+void T007NoteSearch::Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectParams& AParams,
+                           const QString& AIndexPath)
 {
     StopJob();
     FDatabase = ADatabase;
+    FParams = AParams;
     FPath = AIndexPath;
     FIndex.reset();
     FPending.clear();
@@ -87,7 +90,7 @@ void T007NoteSearch::StartJob(bool ARebuild)
     FState = ARebuild ? TState::Building : TState::Checking;
     const quint64 job = ++FJob;
     FStop = std::make_shared<std::atomic<bool>>(false);
-    const TFbConnectParams params = FDatabase->ConnectParams();
+    const TFbConnectParams params = FParams;
     const QString path = FPath;
     const auto stop = FStop;
     QThread* gui = thread();
@@ -101,10 +104,18 @@ void T007NoteSearch::StartJob(bool ARebuild)
         TFbConnection db;
         QVariant generation;
         TFbRows signature;
-        if (!db.Attach(params) || !db.SelectScalar(kGenerationSql, {}, generation)
+        bool counting = false;
+        TDbError triggerError;
+        const bool attached = db.Attach(params);
+        if (attached)
+            T007DatabaseUpdate::HasTextTrigger(&db, counting, triggerError);
+        if (attached && !triggerError.IsError() && !counting) {
+            // Without the trigger no write would move the generation: the index could not follow.
+            result->Error = QStringLiteral("the note text trigger is missing or inactive");
+        } else if (!attached || triggerError.IsError() || !db.SelectScalar(kGenerationSql, {}, generation)
             || !db.Select(QStringLiteral("select count(*), max(ArticleID) from t_007_Article"), {}, signature)
             || signature.Rows.isEmpty()) {
-            result->Error = db.LastError();
+            result->Error = triggerError.IsError() ? triggerError.Text : db.LastError();
         } else {
             const int count = signature.Rows.at(0).at(0).toInt();
             const int maxID = signature.Rows.at(0).at(1).toInt();

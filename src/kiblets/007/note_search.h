@@ -41,8 +41,9 @@ public:
     // The index's file for a database file: beside it, never in the backup folders.
     static QString IndexPathFor(const QString& ADatabasePath);
 
-    // Starts checking (and when needed building) the index for the database ADatabase is open on.
-    void Start(TAnyDB_Firedac_Firebird* ADatabase, const QString& AIndexPath);
+    // Starts checking (and when needed building) the index for the database ADatabase is open on;
+    // the thread attaches with AParams (the program's own connection parameters).
+    void Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectParams& AParams, const QString& AIndexPath);
     TState State() const { return FState; }
     bool IsReady() const { return FState == TState::Ready; }
     // Last failure of the index (shown nowhere but the status bar and the log).
@@ -76,6 +77,7 @@ private:
     bool ApplyNote(int AArticleID, qint64 AGeneration);
 
     TAnyDB_Firedac_Firebird* FDatabase = nullptr;
+    TFbConnectParams FParams;
     QString FPath;
     TState FState = TState::Off;
     QString FLastError;

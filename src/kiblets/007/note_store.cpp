@@ -158,11 +158,14 @@ TAnyDB_Firedac T007NoteStore::List_ByIDs(const std::vector<int>& AFound, const s
             }
             const QString n = QString::number(part++);
             terms << QStringLiteral("(ArticleID between :Low%1 and :High%1 and bin_and(ascii_val(substring("
-                                    "cast(:Map%1 as varchar(30000) character set octets) from (ArticleID - :Low%1) / 6 + 1 "
-                                    "for 1)) - 64, bin_shl(1, mod(ArticleID - :Low%1, 6))) <> 0)")
+                                    "cast(:Map%1 as varchar(30000) character set octets) from "
+                                    "(ArticleID - cast(:Base%1 as integer)) / 6 + 1 for 1)) - 64, "
+                                    "bin_shl(1, mod(ArticleID - cast(:Shift%1 as integer), 6))) <> 0)")
                          .arg(n);
             db.AddWhereParam(QStringLiteral("Low") + n, low);
             db.AddWhereParam(QStringLiteral("High") + n, high);
+            db.AddWhereParam(QStringLiteral("Base") + n, low);
+            db.AddWhereParam(QStringLiteral("Shift") + n, low);
             db.AddWhereParam(QStringLiteral("Map") + n, map);
         }
     }
