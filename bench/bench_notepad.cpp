@@ -246,7 +246,10 @@ bool RunOne(int ANotes)
         std::printf("%-38s %8d   resident %.1f MB (+%.1f MB for the form and its first list)\n", "memory", ANotes,
                     rss / 1024.0, (rss - rssBefore) / 1024.0);
 
-        // The search index: a first build in the background, then searches through it.
+        // The search index: a first build in the background, then searches through it. The peak
+        // memory counts from here (writing 5 to clear_refs resets it).
+        if (QFile refs(QStringLiteral("/proc/self/clear_refs")); refs.open(QIODevice::WriteOnly))
+            refs.write("5");
         QFile::remove(T007NoteSearch::IndexPathFor(params.DatabasePath));
         const QString indexPath = T007NoteSearch::IndexPathFor(params.DatabasePath);
         QElapsedTimer build;

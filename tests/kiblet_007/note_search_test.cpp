@@ -261,6 +261,25 @@ TEST_F(NoteSearchTest, IndexThatCannotBeWrittenNeverFailsASave)
     EXPECT_EQ(Listed(T007NoteStore(&FDatabase).List_Search(QStringLiteral("zzzq"))), QList<int>{12});
 }
 
+TEST_F(NoteSearchTest, SearchListSearchesAgainWhenRefreshed)
+{
+    StartIndex();
+    StartForm();
+    const QString key = QStringLiteral("标题专用");
+    ASSERT_TRUE(Grid->LoadRecords_ByKey(key));
+    const QList<int> before = ListedIDs();
+    EXPECT_EQ(before, Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
+    EXPECT_TRUE(List()->SQL().contains(QStringLiteral("ArticleID in"))) << "not answered by the index";
+    // A note that now holds the key joins the list on refresh, as with the statement.
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(2, QStringLiteral("Title"), key, Day0));
+    ASSERT_TRUE(Grid->RefreshAllRecords_Manual());
+    EXPECT_TRUE(ListedIDs().contains(2));
+    EXPECT_EQ(ListedIDs(), Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
+    // Another list forgets the search.
+    ASSERT_TRUE(Grid->LoadRecords_All());
+    EXPECT_TRUE(Grid->SearchKey().isEmpty());
+}
+
 TEST_F(NoteSearchTest, ManyScatteredNotesAreListedByBitMap)
 {
     Db().StartTransaction();

@@ -199,6 +199,17 @@ void T007NoteSearch::StartJob(bool ARebuild)
     FThread->start(QThread::LowPriority);
 }
 
+void T007NoteSearch::Stop()
+{
+    if (!FThread)
+        return;
+    StopJob();
+    ++FJob;
+    FPending.clear();
+    if (FState == TState::Checking || FState == TState::Building)
+        FState = TState::Off;
+}
+
 void T007NoteSearch::StopJob()
 {
     if (!FThread)

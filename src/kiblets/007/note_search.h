@@ -44,6 +44,9 @@ public:
     // Starts checking (and when needed building) the index for the database ADatabase is open on;
     // the thread attaches with AParams (the program's own connection parameters).
     void Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectParams& AParams, const QString& AIndexPath);
+    // Ends a check or build that is running (the program is closing: backups copy the database
+    // next, with no other attachment reading it). A ready index stays usable.
+    void Stop();
     TState State() const { return FState; }
     bool IsReady() const { return FState == TState::Ready; }
     // Last failure of the index (shown nowhere but the status bar and the log).

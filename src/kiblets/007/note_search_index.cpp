@@ -201,6 +201,8 @@ bool T007NoteSearchIndex::Append(quint8 AKind, quint8 AFlags, int AArticleID, co
         FBroken = true;
         return false;
     }
+    if (AKind == kKindRemoved || (AKind == kKindNote && !FById.contains(AArticleID)))
+        FSortedIDsValid = false;
     if (AKind == kKindNote || AKind == kKindRemoved)
         Forget(AArticleID);
     if (AKind == kKindNote) {
@@ -265,14 +267,17 @@ int T007NoteSearchIndex::MaxArticleID() const
     return result;
 }
 
-std::vector<int> T007NoteSearchIndex::ArticleIDs() const
+const std::vector<int>& T007NoteSearchIndex::ArticleIDs() const
 {
-    std::vector<int> ids;
-    ids.reserve(FById.size());
-    for (auto it = FById.constBegin(); it != FById.constEnd(); ++it)
-        ids.push_back(it.key());
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    if (!FSortedIDsValid) {
+        FSortedIDs.clear();
+        FSortedIDs.reserve(FById.size());
+        for (auto it = FById.constBegin(); it != FById.constEnd(); ++it)
+            FSortedIDs.push_back(it.key());
+        std::sort(FSortedIDs.begin(), FSortedIDs.end());
+        FSortedIDsValid = true;
+    }
+    return FSortedIDs;
 }
 
 std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::CompactInto(const QString& APath, QString* AError) const

@@ -64,7 +64,7 @@ public:
     // Bytes of records that later ones replaced.
     qint64 ReplacedBytes() const { return FFileSize - FLiveBytes - kHeaderSize; }
     // Every note's identifier, ascending.
-    std::vector<int> ArticleIDs() const;
+    const std::vector<int>& ArticleIDs() const;
 
     // ---- searching ----
     // The notes whose folded title matches ATitlePattern or whose folded content matches
@@ -101,4 +101,6 @@ private:
     std::vector<TEntry> FEntries;   // in file order, replaced ones with ArticleID 0
     size_t FDeadEntries = 0;
     QHash<int, size_t> FById;
+    mutable std::vector<int> FSortedIDs;   // ArticleIDs(), made again after notes came or went
+    mutable bool FSortedIDsValid = false;
 };
