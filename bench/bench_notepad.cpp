@@ -15,6 +15,8 @@
 #include "host/var_man.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
+#include "kiblets/007/note_search.h"
+#include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_globals.h"
 #include "kiblets/007/quillet_main_form.h"
 #include "kiblets/007/schema_007.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
@@ -38,16 +41,22 @@ namespace {
 constexpr int kGroups = 50;
 const QString kMarker = QStringLiteral("蓝鲸计划");
 
-long ResidentKb()
+long StatusKb(const char* AKey)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key(AKey);
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long ResidentKb()
+{
+    return StatusKb("VmRSS:");
 }
 
 double TimeMs(const std::function<void()>& AWork)
@@ -236,6 +245,56 @@ bool RunOne(int ANotes)
             bareSave);
         std::printf("%-38s %8d   resident %.1f MB (+%.1f MB for the form and its first list)\n", "memory", ANotes,
                     rss / 1024.0, (rss - rssBefore) / 1024.0);
+
+        // The search index: a first build in the background, then searches through it. The peak
+        // memory counts from here (writing 5 to clear_refs resets it).
+        if (QFile refs(QStringLiteral("/proc/self/clear_refs")); refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+        QFile::remove(T007NoteSearch::IndexPathFor(params.DatabasePath));
+        const QString indexPath = T007NoteSearch::IndexPathFor(params.DatabasePath);
+        QElapsedTimer build;
+        build.start();
+        NoteSearch->Start(&anyDB, params, indexPath);
+        WaitFor([] { return NoteSearch->State() != T007NoteSearch::TState::Building
+                            && NoteSearch->State() != T007NoteSearch::TState::Checking; });
+        while (NoteSearch->State() == T007NoteSearch::TState::Building && build.elapsed() < 600000)
+            WaitFor([] { return NoteSearch->State() != T007NoteSearch::TState::Building; });
+        const double buildSeconds = build.elapsed() / 1000.0;
+        std::printf("%-38s %8d   %s in %.1f s, %.1f MB on disk\n", "search index first build", ANotes,
+                    NoteSearch->IsReady() ? "built" : "FAILED", buildSeconds,
+                    QFileInfo(indexPath).size() / 1048576.0);
+        const struct {
+            const char* Label;
+            QString Phrase;
+        } phrases[] = {
+            {"phrase in 1% of the notes", kMarker},
+            {"one Chinese character, 1% of the notes", QStringLiteral("鲸")},
+            {"one Chinese character, every note", QStringLiteral("条")},
+            {"absent phrase", QStringLiteral("虎鲸迁徙")},
+        };
+        for (const auto& p : phrases) {
+            // The index's answer alone, the list the user sees (answer and rows), the statement.
+            std::vector<int> found, all;
+            const double lookup = TimeMs([&] {
+                TAnyDB_Firedac statement = T007NoteStore(&anyDB).List_ByKey(p.Phrase);
+                NoteSearch->Find(statement, found, all);
+            });
+            const double shown = TimeMs([&] { grid->LoadRecords_ByKey(p.Phrase); });
+            const int rows = grid->QueryArticle->RecordCount();
+            const double bare = TimeMs([&] {
+                BareCount(db,
+                          listColumns + QStringLiteral("where 1=1 and ((Upper(Title) Like :Key0) or (Upper(Content) Like "
+                                                       ":Key1)) order by ArticleID"),
+                          TFbParams{{QStringLiteral("Key0"), QStringLiteral("%") + p.Phrase + u'%'},
+                                    {QStringLiteral("Key1"), QStringLiteral("%") + p.Phrase + u'%'}});
+            });
+            std::snprintf(label, sizeof label, "search: %s (%d)", p.Label, rows);
+            std::printf("%-50s %8d   index %7.1f ms   list shown %8.1f ms   statement %8.1f ms\n", label, ANotes,
+                        lookup, shown, bare);
+        }
+        std::printf("%-38s %8d   resident %.1f MB now, peak %.1f MB\n", "memory with the index", ANotes,
+                    ResidentKb() / 1024.0, StatusKb("VmHWM:") / 1024.0);
+        NoteSearch->Start(nullptr, {}, QString());
     }
 
     delete VarMan;

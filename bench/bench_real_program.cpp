@@ -360,6 +360,10 @@ public:
             Click(*group);
             t.start();
             r.GroupMs = WaitShownAndIdle(t, [&] { return FProbe.ListRows() == expected; });
+            if (r.GroupMs < 0)
+                std::fprintf(stderr, "group: %d rows listed, %d expected\n", FProbe.ListRows(), expected);
+        } else {
+            std::fprintf(stderr, "group: no tree row \"%s\"\n", qUtf8Printable(kGroupName));
         }
         if (const auto search = FProbe.Centre(QStringLiteral("widget"), QStringLiteral("btnBaseSearch"))) {
             Click(*search);

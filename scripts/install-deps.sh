@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-  libzip-dev zip libsodium-dev
+  libzip-dev zlib1g-dev zip libsodium-dev
   libgtest-dev xvfb xauth xdotool fonts-wqy-microhei
 )
 

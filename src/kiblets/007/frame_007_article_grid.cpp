@@ -9,6 +9,7 @@
 #include "kiblets/007/dlg_007_article.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
@@ -94,6 +95,7 @@ TFrame007ArticleGrid::~TFrame007ArticleGrid()
     // The query outlives this part of the frame; its events must not reach it any more.
     QueryArticle->BeforeScroll = nullptr;
     QueryArticle->BeforeRefresh = nullptr;
+    QueryArticle->BeforeOpen = nullptr;
     QueryArticle->BeforeClose = nullptr;
     QueryArticle->OnCalcFields = nullptr;
 }
@@ -117,7 +119,11 @@ void TFrame007ArticleGrid::BuildParts()
     };
     // Leaving a changed row writes it, whichever way the list leaves it.
     QueryArticle->BeforeScroll = [this](TDataSet*) { SaveBeforeLeaving(); };
-    QueryArticle->BeforeRefresh = [this](TDataSet*) { SaveBeforeLeaving(); };
+    QueryArticle->BeforeRefresh = [this](TDataSet* ds) {
+        SaveBeforeLeaving();
+        RenewSearchListing(ds);
+    };
+    QueryArticle->BeforeOpen = [this](TDataSet* ds) { RenewSearchListing(ds); };
     QueryArticle->BeforeClose = [this](TDataSet*) { SaveBeforeLeaving(); };
 
     DataSetTranslator1 = new TDataSetTranslator(this);
@@ -257,7 +263,8 @@ T007NoteStore TFrame007ArticleGrid::Store() const
     return T007NoteStore(AnyDB);
 }
 
-bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere)
+bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere,
+                                    const QString& ASearchKey)
 {
     const TLastWhere before = FLastWhere;
     ClearLastWhereAndTextColor();
@@ -270,7 +277,10 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
         }
     }
     TDbError error;
-    if (!T007NoteStore::Open(AListing, QueryArticle, &error)) {
+    FOpeningList = true;
+    const bool opened = T007NoteStore::Open(AListing, QueryArticle, &error);
+    FOpeningList = false;
+    if (!opened) {
         if (QueryArticle->Active()) {
             // The open list could not be left; the reason is shown already.
             FLastWhere = before;
@@ -279,6 +289,7 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
         TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取文档列表失败："));
         return false;
     }
+    FSearchKey = ASearchKey;
     if (AGoFirst)
         QueryArticle->First();
     else
@@ -334,7 +345,20 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
     if (key.isEmpty())
         return LoadRecords_All();
     // The search keeps the list open until the new one replaces it; its where-record stays empty.
-    return OpenList(Store().List_ByKey(key), false, false, TLastWhere());
+    return OpenList(Store().List_Search(key), false, false, TLastWhere(), key);
+}
+
+void TFrame007ArticleGrid::RenewSearchListing(TDataSet* ADataSet)
+{
+    if (FSearchKey.isEmpty() || FOpeningList)
+        return;
+    TAnyDB_Firedac listing = Store().List_Search(FSearchKey);
+    ADataSet->SetSQL(listing.SqlText());
+    ADataSet->ClearParams();
+    for (int i = 0; i < listing.Params().GetCount(); ++i) {
+        const TAnyFieldParam* p = listing.Params().Items(i);
+        ADataSet->SetParam(p->ParamName, p->VariantValue);
+    }
 }
 
 void TFrame007ArticleGrid::btnSearchOKClick()
@@ -371,6 +395,7 @@ int TFrame007ArticleGrid::Sub_AddRecord()
         return 0;
     const int group = GetLastWhereGroupID_Or_CurrentGroupID();
     const int id = TDlg007Article_UI::Show_ForAdd(this, group);
+    T007NoteSearch::NoteChanged(id);
     if (id > 0 && !RefreshAllRecords_LocateNew(id) && !QueryArticle->LastError().isEmpty())
         TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
     return id;
@@ -383,8 +408,10 @@ bool TFrame007ArticleGrid::Sub_ModifyRecord()
     // The dialog reads the stored note: what the pane holds is written first so it shows that.
     if (!Sub_SaveCurrentRecord_WithErrorBox())
         return false;
-    if (!TDlg007Article_UI::Show_ForModify(this, GetCurrentArticleID()))
+    const int id = GetCurrentArticleID();
+    if (!TDlg007Article_UI::Show_ForModify(this, id))
         return false;
+    T007NoteSearch::NoteChanged(id);
     RefreshAllRecords_Default();
     return true;
 }
@@ -393,7 +420,11 @@ bool TFrame007ArticleGrid::Sub_DeleteRecord()
 {
     if (!HasRecords())
         return false;
-    return Sub_Base_DeleteCurrentRecord(QStringLiteral("Title"));
+    const int id = GetCurrentArticleID();
+    if (!Sub_Base_DeleteCurrentRecord(QStringLiteral("Title")))
+        return false;
+    T007NoteSearch::NoteChanged(id);
+    return true;
 }
 
 int TFrame007ArticleGrid::CurrentFlag() const
@@ -456,7 +487,10 @@ bool TFrame007ArticleGrid::ShowPropertyDialog()
         return false;
     if (!Sub_SaveCurrentRecord_WithErrorBox())
         return false;
+    const int id = GetCurrentArticleID();
     const bool ok = TDlg007ArticleProperty_UI::Show(this, QueryArticle);
+    // A title changed in the dialog is written with the OK.
+    T007NoteSearch::NoteChanged(id);
     // The dialog may have left a typed title pending in the row: the pane shows the row again.
     RestartScrollTimer();
     return ok;

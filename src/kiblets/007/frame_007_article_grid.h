@@ -78,6 +78,8 @@ public:
     // The same, showing a failure in the error box.
     bool Sub_SaveCurrentRecord_WithErrorBox();
     QString LastSaveError() const { return FLastSaveError; }
+    // The key of the search list on screen, empty when another list is shown.
+    QString SearchKey() const { return FSearchKey; }
     // Asks, then deletes the current note; false when the list is empty, the user said No or
     // the delete failed.
     bool Sub_DeleteRecord();
@@ -116,9 +118,14 @@ private:
     void ShowSaveError(const QString& AFirstLine = QString());
     // The shared steps of the listing operations.
     T007NoteStore Store() const;
-    bool OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere);
+    bool OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere,
+                  const QString& ASearchKey = QString());
+    // A search list opened again (refresh, reopen) searches again, as its statement would.
+    void RenewSearchListing(TDataSet* ADataSet);
     bool IsCurrentArticle(int AArticleID) const;
 
     QString FLastSaveError;
     bool FSaveErrorQueued = false;
+    QString FSearchKey;   // the key of the search on screen; empty for other lists
+    bool FOpeningList = false;
 };

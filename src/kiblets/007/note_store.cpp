@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "kiblets/007/article.h"
+#include "kiblets/007/note_search.h"
+#include "kiblets/007/note_search_text.h"
 #include "views/group_store.h"
 
 namespace {
@@ -79,10 +81,106 @@ TAnyDB_Firedac T007NoteStore::List_ByKey(const QString& AKey) const
     db.SetSqlNewLine(QStringLiteral("Select * from t_007_Article"));
     db.SetSqlNewLine(QStringLiteral("where 1=1"));
     db.AddSQLText_And_Likes(QStringLiteral("Title,Content,,"), AKey.trimmed());
+    // The database's Upper() folds every script's letters; the key is folded the same way, so
+    // "é" finds "É" as "a" finds "A".
+    for (const char* name : {"Key0", "Key1"}) {
+        if (TAnyFieldParam* p = db.Params().FindWhereParam(QLatin1String(name)))
+            p->VariantValue = TxNoteSearchText::Fold(p->VariantValue.toString());
+    }
     if (TAnyFieldParam* title = db.Params().FindWhereParam(QStringLiteral("Key0")))
         title->VariantValue = FitLikeValueToColumn(title->VariantValue.toString(), TEntity_007_Article::TitleMaxLength);
     db.AddSqlText(kOrderByID);
     return db;
+}
+
+TAnyDB_Firedac T007NoteStore::List_ByIDs(const std::vector<int>& AFound, const std::vector<int>& AAllArticleIDs) const
+{
+    TAnyDB_Firedac db = Statement();
+    db.SetSqlNewLine(QStringLiteral("Select * from t_007_Article"));
+    if (AFound.empty()) {
+        db.SetSqlNewLine(QStringLiteral("where 1=2"));
+        db.AddSqlText(kOrderByID);
+        return db;
+    }
+    db.SetSqlNewLine(QStringLiteral("where 1=1"));
+    // Runs of notes that follow one another among all notes.
+    struct TRun {
+        int First, Last;
+    };
+    std::vector<TRun> runs;
+    size_t at = 0;
+    for (const int id : AFound) {
+        while (at < AAllArticleIDs.size() && AAllArticleIDs[at] < id)
+            ++at;
+        const bool follows = !runs.empty() && at > 0 && at < AAllArticleIDs.size() && AAllArticleIDs[at] == id
+                             && AAllArticleIDs[at - 1] == runs.back().Last;
+        if (follows)
+            runs.back().Last = id;
+        else
+            runs.push_back({id, id});
+    }
+    constexpr size_t kMaxListedRuns = 2000;
+    QStringList terms;
+    if (runs.size() <= kMaxListedRuns) {
+        // Few runs: the key's index finds each row.
+        QStringList single;
+        auto flush = [&] {
+            if (!single.isEmpty())
+                terms << QStringLiteral("ArticleID in (%1)").arg(single.join(u','));
+            single.clear();
+        };
+        for (const TRun& r : runs) {
+            if (r.First == r.Last) {
+                single << QString::number(r.First);
+                if (single.size() == 1000)   // the engine takes at most 1500 values in one list
+                    flush();
+            } else {
+                terms << QStringLiteral("ArticleID between %1 and %2").arg(r.First).arg(r.Last);
+            }
+        }
+        flush();
+    } else {
+        // Many scattered notes: a bit per identifier, six to a character ("@" + bits), read by
+        // the statement for every row in the span; no note content is read.
+        constexpr int kIDsPerMap = 30000 * 6;
+        size_t i = 0;
+        int part = 0;
+        while (i < AFound.size()) {
+            const int low = AFound[i];
+            QByteArray map;
+            int high = low;
+            for (; i < AFound.size() && AFound[i] - low < kIDsPerMap; ++i) {
+                const int bit = AFound[i] - low;
+                if (map.size() <= bit / 6)
+                    map.append(bit / 6 + 1 - map.size(), '@');
+                map[bit / 6] = static_cast<char>(map.at(bit / 6) | (1 << (bit % 6)));
+                high = AFound[i];
+            }
+            const QString n = QString::number(part++);
+            terms << QStringLiteral("(ArticleID between :Low%1 and :High%1 and bin_and(ascii_val(substring("
+                                    "cast(:Map%1 as varchar(30000) character set octets) from "
+                                    "(ArticleID - cast(:Base%1 as integer)) / 6 + 1 for 1)) - 64, "
+                                    "bin_shl(1, mod(ArticleID - cast(:Shift%1 as integer), 6))) <> 0)")
+                         .arg(n);
+            db.AddWhereParam(QStringLiteral("Low") + n, low);
+            db.AddWhereParam(QStringLiteral("High") + n, high);
+            db.AddWhereParam(QStringLiteral("Base") + n, low);
+            db.AddWhereParam(QStringLiteral("Shift") + n, low);
+            db.AddWhereParam(QStringLiteral("Map") + n, map);
+        }
+    }
+    db.SetSqlNewLine(QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+    db.AddSqlText(kOrderByID);
+    return db;
+}
+
+TAnyDB_Firedac T007NoteStore::List_Search(const QString& AKey) const
+{
+    TAnyDB_Firedac statement = List_ByKey(AKey);
+    std::vector<int> found, all;
+    if (NoteSearch && NoteSearch->Find(statement, found, all))
+        return List_ByIDs(found, all);
+    return statement;
 }
 
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
@@ -172,8 +270,10 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
         AQuery->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(ANow);
     }
     AQuery->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(ANow);
-    if (AQuery->Post())
+    if (AQuery->Post()) {
+        T007NoteSearch::NoteChanged(AQuery->FieldByName(KeyFieldName())->AsInteger());
         return true;
+    }
     Keep(AError, TDbError(TDbErrorKind::Statement,
                           AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError()));
     return false;
@@ -206,8 +306,10 @@ bool T007NoteStore::WriteText(int AArticleID, const QString& AFieldName, const Q
         db.AddInParam(QStringLiteral("Title"), AValue.left(TEntity_007_Article::TitleMaxLength));
     db.AddInParam(QStringLiteral("UpdateDateTime"), ANow);
     const bool ok = db.DoUpdate(TableName(), KeyFieldName(), AArticleID);
-    if (ok && db.LastUpdateRowCount > 0)
+    if (ok && db.LastUpdateRowCount > 0) {
+        T007NoteSearch::NoteChanged(AArticleID);
         return true;
+    }
     Keep(AError, ok ? TDbError(TDbErrorKind::NotFound, QStringLiteral("该文档已经不存在。")) : db.LastError());
     return false;
 }

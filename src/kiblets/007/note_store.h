@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 class T007Article;
 class TAnyDB_Firedac_Firebird;
 class TDataSet;
@@ -31,8 +33,15 @@ public:
     TAnyDB_Firedac List_SortByCreationDateTime() const;
     TAnyDB_Firedac List_SortByUpdateDateTime() const;
     TAnyDB_Firedac List_SortByUpdateDateTime_DESC() const;
-    // Title or content containing the whole key (trimmed, not empty), letters A-Z in either case.
+    // Title or content containing the whole key (trimmed, not empty), letters in either case
+    // (every script's letters, TxNoteSearchText::Fold). The key's parameters Key0 (title) and Key1
+    // (content) are the patterns the search index answers for.
     TAnyDB_Firedac List_ByKey(const QString& AKey) const;
+    // The notes AFound (ascending) as List_ByKey lists them. AAllArticleIDs (ascending, every note
+    // there is) lets runs of found notes become ranges; many scattered notes travel as a bit map.
+    TAnyDB_Firedac List_ByIDs(const std::vector<int>& AFound, const std::vector<int>& AAllArticleIDs) const;
+    // The search: by the search index when it can answer, else by List_ByKey.
+    TAnyDB_Firedac List_Search(const QString& AKey) const;
     // Opens the listing into the query; false with AError when it could not be opened.
     static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 

@@ -4,6 +4,7 @@
 #include "host/var_man.h"
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/note_search.h"
 
 namespace {
 bool GOwnedHere = false;
@@ -25,6 +26,12 @@ void CreateNotepadGlobals()
         else
             Dm007 = new TDm007;
     }
+    if (!NoteSearch) {
+        if (VarMan)
+            VarMan->AddObject(new T007NoteSearch, NoteSearch);
+        else
+            NoteSearch = new T007NoteSearch;
+    }
     GOwnedHere = !VarMan;
 }
 
@@ -32,6 +39,8 @@ void FreeNotepadGlobals()
 {
     if (!GOwnedHere)
         return;
+    delete NoteSearch;
+    NoteSearch = nullptr;
     delete Dm007;
     Dm007 = nullptr;
     delete ArticleFlags;

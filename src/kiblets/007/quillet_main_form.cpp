@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
+#include "kiblets/007/note_search.h"
 #include "kiblets/007/notepad_images.h"
 #include "util/tx_math.h"
 #include "views/data_grid_view.h"
@@ -188,8 +189,12 @@ void TQuilletMainForm::FormActivate()
 
 bool TQuilletMainForm::CloseQuery()
 {
-    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord())
+    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()) {
+        // The index's own connection is gone before the exit backup copies the database.
+        if (NoteSearch)
+            NoteSearch->Stop();
         return true;
+    }
     TProcedure::ShowExceptionBox(frmGrid->LastSaveError(), this,
                                  QStringLiteral("文档保存失败，程序没有关闭，修改的内容仍然保留在编辑框中："));
     return false;

@@ -1,5 +1,26 @@
 #include "kiblets/007/schema_007.h"
 
+#include "data/fb_connection.h"
+
+#include <QtGlobal>
+
+namespace {
+
+const QString kTriggerName = QStringLiteral("T_007_ARTICLE_TEXT");
+
+// The body needs ";" inside, which the script format uses between statements: the trigger is
+// made here, in one statement of its own.
+const QString kCreateTrigger = QStringLiteral(
+    "CREATE TRIGGER T_007_ARTICLE_TEXT FOR T_007_ARTICLE ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
+    "DECLARE VARIABLE NEWGENERATION BIGINT;\n"
+    "BEGIN\n"
+    "  IF (INSERTING OR DELETING OR NEW.TITLE IS DISTINCT FROM OLD.TITLE\n"
+    "      OR NEW.CONTENT IS DISTINCT FROM OLD.CONTENT) THEN\n"
+    "    NEWGENERATION = GEN_ID(G_007_ARTICLE_TEXT, 1);\n"
+    "END");
+
+} // namespace
+
 TKibletSchema T007DatabaseUpdate::Schema()
 {
     TKibletSchema schema;
@@ -9,6 +30,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
                           QStringLiteral("t_007_Article")};
     schema.Steps = {
         {1, QStringLiteral("SQL_007_001")},
+        // The text generation the search index is checked against (its trigger: TextTrigger).
+        {2, QStringLiteral("SQL_007_002")},
     };
     return schema;
 }
@@ -16,5 +39,50 @@ TKibletSchema T007DatabaseUpdate::Schema()
 bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, TDbError& AError)
 {
     TSchemaUpgrader upgrader(AConnection);
-    return upgrader.Run(Schema(), AError).Changed;
+    const TSchemaUpgradeResult result = upgrader.Run(Schema(), AError);
+    if (AError.IsError() || result.ToVersion < 2)
+        return result.Changed;
+    // Without the trigger the notes are all there and only the search index stays unused: a
+    // failure here never stops the program.
+    bool made = false;
+    TDbError triggerError;
+    if (!EnsureTextTrigger(AConnection, made, triggerError))
+        qWarning("%s", qUtf8Printable(triggerError.Text));
+    return result.Changed || made;
+}
+
+bool T007DatabaseUpdate::HasTextTrigger(TFbConnection* AConnection, bool& AActive, TDbError& AError)
+{
+    AActive = false;
+    QVariant inactive;
+    if (!AConnection->SelectScalar(QStringLiteral("select coalesce(rdb$trigger_inactive, 0) from rdb$triggers "
+                                                  "where rdb$trigger_name = :Name"),
+                                   TFbParams{{QStringLiteral("Name"), kTriggerName}}, inactive)) {
+        AError = TDbError(TDbErrorKind::Schema, AConnection->LastError());
+        return false;
+    }
+    AActive = inactive.isValid() && !inactive.isNull() && inactive.toInt() == 0;
+    return inactive.isValid() && !inactive.isNull();
+}
+
+bool T007DatabaseUpdate::EnsureTextTrigger(TFbConnection* AConnection, bool& AMade, TDbError& AError)
+{
+    AMade = false;
+    bool active = false;
+    if (HasTextTrigger(AConnection, active, AError))
+        return true;
+    if (AError.IsError())
+        return false;
+    if (!AConnection->StartTransaction(true)) {
+        AError = TDbError(TDbErrorKind::Schema, AConnection->LastError());
+        return false;
+    }
+    if (AConnection->Execute(kCreateTrigger) < 0 || !AConnection->Commit()) {
+        AError = TDbError(TDbErrorKind::Schema,
+                          QStringLiteral("The trigger %1 cannot be made\n%2").arg(kTriggerName, AConnection->LastError()));
+        AConnection->Rollback();
+        return false;
+    }
+    AMade = true;
+    return true;
 }

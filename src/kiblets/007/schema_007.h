@@ -6,7 +6,8 @@
 class TFbConnection;
 
 // The notepad's tables: group, large-text and article tables with their keys and the four default
-// groups (version 1, "SQL_007_001"). A new version is one more script resource "SQL_007_NNN" and
+// groups (version 1, "SQL_007_001"); the note text generation the search index follows (version 2,
+// "SQL_007_002"). A new version is one more script resource "SQL_007_NNN" and
 // one more step in Schema(); read the rules in schema_upgrade.h first.
 class T007DatabaseUpdate {
 public:
@@ -16,4 +17,10 @@ public:
     // caller then reopens the connection); AError.IsError() when it failed. A database whose
     // article table exists but not its group table is left as it is (it counts as version 1).
     static bool AlterStruct_All(TFbConnection* AConnection, TDbError& AError);
+
+    // The trigger that raises the text generation G_007_ARTICLE_TEXT with every insert, delete
+    // and change of a note's title or content. The search index is used only while it is there
+    // and active. HasTextTrigger answers whether it exists (AActive: and is active).
+    static bool HasTextTrigger(TFbConnection* AConnection, bool& AActive, TDbError& AError);
+    static bool EnsureTextTrigger(TFbConnection* AConnection, bool& AMade, TDbError& AError);
 };

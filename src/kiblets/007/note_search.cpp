@@ -1,0 +1,347 @@
+#include "kiblets/007/note_search.h"
+
+#include "data/any_db.h"
+#include "kiblets/007/schema_007.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+T007NoteSearch* NoteSearch = nullptr;
+
+namespace {
+
+const QString kGenerationSql = QStringLiteral("select gen_id(G_007_ARTICLE_TEXT, 0) from rdb$database");
+constexpr int kBatchRows = 500;
+// A file with more replaced text than this (and than live text) is written anew at start.
+constexpr qint64 kCompactAboveBytes = 32 << 20;
+
+QVariant TextValue(const QVariant& AValue)
+{
+    if (AValue.isNull() || !AValue.isValid())
+        return QVariant();
+    if (AValue.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(AValue.toByteArray());
+    return AValue.toString();
+}
+
+} // namespace
+
+struct T007NoteSearch::TJobResult {
+    std::unique_ptr<T007NoteSearchIndex> Index;
+    QString Error;
+    bool Rebuilt = false;
+    int Notes = 0;
+    qint64 Milliseconds = 0;
+};
+
+T007NoteSearch::T007NoteSearch(QObject* AParent) : QObject(AParent) {}
+
+T007NoteSearch::~T007NoteSearch()
+{
+    StopJob();
+    if (NoteSearch == this)
+        NoteSearch = nullptr;
+}
+
+QString T007NoteSearch::IndexPathFor(const QString& ADatabasePath)
+{
+    const QFileInfo info(ADatabasePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".search"));
+}
+
+void T007NoteSearch::NoteChanged(int AArticleID)
+{
+    if (NoteSearch && AArticleID > 0)
+        NoteSearch->NoteWritten(AArticleID);
+}
+
+void T007NoteSearch::Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectParams& AParams,
+                           const QString& AIndexPath)
+{
+    StopJob();
+    FDatabase = ADatabase;
+    FParams = AParams;
+    FPath = AIndexPath;
+    FIndex.reset();
+    FPending.clear();
+    StartJob(false);
+}
+
+bool T007NoteSearch::ReadGeneration(qint64& AGeneration) const
+{
+    TFbConnection* db = FDatabase ? FDatabase->Connection() : nullptr;
+    QVariant value;
+    if (!db || !db->SelectScalar(kGenerationSql, {}, value) || value.isNull())
+        return false;
+    AGeneration = value.toLongLong();
+    return true;
+}
+
+void T007NoteSearch::StartJob(bool ARebuild)
+{
+    if (!FDatabase || FPath.isEmpty()) {
+        FState = TState::Failed;
+        return;
+    }
+    FState = ARebuild ? TState::Building : TState::Checking;
+    const quint64 job = ++FJob;
+    FStop = std::make_shared<std::atomic<bool>>(false);
+    const TFbConnectParams params = FParams;
+    const QString path = FPath;
+    const auto stop = FStop;
+    QThread* gui = thread();
+    FThread = QThread::create([this, params, path, ARebuild, stop, gui, job] {
+        auto result = std::make_shared<TJobResult>();
+        QElapsedTimer clock;
+        clock.start();
+        auto report = [this](const QString& AText) {
+            QMetaObject::invokeMethod(this, [this, AText] { Q_EMIT StatusText(AText); }, Qt::QueuedConnection);
+        };
+        TFbConnection db;
+        QVariant generation;
+        TFbRows signature;
+        bool counting = false;
+        TDbError triggerError;
+        const bool attached = db.Attach(params);
+        if (attached)
+            T007DatabaseUpdate::HasTextTrigger(&db, counting, triggerError);
+        if (attached && !triggerError.IsError() && !counting) {
+            // Without the trigger no write would move the generation: the index could not follow.
+            result->Error = QStringLiteral("the note text trigger is missing or inactive");
+        } else if (!attached || triggerError.IsError() || !db.SelectScalar(kGenerationSql, {}, generation)
+            || !db.Select(QStringLiteral("select count(*), max(ArticleID) from t_007_Article"), {}, signature)
+            || signature.Rows.isEmpty()) {
+            result->Error = triggerError.IsError() ? triggerError.Text : db.LastError();
+        } else {
+            const int count = signature.Rows.at(0).at(0).toInt();
+            const int maxID = signature.Rows.at(0).at(1).toInt();
+            if (!ARebuild) {
+                QString why;
+                auto index = T007NoteSearchIndex::Open(path, &why);
+                if (index && index->Generation() == generation.toLongLong() && index->NoteCount() == count
+                    && index->MaxArticleID() == maxID) {
+                    if (index->ReplacedBytes() > kCompactAboveBytes && index->ReplacedBytes() > index->FileSize() / 2) {
+                        const QString fresh = path + QStringLiteral(".new");
+                        auto compact = index->CompactInto(fresh, &why);
+                        // The copy carries no generation: until it is handed over it matches nothing.
+                        if (compact && compact->MoveTo(path, &why))
+                            index = std::move(compact);
+                        else
+                            index.reset();
+                    }
+                    result->Index = std::move(index);
+                }
+            }
+            if (!result->Index) {
+                result->Rebuilt = true;
+                report(QStringLiteral("正在建立搜索索引……"));
+                const QString fresh = path + QStringLiteral(".new");
+                QString why;
+                auto index = T007NoteSearchIndex::Create(fresh, &why);
+                int last = 0, done = 0, shownPercent = -1;
+                bool ok = index != nullptr;
+                while (ok && !stop->load()) {
+                    TFbRows rows;
+                    if (!db.Select(QStringLiteral("select first %1 ArticleID, Title, Content from t_007_Article "
+                                                  "where ArticleID > :LastID order by ArticleID")
+                                       .arg(kBatchRows),
+                                   TFbParams{{QStringLiteral("LastID"), last}}, rows)) {
+                        why = db.LastError();
+                        ok = false;
+                        break;
+                    }
+                    if (rows.Rows.isEmpty())
+                        break;
+                    for (const auto& row : rows.Rows) {
+                        last = row.at(0).toInt();
+                        if (!index->Put(last, TextValue(row.at(1)), TextValue(row.at(2)),
+                                        T007NoteSearchIndex::kUnconfirmed)) {
+                            why = QStringLiteral("写入索引文件失败");
+                            ok = false;
+                            break;
+                        }
+                    }
+                    done += rows.Rows.size();
+                    const int percent = count > 0 ? qMin(99, done * 100 / count) : 99;
+                    if (percent != shownPercent) {
+                        shownPercent = percent;
+                        report(QStringLiteral("正在建立搜索索引：%1%（%2 / %3 篇文档），建好之前查找直接读取数据库")
+                                   .arg(percent)
+                                   .arg(done)
+                                   .arg(count));
+                    }
+                }
+                if (stop->load()) {
+                    ok = false;
+                    why = QStringLiteral("stopped");
+                }
+                if (ok && index->MoveTo(path, &why))
+                    result->Index = std::move(index);
+                else {
+                    index.reset();
+                    QFile::remove(fresh);
+                    result->Error = why;
+                }
+            }
+            result->Notes = count;
+        }
+        db.Detach();
+        if (result->Index)
+            result->Index->MoveToThread(gui);
+        result->Milliseconds = clock.elapsed();
+        QMetaObject::invokeMethod(this, [this, result, job] { JobDone(result, job); }, Qt::QueuedConnection);
+    });
+    FThread->setObjectName(QStringLiteral("NoteSearchIndex"));
+    FThread->start(QThread::LowPriority);
+}
+
+void T007NoteSearch::Stop()
+{
+    if (!FThread)
+        return;
+    StopJob();
+    ++FJob;
+    FPending.clear();
+    if (FState == TState::Checking || FState == TState::Building)
+        FState = TState::Off;
+}
+
+void T007NoteSearch::StopJob()
+{
+    if (!FThread)
+        return;
+    if (FStop)
+        FStop->store(true);
+    FThread->wait();
+    delete FThread;
+    FThread = nullptr;
+}
+
+void T007NoteSearch::JobDone(const std::shared_ptr<TJobResult>& AResult, quint64 AJob)
+{
+    // The answer of a job stopped since (its successor runs or ran already).
+    if (AJob != FJob)
+        return;
+    if (FThread) {
+        FThread->wait();
+        delete FThread;
+        FThread = nullptr;
+    }
+    FIndex = std::move(AResult->Index);
+    qint64 generation = 0;
+    bool ok = FIndex != nullptr;
+    // What was written while the thread worked is read back now; the generation then describes
+    // every note the index holds.
+    if (ok) {
+        for (const int id : std::as_const(FPending)) {
+            if (!ApplyNote(id, T007NoteSearchIndex::kUnconfirmed)) {
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && ReadGeneration(generation);
+        ok = ok && (generation == FIndex->Generation() || FIndex->Stamp(generation));
+        if (!ok)
+            AResult->Error = QStringLiteral("索引文件无法更新");
+    }
+    FPending.clear();
+    if (!ok) {
+        FIndex.reset();
+        FState = TState::Failed;
+        FLastError = AResult->Error;
+        qWarning("note search index unavailable: %s", qUtf8Printable(FLastError));
+        Q_EMIT StatusText(QStringLiteral("搜索索引无法建立，查找将直接读取数据库。"));
+        Q_EMIT Finished();
+        return;
+    }
+    FState = TState::Ready;
+    if (AResult->Rebuilt) {
+        Q_EMIT StatusText(QStringLiteral("搜索索引已建好（%1 篇文档，用时 %2 秒）。")
+                              .arg(FIndex->NoteCount())
+                              .arg(AResult->Milliseconds / 1000.0, 0, 'f', 1));
+        QTimer::singleShot(8000, this, [this] { Q_EMIT StatusText(QString()); });
+    }
+    Q_EMIT Finished();
+}
+
+void T007NoteSearch::Invalidate(const QString& AWhy)
+{
+    qWarning("note search index rebuilt: %s", qUtf8Printable(AWhy));
+    FLastError = AWhy;
+    FIndex.reset();
+    FPending.clear();
+    StopJob();
+    StartJob(true);
+}
+
+bool T007NoteSearch::ApplyNote(int AArticleID, qint64 AGeneration)
+{
+    TFbConnection* db = FDatabase ? FDatabase->Connection() : nullptr;
+    TFbRows rows;
+    if (!db || !FIndex
+        || !db->Select(QStringLiteral("select Title, Content from t_007_Article where ArticleID=:ArticleID"),
+                       TFbParams{{QStringLiteral("ArticleID"), AArticleID}}, rows))
+        return false;
+    if (rows.Rows.isEmpty())
+        return FIndex->Remove(AArticleID, AGeneration);
+    return FIndex->Put(AArticleID, TextValue(rows.Rows.at(0).at(0)), TextValue(rows.Rows.at(0).at(1)), AGeneration);
+}
+
+void T007NoteSearch::NoteWritten(int AArticleID)
+{
+    switch (FState) {
+    case TState::Checking:
+    case TState::Building:
+        FPending.insert(AArticleID);
+        return;
+    case TState::Off:
+    case TState::Failed:
+        return;
+    case TState::Ready:
+        break;
+    }
+    qint64 generation = 0;
+    // When even the generation cannot be read, the next search finds out whether the index is
+    // behind.
+    if (!ReadGeneration(generation) || generation == FIndex->Generation())
+        return;
+    if (generation == FIndex->Generation() + 1 && ApplyNote(AArticleID, generation))
+        return;
+    Invalidate(generation == FIndex->Generation() + 1
+                   ? QStringLiteral("note %1 could not be written to the index").arg(AArticleID)
+                   : QStringLiteral("the database changed outside the index (%1 -> %2)")
+                         .arg(FIndex->Generation())
+                         .arg(generation));
+}
+
+bool T007NoteSearch::Find(TAnyDB_Firedac& AStatement, std::vector<int>& AFound, std::vector<int>& AAllArticleIDs)
+{
+    AFound.clear();
+    AAllArticleIDs.clear();
+    if (FState != TState::Ready || !FIndex)
+        return false;
+    qint64 generation = 0;
+    if (!ReadGeneration(generation))
+        return false;
+    if (generation != FIndex->Generation()) {
+        Invalidate(QStringLiteral("the database changed outside the index (%1 -> %2)")
+                       .arg(FIndex->Generation())
+                       .arg(generation));
+        return false;
+    }
+    const TAnyFieldParam* title = AStatement.Params().FindWhereParam(QStringLiteral("Key0"));
+    const TAnyFieldParam* content = AStatement.Params().FindWhereParam(QStringLiteral("Key1"));
+    if (!content)
+        return false;
+    QString error;
+    if (!FIndex->Search(title ? title->VariantValue : QVariant(), content->VariantValue, AFound, &error)) {
+        Invalidate(error);
+        return false;
+    }
+    AAllArticleIDs = FIndex->ArticleIDs();
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QFile>
+#include <QThread>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+// The notes' searchable text, folded (TxNoteSearchText), in one file beside the database, for
+// a search that reads no note from the database. The database stays the truth: this file is
+// derived from it and can be thrown away and rebuilt at any time.
+//
+// The file is a log. After a header come records, each with a checksum: a note (its folded title
+// and content, or which of them is NULL), a removed note, or a stamp. A later record of a note
+// replaces the earlier ones. Every record carries the database's text generation it brings the
+// index to; the last record's is the generation of the whole file. Records are written straight
+// through to the system, so a process killed at any moment leaves at worst a torn last record,
+// which opening reports as damage.
+//
+// A search reads the file in large blocks and looks for the pattern's longest plain run with a
+// fast substring search; each note where it occurs is confirmed by matching its title and content
+// against the full pattern, so only notes the database statement would list are answered.
+//
+// Not thread-bound, but used by one thread at a time.
+class T007NoteSearchIndex {
+public:
+    // The generation of a file whose contents no database state has confirmed yet.
+    static constexpr qint64 kUnconfirmed = -1;
+
+    ~T007NoteSearchIndex();
+
+    // A new, empty index in APath (replacing any file there); null with AError when it cannot be
+    // written.
+    static std::unique_ptr<T007NoteSearchIndex> Create(const QString& APath, QString* AError = nullptr);
+    // Opens and checks every record; null with AError when the file is missing, made under
+    // another format or folding, or damaged.
+    static std::unique_ptr<T007NoteSearchIndex> Open(const QString& APath, QString* AError = nullptr);
+
+    QString Path() const { return FPath; }
+    // Renames the file (replacing what is there) and keeps it open under the new name.
+    bool MoveTo(const QString& APath, QString* AError = nullptr);
+    // Hands the open file to the thread that uses the index from now on.
+    void MoveToThread(QThread* AThread) { FFile.moveToThread(AThread); }
+    // A write failed: the file no longer follows the database and must be rebuilt.
+    bool IsBroken() const { return FBroken; }
+
+    // ---- writing (each answers false when the record could not be written) ----
+    // ATitle / AContent null: the column is NULL.
+    bool Put(int AArticleID, const QVariant& ATitle, const QVariant& AContent, qint64 AGeneration);
+    bool Remove(int AArticleID, qint64 AGeneration);
+    bool Stamp(qint64 AGeneration);
+    // Copies the live notes into a new file (for one with much replaced text); null on failure.
+    std::unique_ptr<T007NoteSearchIndex> CompactInto(const QString& APath, QString* AError = nullptr) const;
+
+    // ---- state ----
+    qint64 Generation() const { return FGeneration; }
+    int NoteCount() const { return static_cast<int>(FById.size()); }
+    int MaxArticleID() const;
+    bool Contains(int AArticleID) const { return FById.contains(AArticleID); }
+    qint64 FileSize() const { return FFileSize; }
+    // Bytes of records that later ones replaced.
+    qint64 ReplacedBytes() const { return FFileSize - FLiveBytes - kHeaderSize; }
+    // Every note's identifier, ascending.
+    const std::vector<int>& ArticleIDs() const;
+
+    // ---- searching ----
+    // The notes whose folded title matches ATitlePattern or whose folded content matches
+    // AContentPattern (LIKE patterns as the database takes them; a null pattern matches nothing),
+    // ascending. False with AError when the file could not be read.
+    bool Search(const QVariant& ATitlePattern, const QVariant& AContentPattern, std::vector<int>& AArticleIDs,
+                QString* AError = nullptr);
+
+    static constexpr qint64 kHeaderSize = 32;
+    static constexpr qint64 kRecordHeaderSize = 32;
+
+private:
+    struct TEntry {
+        qint64 PayloadOffset = 0;
+        int ArticleID = 0;   // 0: replaced or removed since
+        quint32 TitleLength = 0;
+        quint32 ContentLength = 0;
+        quint8 Flags = 0;
+    };
+
+    T007NoteSearchIndex() = default;
+    bool Append(quint8 AKind, quint8 AFlags, int AArticleID, const QByteArray& ATitle, const QByteArray& AContent,
+                qint64 AGeneration);
+    void Forget(int AArticleID);
+    bool ConfirmEntry(const TEntry& AEntry, const char* APayload, const class TNoteLikePattern& ATitle,
+                      const class TNoteLikePattern& AContent) const;
+
+    QString FPath;
+    QFile FFile;
+    bool FBroken = false;
+    qint64 FGeneration = kUnconfirmed;
+    qint64 FFileSize = 0;
+    qint64 FLiveBytes = 0;   // records of the notes as they are now
+    std::vector<TEntry> FEntries;   // in file order, replaced ones with ArticleID 0
+    size_t FDeadEntries = 0;
+    QHash<int, size_t> FById;
+    mutable std::vector<int> FSortedIDs;   // ArticleIDs(), made again after notes came or went
+    mutable bool FSortedIDsValid = false;
+};

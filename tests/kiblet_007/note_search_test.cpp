@@ -1,0 +1,308 @@
+// The search index answers exactly what the search statement lists, and keeps doing so while
+// notes are written, and after its file was lost, cut short or left behind.
+
+#include "kiblet_007/notepad_fixture.h"
+
+#include "kiblets/007/note_search.h"
+#include "kiblets/007/note_search_index.h"
+#include "kiblets/007/note_search_text.h"
+#include "kiblets/007/note_store.h"
+#include "support/test_waits.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NoteSearchText, FoldsEveryScriptsLettersAsTheDatabaseUpperDoes)
+{
+    // As the database's Upper() gives them on UTF8 text: one code point for one.
+    const struct {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"abc xyz", "ABC XYZ"},
+        {"éÉ naïve", "ÉÉ NAÏVE"},
+        {"σοφία ς", "ΣΟΦΊΑ Σ"},
+        {"привет", "ПРИВЕТ"},
+        {"ａｂｃ", "ＡＢＣ"},
+        {"straße ǆ", "STRAßE Ǆ"},
+        {"𐐨 中文 100%_", "𐐀 中文 100%_"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TxNoteSearchText::Fold(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;
+}
+
+TEST(NoteSearchText, LikePatternMatchesAsTheDatabaseDoes)
+{
+    const struct {
+        const char* Pattern;
+        const char* Text;
+        bool Match;
+    } cases[] = {
+        {"%蓝鲸%", "相关项目：蓝鲸计划", true},
+        {"%蓝鲸%", "蓝色的鲸", false},
+        {"%会_记%", "会议记录", true},          // "_" is one character, not one byte
+        {"%会__记%", "会议记录", false},
+        {"%A_C%", "A𐐀C", true},                 // also outside the basic plane
+        {"%A%B%C%", "XAYBZC", true},
+        {"%A%B%C%", "XAYCZB", false},
+        {"%AAB%", "AAAAB", true},                // the "%" takes back what it gave
+        {"%%", "", true},
+        {"%_%", "", false},
+        {"%100%%", "OFF 100%", true},            // "%" in a key is a wildcard too
+        {"%A_B%", "SNAKE_CASE A_B", true},
+        {"%ÉLAN%", "CAFÉ ÉLAN", true},
+        {"ABC", "ABCD", false},                 // no "%": the whole text
+    };
+    for (const auto& c : cases) {
+        const TNoteLikePattern p(QString::fromUtf8(c.Pattern));
+        EXPECT_EQ(p.Matches(QByteArray(c.Text)), c.Match) << c.Pattern << " / " << c.Text;
+    }
+    EXPECT_FALSE(TNoteLikePattern(QVariant()).Matches(QByteArray("anything")));
+}
+
+// A notebook of every script and wildcard character the search meets.
+class NoteSearchTest : public TNotepadFixture {
+protected:
+    void SetUp() override
+    {
+        TNotepadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Db().StartTransaction();
+        QRandomGenerator random(7);
+        for (int id = 1; id <= kNotes; ++id) {
+            auto words = [&](int AMax) {
+                QStringList list;
+                const int n = random.bounded(AMax + 1);
+                for (int i = 0; i < n; ++i)
+                    list << QString::fromUtf8(kWords[random.bounded(int(std::size(kWords)))]);
+                return list.join(u' ');
+            };
+            QString title = words(4);
+            QString content = words(30);
+            if (id % 17 == 0)
+                title += QStringLiteral(" 标题专用");
+            if (id % 13 == 0)
+                content += QStringLiteral("\r\n正文专用");
+            // A few notes without a title or without a text at all.
+            AddNote(id, 1 + id % 4, id % 41 == 0 ? QString() : title, id % 37 == 0 ? QString() : content);
+            if (id % 41 == 0)
+                Exec(QStringLiteral("update T_007_ARTICLE set TITLE = null where ARTICLEID = :ID"),
+                     TFbParams{{QStringLiteral("ID"), id}});
+        }
+        Db().Commit();
+        IndexPath = T007NoteSearch::IndexPathFor(DatabasePath());
+    }
+
+    TFbConnectParams Params() const
+    {
+        TFbConnectParams p;
+        p.DatabasePath = DatabasePath();
+        p.Password = QStringLiteral("test");
+        return p;
+    }
+
+    // Starts the index as the program does and waits until it answers.
+    void StartIndex()
+    {
+        NoteSearch->Start(&FDatabase, Params(), IndexPath);
+        ASSERT_TRUE(WaitFor([] { return NoteSearch->State() != T007NoteSearch::TState::Checking
+                                        && NoteSearch->State() != T007NoteSearch::TState::Building; },
+                            60000));
+        ASSERT_TRUE(NoteSearch->IsReady()) << qPrintable(NoteSearch->LastError());
+    }
+
+    QList<int> Listed(TAnyDB_Firedac AListing)
+    {
+        TDataSet ds;
+        TDbError error;
+        EXPECT_TRUE(T007NoteStore::Open(AListing, &ds, &error)) << qPrintable(error.Text);
+        QList<int> ids;
+        for (bool more = !ds.IsEmpty(); more; more = ds.Next() && !ds.Eof())
+            ids << ds.FieldByName(QStringLiteral("ArticleID"))->AsInteger();
+        return ids;
+    }
+
+    // Every phrase of the table: the index's answer, and the list made from it, are the statement's.
+    void ExpectIndexListsAsTheStatement(const char* AWhen)
+    {
+        const T007NoteStore store(&FDatabase);
+        for (const char* k : kKeys) {
+            const QString key = QString::fromUtf8(k);
+            const QList<int> expected = Listed(store.List_ByKey(key));
+            TAnyDB_Firedac statement = store.List_ByKey(key);
+            std::vector<int> found, all;
+            ASSERT_TRUE(NoteSearch->Find(statement, found, all)) << AWhen << ": " << k;
+            EXPECT_EQ(QList<int>(found.begin(), found.end()), expected) << AWhen << ": " << k;
+            EXPECT_EQ(Listed(store.List_Search(key)), expected) << AWhen << ": " << k;
+        }
+    }
+
+    static constexpr int kNotes = 400;
+    static constexpr const char* kWords[] = {
+        "会议", "记录", "项目", "蓝鲸计划", "的", "工作内容", "Meeting", "notes", "project", "Straße", "Élan",
+        "café", "CAFÉ", "naïve", "Σοφία", "σοφία", "οδός", "Привет", "привет", "ＡＢＣ", "ａｂｃ", "100%",
+        "50%off", "snake_case", "a_b", "𠀀", "𐐨", "αβγ", "x", "Ab"};
+    static constexpr const char* kKeys[] = {
+        "的", "鲸", "é", "É", "σ", "Ｂ", "x", "𐐀",                    // one character
+        "会议", "ab", "ｂｃ", "ΣΟ",                                     // two
+        "caf", "прИ", "ÉLAN",                                           // three and more
+        "蓝鲸计划 会议记录", "meeting no",                               // ten
+        "%", "%%", "_", "a%b", "会_记", "100%", "snake_case", "_b", "%ß%", // wildcards
+        "zzzq", "不存在的短语", "鲸鲸",                                    // absent
+        "标题专用", "正文专用"};                                          // only titles / only contents
+
+    QString IndexPath;
+};
+
+TEST_F(NoteSearchTest, IndexListsWhatTheStatementListsForEveryPhrase)
+{
+    StartIndex();
+    ExpectIndexListsAsTheStatement("first build");
+    // A key longer than a title: the statement leaves titles out, and so does the index.
+    const QString longKey = QStringLiteral("正文专用") + QString(210, u'%');
+    const T007NoteStore store(&FDatabase);
+    EXPECT_EQ(Listed(store.List_Search(longKey)), Listed(store.List_ByKey(longKey)));
+}
+
+TEST_F(NoteSearchTest, WritesOfEveryKindKeepTheIndexInStep)
+{
+    StartIndex();
+    const T007NoteStore store(&FDatabase);
+    TDataSet list;
+    list.SetUpdateTable(T007NoteStore::TableName(), T007NoteStore::KeyFieldName());
+    TAnyDB_Firedac all = store.List_All();
+    ASSERT_TRUE(T007NoteStore::Open(all, &list));
+
+    // Insert.
+    ASSERT_TRUE(list.Append());
+    list.FieldByName(QStringLiteral("Title"))->SetAsString(QStringLiteral("新的 ＡＢＣ note"));
+    list.FieldByName(QStringLiteral("Content"))->SetAsString(QStringLiteral("正文专用 σοφία a_b"));
+    ASSERT_TRUE(store.PostCurrentRow(&list, 2, Day0));
+    // Edit through the list, and by the pane's direct write.
+    ASSERT_TRUE(list.Locate(QStringLiteral("ArticleID"), 5));
+    list.Edit();
+    list.FieldByName(QStringLiteral("Content"))->SetAsString(QStringLiteral("蓝鲸计划 replaced 会议记录"));
+    ASSERT_TRUE(store.PostCurrentRow(&list, 0, Day0));
+    ASSERT_TRUE(store.WriteText(6, QStringLiteral("Title"), QStringLiteral("标题专用 Élan"), Day0));
+    ASSERT_TRUE(store.WriteText(7, QStringLiteral("Content"), QString(), Day0));
+    // Move and flag (the text stays, and so does the generation).
+    ASSERT_TRUE(store.MoveToGroup(8, 3));
+    ASSERT_TRUE(list.Locate(QStringLiteral("ArticleID"), 9));
+    ASSERT_TRUE(T007NoteStore::WriteFlag(&list, 2));
+    // Delete.
+    ASSERT_TRUE(list.Locate(QStringLiteral("ArticleID"), 10));
+    ASSERT_TRUE(list.Delete());
+    T007NoteSearch::NoteChanged(10);
+
+    ASSERT_TRUE(NoteSearch->IsReady()) << "the index lost step: " << qPrintable(NoteSearch->LastError());
+    ExpectIndexListsAsTheStatement("after writes");
+}
+
+TEST_F(NoteSearchTest, ChangeBehindTheIndexIsNeverAnsweredFromIt)
+{
+    StartIndex();
+    // Written by hand, as a path that forgot the index would.
+    Exec(QStringLiteral("update T_007_ARTICLE set CONTENT = 'zzzq' where ARTICLEID = 3"));
+    TAnyDB_Firedac statement = T007NoteStore(&FDatabase).List_ByKey(QStringLiteral("zzzq"));
+    std::vector<int> found, all;
+    EXPECT_FALSE(NoteSearch->Find(statement, found, all));
+    // The search list is the statement's meanwhile, and the rebuilt index then agrees.
+    EXPECT_EQ(Listed(T007NoteStore(&FDatabase).List_Search(QStringLiteral("zzzq"))), QList<int>{3});
+    ASSERT_TRUE(WaitFor([] { return NoteSearch->IsReady(); }, 60000)) << qPrintable(NoteSearch->LastError());
+    ExpectIndexListsAsTheStatement("after the rebuild");
+}
+
+TEST_F(NoteSearchTest, LostCutOrStaleFileIsRebuiltAtStart)
+{
+    StartIndex();
+    const qint64 size = QFileInfo(IndexPath).size();
+    ASSERT_GT(size, T007NoteSearchIndex::kHeaderSize);
+
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+    } cases[] = {
+        {"deleted", [&] { QFile::remove(IndexPath); }},
+        {"truncated", [&] { QFile::resize(IndexPath, size - 7); }},
+        {"a byte changed",
+         [&] {
+             QFile f(IndexPath);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(size / 2);
+             const char c = f.read(1).at(0);
+             f.seek(size / 2);
+             f.write(QByteArray(1, char(c ^ 0x20)));
+         }},
+        {"stale (changed while the program was closed)",
+         [&] { Exec(QStringLiteral("update T_007_ARTICLE set TITLE = '不存在的短语' where ARTICLEID = 11")); }},
+        {"stale (a note added while closed)", [&] { AddNote(kNotes + 50, 1, QStringLiteral("鲸鲸 new")); }},
+    };
+    for (const auto& c : cases) {
+        // As a program that stopped, its file then changed, and started again.
+        NoteSearch->Start(nullptr, {}, QString());
+        c.Do();
+        StartIndex();
+        ExpectIndexListsAsTheStatement(c.What);
+        EXPECT_FALSE(QFile::exists(IndexPath + QStringLiteral(".new"))) << c.What;
+    }
+}
+
+TEST_F(NoteSearchTest, IndexThatCannotBeWrittenNeverFailsASave)
+{
+    NoteSearch->Start(&FDatabase, Params(), Folder() + QStringLiteral("/no such folder/mini007.search"));
+    ASSERT_TRUE(WaitFor([] { return NoteSearch->State() == T007NoteSearch::TState::Failed; }, 60000));
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(12, QStringLiteral("Content"), QStringLiteral("zzzq"), Day0));
+    EXPECT_EQ(Stored(12).Content, QStringLiteral("zzzq"));
+    EXPECT_EQ(Listed(T007NoteStore(&FDatabase).List_Search(QStringLiteral("zzzq"))), QList<int>{12});
+}
+
+TEST_F(NoteSearchTest, SearchListSearchesAgainWhenRefreshed)
+{
+    StartIndex();
+    StartForm();
+    const QString key = QStringLiteral("标题专用");
+    ASSERT_TRUE(Grid->LoadRecords_ByKey(key));
+    const QList<int> before = ListedIDs();
+    EXPECT_EQ(before, Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
+    EXPECT_TRUE(List()->SQL().contains(QStringLiteral("ArticleID in"))) << "not answered by the index";
+    // A note that now holds the key joins the list on refresh, as with the statement.
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(2, QStringLiteral("Title"), key, Day0));
+    ASSERT_TRUE(Grid->RefreshAllRecords_Manual());
+    EXPECT_TRUE(ListedIDs().contains(2));
+    EXPECT_EQ(ListedIDs(), Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
+    // Another list forgets the search.
+    ASSERT_TRUE(Grid->LoadRecords_All());
+    EXPECT_TRUE(Grid->SearchKey().isEmpty());
+}
+
+TEST_F(NoteSearchTest, ManyScatteredNotesAreListedByBitMap)
+{
+    Db().StartTransaction();
+    for (int id = kNotes + 1; id <= 6000; ++id)
+        Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, TITLE) values (:ID, 't')"),
+             TFbParams{{QStringLiteral("ID"), id}});
+    Db().Commit();
+    std::vector<int> all, found;
+    for (int id = 1; id <= 6000; ++id) {
+        all.push_back(id);
+        if (id % 2 == 1 || (id > 3000 && id < 3100))
+            found.push_back(id);
+    }
+    TAnyDB_Firedac listing = T007NoteStore(&FDatabase).List_ByIDs(found, all);
+    ASSERT_TRUE(listing.SqlText().contains(QStringLiteral(":Map0")));
+    EXPECT_EQ(Listed(std::move(listing)), QList<int>(found.begin(), found.end()));
+    // Few runs: ranges and a list; the gap of deleted notes stays inside a range.
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID between 5 and 8"));
+    std::erase_if(all, [](int id) { return id >= 5 && id <= 8; });
+    const std::vector<int> some = {2, 3, 4, 9, 5999};
+    TAnyDB_Firedac ranges = T007NoteStore(&FDatabase).List_ByIDs(some, all);
+    EXPECT_TRUE(ranges.SqlText().contains(QStringLiteral("between 2 and 9"))) << qPrintable(ranges.SqlText());
+    EXPECT_EQ(Listed(std::move(ranges)), QList<int>({2, 3, 4, 9, 5999}));
+}
+
+} // namespace
