@@ -15,6 +15,7 @@
 // banner strip shows a page; without it the page is unreachable, as on a machine offline.
 //
 // Usage: bench_real_program [--banner] [note counts...]      (needs Xvfb and xdotool)
+//        bench_real_program --prepare FOLDER COUNT            (only writes the notebook and the program there)
 
 #include "data/database_file.h"
 #include "data/database_update.h"
@@ -204,7 +205,10 @@ struct TProbe {
             if (v.size() < 8 || v[0] != AKind || !(u'/' + v[1]).endsWith(u'/' + APathEnd)
                 || (AKind == QLatin1String("item") && v[2] != AText))
                 continue;
-            return QPoint(v[4].toInt() + v[6].toInt() / 2, v[5].toInt() + v[7].toInt() / 2);
+            // A tree row is clicked on its label (icon and text), at the row's left.
+            const int x = AKind == QLatin1String("item") ? v[4].toInt() + qMin(30, v[6].toInt() / 2)
+                                                          : v[4].toInt() + v[6].toInt() / 2;
+            return QPoint(x, v[5].toInt() + v[7].toInt() / 2);
         }
         return std::nullopt;
     }
@@ -456,6 +460,14 @@ double Median(QList<double> AValues)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--prepare")) {
+        QDir().mkpath(args.at(2));
+        if (!MakeNotebook(args.at(2) + QStringLiteral("/mini007.fdb"), args.at(3).toInt()))
+            return 1;
+        QFile::copy(QStringLiteral(QUILLET_PATH), args.at(2) + QStringLiteral("/Quillet"));
+        return 0;
+    }
     bool banner = false;
     QList<int> sizes;
     for (const QString& arg : app.arguments().mid(1)) {
