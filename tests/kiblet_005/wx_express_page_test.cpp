@@ -3,10 +3,12 @@
 
 #include "wx_express_fixture.h"
 
-#include "online/web_site_page.h"
+#include "online/lazy_web_view.h"
 #include "online/web_site_policy.h"
 
 #include <QDesktopServices>
+
+#include <algorithm>
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -112,12 +114,11 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     // The view loads the page itself: the second request.
     ASSERT_TRUE(WaitFor([this] { return Server.Requests.size() >= 2; }));
     EXPECT_EQ(Server.Requests[1].path(), kPagePath);
+    auto* view = qobject_cast<QWebEngineView*>(Form->wbHelp);
+    ASSERT_NE(view, nullptr);
     bool loaded = false;
-    QObject::connect(Form->wbHelp, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    EXPECT_TRUE(WaitFor([&] { return loaded || Form->wbHelp->title() == QStringLiteral("Zanbu"); }));
-
-    TWebSitePage* page = Form->FPage;
-    ASSERT_NE(page, nullptr);
+    QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    EXPECT_TRUE(WaitFor([&] { return loaded || view->title() == QStringLiteral("Zanbu"); }));
     using D = TLinkDecision;
     struct Case {
         QString url;
@@ -136,16 +137,21 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        EXPECT_EQ(page->Decide(QUrl(c.url), c.mainFrame), c.decision);
+        EXPECT_EQ(Form->FWeb->Decide(QUrl(c.url), c.mainFrame), c.decision);
     }
 
     // A page that wants a new window gets the user's browser; the page itself stays.
-    const int requests = Server.Requests.size();
-    page->runJavaScript(QStringLiteral("window.open('http://new-window.example/path?a=1');"));
+    // The page is never asked for again (a favicon may come at any time: it does not count).
+    const auto pageRequests = [this] {
+        return std::count_if(Server.Requests.begin(), Server.Requests.end(),
+                             [](const QUrl& r) { return r.path() == kPagePath; });
+    };
+    const auto requests = pageRequests();
+    view->page()->runJavaScript(QStringLiteral("window.open('http://new-window.example/path?a=1');"));
     ASSERT_TRUE(WaitFor([this] { return !Browser.Opened.isEmpty(); }));
     EXPECT_EQ(Browser.Opened.first(), QUrl(QStringLiteral("http://new-window.example/path?a=1")));
-    EXPECT_EQ(Form->wbHelp->url().path(), kPagePath);
-    EXPECT_EQ(Server.Requests.size(), requests);
+    EXPECT_EQ(view->url().path(), kPagePath);
+    EXPECT_EQ(pageRequests(), requests);
 }
 
 TEST_F(WxExpressPage, WithoutAPageNoWebViewIsMade)

@@ -45,6 +45,7 @@ TEST_F(BannerStrip, NoAnswerNoWebEngine)
         ASSERT_TRUE(WaitFor([&] { return unavailable > 0; }, 15000)) << c.Name;
         EXPECT_EQ(strip->wbTop, nullptr) << c.Name;
         EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty()) << c.Name;
+        EXPECT_TRUE(strip->FWeb->findChildren<QWidget*>().isEmpty()) << c.Name;
     }
 }
 
@@ -57,6 +58,7 @@ TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
     EXPECT_EQ(strip->wbTop, nullptr);   // nothing before the page answered
     ASSERT_TRUE(WaitFor([&] { return strip->wbTop != nullptr; }, 15000));
     EXPECT_EQ(strip->wbTop->objectName(), QStringLiteral("wbTop"));
-    EXPECT_TRUE(WaitFor([&] { return strip->wbTop->title() == QStringLiteral("banner page"); }, 30000))
-        << qPrintable(strip->wbTop->title());
+    EXPECT_TRUE(WaitFor([&] { return strip->wbTop->property("title").toString() == QStringLiteral("banner page"); },
+                        30000))
+        << qPrintable(strip->wbTop->property("title").toString());
 }
