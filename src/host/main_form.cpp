@@ -3,6 +3,7 @@
 #include "data/any_db.h"
 #include "data/database_backup.h"
 #include "data/database_file.h"
+#include "data/database_warm_up.h"
 #include "data/dm_db.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
@@ -347,7 +348,10 @@ bool TMainForm::TryCreateFdbFile()
 bool TMainForm::OpenDatabase()
 {
     AnyDB->SetConnectionParams_Local_UTF8(App->fdbFilePath);
-    if (AnyDB->OpenConnection())
+    TDatabaseWarmUp::Wait();
+    const bool opened = AnyDB->OpenConnection();
+    TDatabaseWarmUp::Release();
+    if (opened)
         return true;
     ShowConnectionFailure();
     return false;

@@ -1,6 +1,8 @@
 #include "host/startup.h"
 
+#include "data/database_warm_up.h"
 #include "data/fb_client.h"
+#include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
@@ -178,6 +180,13 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         return 0;
     }
 
+    // The database engine starts on the side while the window is built.
+    if (CurrentKiblet->UseFdb) {
+        TApp paths;
+        paths.Init_FdbFilePath();
+        TDatabaseWarmUp::Start(paths.fdbFilePath);
+    }
+
     // 6. Normal start.
     int rc = 0;
     if (QWidget* mainWindow = CreateMainWindow(AParts)) {
@@ -188,6 +197,7 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         rc = app.exec();
         delete mainWindow;  // its destruction saves the options and releases the objects
     }
+    TDatabaseWarmUp::Release();
     FreeGlobalObjects();
     TxInstanceLock::DestroyMutex(SingleMutexHandle);
     SingleMutexHandle = 0;
