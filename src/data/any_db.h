@@ -316,8 +316,11 @@ protected:
     int ExecSql(bool AClearAfter);
     // Adds the where text of the where-parameters as a line when the text has none.
     void AddWhereTextWhenMissing();
+public:
     // The parameters as the engine gets them, by the binding rules.
     TFbParams BuildBoundParams() const;
+
+protected:
     bool IsStatementKind(const QString& AWord) const;
 
     TAnyDBKind FDatabaseKind = dbFireBird;

@@ -311,6 +311,20 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
     return true;
 }
 
+bool TFbConnection::CancelOperation()
+{
+    Firebird::IAttachment* attachment = FAttachment;
+    if (!attachment)
+        return false;
+    TFbStatus status;
+    try {
+        attachment->cancelOperation(&status, fb_cancel_raise);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 bool TFbConnection::Detach()
 {
     if (!FAttachment)

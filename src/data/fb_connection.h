@@ -64,6 +64,9 @@ public:
     // Commits an explicit transaction that is still running, then detaches. True when not attached.
     bool Detach();
     bool IsConnected() const;
+    // Stops the statement this attachment runs now, from any thread (it then fails with the
+    // engine's "operation was cancelled"). False when there is nothing to stop.
+    bool CancelOperation();
     QString DatabasePath() const { return FPath; }
 
     // The rare multi-statement change. StartTransaction commits one already running. A schema

@@ -10,6 +10,7 @@
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
+#include "data/background_select.h"
 #include "kiblets/007/note_store.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
@@ -24,6 +25,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QShortcut>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -266,6 +269,11 @@ T007NoteStore TFrame007ArticleGrid::Store() const
 bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere,
                                     const QString& ASearchKey)
 {
+    // Whatever list the user asks for now replaces a search still running.
+    if (IsSearching()) {
+        FBackground->Cancel();
+        ShowSearching(QString());
+    }
     const TLastWhere before = FLastWhere;
     ClearLastWhereAndTextColor();
     if (ACloseFirst) {
@@ -345,7 +353,84 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
     if (key.isEmpty())
         return LoadRecords_All();
     // The search keeps the list open until the new one replaces it; its where-record stays empty.
-    return OpenList(Store().List_Search(key), false, false, TLastWhere(), key);
+    TAnyDB_Firedac statement = Store().List_ByKey(key);
+    std::vector<int> found, all;
+    if (NoteSearch && NoteSearch->Find(statement, found, all))
+        return OpenList(Store().List_ByIDs(found, all), false, false, TLastWhere(), key);
+    // Without the index the database reads every note's text: away from the window.
+    StartBackgroundSearch(key);
+    return true;
+}
+
+bool TFrame007ArticleGrid::IsSearching() const
+{
+    return FBackground && FBackground->IsRunning();
+}
+
+void TFrame007ArticleGrid::CancelSearch()
+{
+    if (IsSearching())
+        FBackground->Cancel();
+}
+
+void TFrame007ArticleGrid::StartBackgroundSearch(const QString& AKey)
+{
+    if (!FBackground) {
+        FBackground = new TBackgroundSelect(this);
+        connect(FBackground, &TBackgroundSelect::Finished, this,
+                [this](const QList<TFbRows>& ARows, const QString& AError, bool ACancelled) {
+                    TProcedure::Guarded(this, [&] { BackgroundSearchFinished(ARows, AError, ACancelled); });
+                });
+        FSearchingLabel = new QLabel(Grid1->viewport());
+        FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
+        FSearchingLabel->setAlignment(Qt::AlignCenter);
+        FSearchingLabel->setAutoFillBackground(true);
+        FSearchingLabel->hide();
+        FCancelSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        FCancelSearchKey->setContext(Qt::WidgetWithChildrenShortcut);
+        FCancelSearchKey->setEnabled(false);
+        connect(FCancelSearchKey, &QShortcut::activated, this, [this] { CancelSearch(); });
+    }
+    const auto statements = SearchStatements ? SearchStatements(AKey) : Store().SearchIDs_Statements(AKey);
+    FBackgroundKey = AKey;
+    FBackground->Start(AnyDB ? AnyDB->ConnectParams() : TFbConnectParams(), statements);
+    ShowSearching(AKey);
+}
+
+void TFrame007ArticleGrid::ShowSearching(const QString& AKey)
+{
+    const bool busy = !AKey.isEmpty();
+    FCancelSearchKey->setEnabled(busy);
+    if (busy) {
+        FSearchingLabel->setText(QStringLiteral("正在查找“%1”……（按 Esc 取消）").arg(AKey));
+        FSearchingLabel->setGeometry(Grid1->viewport()->rect());
+        FSearchingLabel->show();
+        FSearchingLabel->raise();
+        Grid1->viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        FSearchingLabel->hide();
+        Grid1->viewport()->unsetCursor();
+    }
+}
+
+void TFrame007ArticleGrid::BackgroundSearchFinished(const QList<TFbRows>& ARows, const QString& AError,
+                                                    bool ACancelled)
+{
+    ShowSearching(QString());
+    if (ACancelled)
+        return;   // the list stays as it was
+    if (!AError.isEmpty() || ARows.size() < 2) {
+        TProcedure::ShowExceptionBox(AError, this, QStringLiteral("读取文档列表失败："));
+        return;
+    }
+    const auto ids = [](const TFbRows& ARows) {
+        std::vector<int> list;
+        list.reserve(static_cast<size_t>(ARows.Rows.size()));
+        for (const auto& row : ARows.Rows)
+            list.push_back(row.value(0).toInt());
+        return list;
+    };
+    OpenList(Store().List_ByIDs(ids(ARows.at(0)), ids(ARows.at(1))), false, false, TLastWhere(), FBackgroundKey);
 }
 
 void TFrame007ArticleGrid::RenewSearchListing(TDataSet* ADataSet)

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QLabel;
+class QShortcut;
+class TBackgroundSelect;
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -80,6 +86,12 @@ public:
     QString LastSaveError() const { return FLastSaveError; }
     // The key of the search list on screen, empty when another list is shown.
     QString SearchKey() const { return FSearchKey; }
+    // A search the index cannot answer yet runs away from the window (the list says so, Esc
+    // stops it); true while one runs.
+    bool IsSearching() const;
+    void CancelSearch();
+    // The statements such a search runs (the store's; tests put a slower one in).
+    std::function<QList<QPair<QString, TFbParams>>(const QString& AKey)> SearchStatements;
     // Asks, then deletes the current note; false when the list is empty, the user said No or
     // the delete failed.
     bool Sub_DeleteRecord();
@@ -123,9 +135,16 @@ private:
     // A search list opened again (refresh, reopen) searches again, as its statement would.
     void RenewSearchListing(TDataSet* ADataSet);
     bool IsCurrentArticle(int AArticleID) const;
+    void StartBackgroundSearch(const QString& AKey);
+    void BackgroundSearchFinished(const QList<TFbRows>& ARows, const QString& AError, bool ACancelled);
+    void ShowSearching(const QString& AKey);
 
     QString FLastSaveError;
     bool FSaveErrorQueued = false;
     QString FSearchKey;   // the key of the search on screen; empty for other lists
     bool FOpeningList = false;
+    TBackgroundSelect* FBackground = nullptr;   // made with the first search that needs it
+    QString FBackgroundKey;
+    QLabel* FSearchingLabel = nullptr;
+    QShortcut* FCancelSearchKey = nullptr;
 };

@@ -183,6 +183,19 @@ TAnyDB_Firedac T007NoteStore::List_Search(const QString& AKey) const
     return statement;
 }
 
+QList<QPair<QString, TFbParams>> T007NoteStore::SearchIDs_Statements(const QString& AKey) const
+{
+    TAnyDB_Firedac search = List_ByKey(AKey);
+    QStringList lines = search.SqlLines();
+    // The same statement, reading only the identifiers.
+    lines[0] = QStringLiteral("Select ArticleID from t_007_Article");
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return {{text, search.BuildBoundParams()},
+            {QStringLiteral("select ArticleID from t_007_Article order by ArticleID"), TFbParams()}};
+}
+
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
 {
     if (AListing.OpenDataSet(AQuery))

@@ -42,6 +42,10 @@ public:
     TAnyDB_Firedac List_ByIDs(const std::vector<int>& AFound, const std::vector<int>& AAllArticleIDs) const;
     // The search: by the search index when it can answer, else by List_ByKey.
     TAnyDB_Firedac List_Search(const QString& AKey) const;
+    // The search of List_ByKey as two statements of identifiers, to run away from the window
+    // (TBackgroundSelect): the notes it lists, then every note, both in ArticleID order; their
+    // answers make the listing with List_ByIDs.
+    QList<QPair<QString, TFbParams>> SearchIDs_Statements(const QString& AKey) const;
     // Opens the listing into the query; false with AError when it could not be opened.
     static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
