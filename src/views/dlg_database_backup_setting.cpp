@@ -168,8 +168,9 @@ void TDlgDatabaseBackupSetting::btnOKClick()
         return;
     WriteTo(*Options->DatabaseBackup);
     if (!Options->SaveToIni()) {
-        TxUserPrompt::Current().MessageBox(this, QStringLiteral("无法保存设置文件！"), MsgFlags::IconStop,
-                                           QStringLiteral("错误"));
+        TxUserPrompt::Current().MessageBox(
+            this, QStringLiteral("无法保存设置文件！") + QStringLiteral("\n\n") + Options->LastSaveError(),
+            MsgFlags::IconStop, QStringLiteral("错误"));
         SetModalResult(mrNone);
     }
 }
