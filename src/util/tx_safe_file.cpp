@@ -282,3 +282,64 @@ bool TxSafeFile::RemoveTree(const QString& APath)
     ::close(parent);
     return ok;
 }
+
+QStringList TxSafeFile::OwnRealSubDirs(const QString& ADir)
+{
+    QStringList names;
+    const int fd = ::open(Native(ADir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+            && st.st_uid == ::geteuid())
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool TxSafeFile::RemoveOwnFilesAndFolder(const QString& AParent, const QString& AName, const QStringList& ASuffixes)
+{
+    const int parent = ::open(Native(AParent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const QByteArray name = Native(AName);
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (fd >= 0)
+            ::close(fd);
+        ::close(parent);
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        ::close(parent);
+        return false;
+    }
+    std::vector<std::string> files;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString entry = QFile::decodeName(e->d_name);
+        bool matches = false;
+        for (const QString& suffix : ASuffixes)
+            matches = matches || entry.endsWith(suffix);
+        struct stat est;
+        if (matches && ::fstatat(::dirfd(dir), e->d_name, &est, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(est.st_mode))
+            files.emplace_back(e->d_name);
+    }
+    for (const std::string& f : files)
+        ::unlinkat(::dirfd(dir), f.c_str(), 0);
+    ::closedir(dir);
+    const bool gone = ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+    ::close(parent);
+    return gone;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Careful file operations for what the user keeps: whole-or-nothing writes, private folders,
 // files created exclusively and never through a link, folders synced after a rename. Failures
@@ -43,6 +44,13 @@ public:
     // Removes a folder with its content; a link (at the top or inside) is removed as a link and
     // never followed. True when nothing is left under the path.
     static bool RemoveTree(const QString& APath);
+
+    // The names of the sub-folders of ADir that are real folders (not links) of this user.
+    static QStringList OwnRealSubDirs(const QString& ADir);
+    // In AParent/AName, when that is a real folder of this user (never through a link), removes
+    // the plain files whose names end with one of ASuffixes, then the folder itself when nothing
+    // else is left in it. Answers whether the folder is gone.
+    static bool RemoveOwnFilesAndFolder(const QString& AParent, const QString& AName, const QStringList& ASuffixes);
 
     // The system's text for an errno value.
     static QString ErrorText(int AErrno);
