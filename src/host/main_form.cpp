@@ -464,9 +464,13 @@ void TMainForm::BackupOnExit()
     const TBackupSettings s = CurrentBackupSettings();
     QStringList failures;
     TDatabaseBackupUtils::TryBackup_OnExit(s, &failures);
-    for (const QString& text : failures)
-        TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
-                                           MsgFlags::IconStop, QStringLiteral("数据备份失败"));
+    for (const QString& text : failures) {
+        qWarning("%s", qUtf8Printable(text));
+        // A close by a signal has nobody at the screen to answer a box: the log says it.
+        if (!TxTerminationSignals::Requested())
+            TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
+                                               MsgFlags::IconStop, QStringLiteral("数据备份失败"));
+    }
     TDatabaseBackupUtils::TryDeleteExpiredBakFiles(s);
     QApplication::restoreOverrideCursor();
 }
