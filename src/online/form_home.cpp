@@ -3,12 +3,14 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/site_links.h"
+#include "online/online_environment.h"
 #include "online/web_site.h"
 #include "online/web_site_page.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -23,20 +25,28 @@ TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
     pnlToolbar->setFixedHeight(39);
     pnlToolbar->hide();  // its actions concern other products and have nothing to show here
     layout->addWidget(pnlToolbar);
-    wbMain = new QWebEngineView(this);
-    wbMain->setObjectName(QStringLiteral("wbMain"));
-    wbMain->setAcceptDrops(false);
-    FPage = new TWebSitePage(wbMain);
-    FPage->Decide = [this](const QUrl& target, bool mainFrame) {
-        const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-        return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
-                         : TWebLinkPolicy::DecideSubFrame(target, root);
-    };
-    FPage->OnAction = [this](const QUrl& target) {
-        DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
-    };
-    wbMain->setPage(FPage);
-    layout->addWidget(wbMain, 1);
+    if (!TWebViewGate::Allowed()) {
+        auto* why = new QLabel(TWebViewGate::RefusedText(), this);
+        why->setObjectName(QStringLiteral("lblWebRefused"));
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        layout->addWidget(why, 1);
+    } else {
+        wbMain = new QWebEngineView(this);
+        wbMain->setObjectName(QStringLiteral("wbMain"));
+        wbMain->setAcceptDrops(false);
+        FPage = new TWebSitePage(wbMain);
+        FPage->Decide = [this](const QUrl& target, bool mainFrame) {
+            const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
+            return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
+                             : TWebLinkPolicy::DecideSubFrame(target, root);
+        };
+        FPage->OnAction = [this](const QUrl& target) {
+            DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
+        };
+        wbMain->setPage(FPage);
+        layout->addWidget(wbMain, 1);
+    }
 
     TimerDelayNav.setInterval(50);
     TimerDelayNav.setSingleShot(true);
@@ -54,7 +64,8 @@ void TFormHome::FormActivate()
 void TFormHome::Sub_Navigate_Home()
 {
     FHomeUrl = TWebSite::HomePageUrl();
-    wbMain->setUrl(QUrl(FHomeUrl));
+    if (wbMain)
+        wbMain->setUrl(QUrl(FHomeUrl));
 }
 
 void TFormHome::AddAction(const QString& AName, std::function<void()> AHandler)

@@ -1,11 +1,16 @@
 // The update's entry points as the program reaches them.
 
 #include "host/globals.h"
+#include "online/frame_top_web.h"
 #include "online/online_environment.h"
 #include "online/update_flash.h"
 #include "platform/user_prompt.h"
 
+#include <QLabel>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(OnlineEnvironment, InstallerLockIsNamedAfterTheCompiledKiblet)
 {
@@ -21,4 +26,37 @@ TEST(OnlineEnvironment, NoKibletNoCheck)
     EXPECT_FALSE(TUpdate_UI::Update_Auto());
     EXPECT_FALSE(TUpdate_UI::Update_Manual());
     EXPECT_TRUE(prompt.Prompt.History.empty());
+}
+
+TEST(WebViewGate, AsRootOnlyWhenTheEnvironmentAsksExplicitly)
+{
+    struct Row { bool root; const char* disable; const char* flags; bool allowed; };
+    const Row rows[] = {
+        {false, "", "", true},
+        {true, "", "", false},
+        {true, "0", "", false},
+        {true, "1", "", true},
+        {true, "", "--disable-gpu --no-sandbox", true},
+        {true, "", "--no-sandboxx", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TWebViewGate::Allowed(r.root, r.disable, r.flags), r.allowed) << r.root << r.disable << r.flags;
+    EXPECT_TRUE(TWebViewGate::RefusedText().contains("QTWEBENGINE_DISABLE_SANDBOX=1"));
+}
+
+TEST(WebViewGate, TheBannerSaysWhyInsteadOfLoading)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the refusal concerns runs as root";
+    const QByteArray old = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    {
+        TFrameTopWeb banner;
+        EXPECT_EQ(banner.wbTop, nullptr);
+        auto* why = banner.findChild<QLabel*>("lblWebRefused");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->text(), TWebViewGate::RefusedText());
+        EXPECT_FALSE(banner.findChild<QWebEngineView*>());
+    }
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", old);
 }
