@@ -90,6 +90,9 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
             TDatabaseBackupUtils::GetCurrentAppBackupRootDir(cboForcedBackupDisk->currentText()));
     });
     forcedLayout->addWidget(btnOpenForced, 1, 2);
+    lblExitKeep = new QLabel(TDatabaseBackupUtils::ExitKeepText(), grpForced);
+    lblExitKeep->setObjectName(QStringLiteral("lblExitKeep"));
+    forcedLayout->addWidget(lblExitKeep, 2, 0, 1, 3);
     root->addWidget(grpForced);
 
     cbxTimerBackupUsed = new QCheckBox(QStringLiteral("定时备份"), pnlClient);
