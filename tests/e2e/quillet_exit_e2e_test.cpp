@@ -154,6 +154,13 @@ TEST_F(QuilletEnds, AbandonedStartsEndWithTheirOwnExitCodes)
     EXPECT_EQ(Terminate(Start(), &log), 5);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_FALSE(QFile::exists(FProgramDir + "/mini007.fdb"));  // it stopped before the database
+
+    // The same for the database engine's lock folder.
+    ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("/kiblets-%1").arg(::geteuid())));
+    ASSERT_TRUE(QFile::link(elsewhere, tmp + QStringLiteral("/firebird-%1").arg(::geteuid())));
+    EXPECT_EQ(Terminate(Start()), 5);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_FALSE(QFile::exists(FProgramDir + "/mini007.fdb"));
 }
 
 TEST_F(QuilletEnds, OptionsThatCannotBeWrittenOnAFullDiskKeepTheOldFile)

@@ -192,7 +192,14 @@ TEST(Options, ASaveThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(Bytes(onTmpfs), kOldOptions);
     tmpfs.FreeSpace();
     EXPECT_TRUE(SaveAtExit(onTmpfs, &error)) << error.toStdString();
-    EXPECT_TRUE(Bytes(onTmpfs).contains("LaunchCount=5"));
+    const QByteArray saved = Bytes(onTmpfs);
+    EXPECT_TRUE(saved.contains("LaunchCount=5"));
+
+    // A read-only folder: the same, the old file stays.
+    ASSERT_TRUE(tmpfs.MakeReadOnly());
+    EXPECT_FALSE(SaveAtExit(onTmpfs, &error));
+    EXPECT_TRUE(error.contains("Read-only")) << error.toStdString();
+    EXPECT_EQ(Bytes(onTmpfs), saved);
 }
 
 TEST(Options, ABackupFolderWithALineBreakIsNotWritten)

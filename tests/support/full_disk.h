@@ -53,6 +53,11 @@ public:
             }
         return true;
     }
+    // The same file system, read-only from now on (as a program folder on a read-only medium).
+    bool MakeReadOnly()
+    {
+        return ::mount("tmpfs", QFile::encodeName(FFolder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     void FreeSpace()
     {
         QFile::remove(FFolder + QStringLiteral("/filler"));
