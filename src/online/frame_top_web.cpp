@@ -34,7 +34,8 @@ TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
         FPage = new TWebSitePage(wbTop);
         FPage->Decide = [](const QUrl& target, bool mainFrame) {
             const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-            return mainFrame ? TWebLinkPolicy::DecideBanner(target, root) : TWebLinkPolicy::DecideSubFrame(target, root);
+            return mainFrame ? TWebLinkPolicy::DecideBanner(target, root)
+                             : TWebLinkPolicy::DecideSubFrame(target, root);
         };
         FPage->OnAction = [this](const QUrl&) {
             FUpdateIsAsked = true;

@@ -258,7 +258,8 @@ bool TIniDocument::WriteString(const QString& section, const QString& key, const
 {
     if (!IsWritable(section, key, value)) {
         ++FRefusedWrites;
-        FLastError = QStringLiteral("The value of [%1] %2 holds a line break or NUL and is not written").arg(section, key);
+        FLastError =
+            QStringLiteral("The value of [%1] %2 holds a line break or NUL and is not written").arg(section, key);
         return false;
     }
     const QString raw = key + u'=' + value;

@@ -196,7 +196,8 @@ TEST_F(BackupTest, CopiesMadeWhileAnotherConnectionWritesAreValidated)
         for (int n = 1; !stop; ++n) {
             const QString body = QString(200 + (n * 37) % 4000, QChar(u'记'));
             const int extra = 1000 + n % 20;
-            const bool ok = w.Execute("update t_007_Text set Body=:B where ID=:ID", {{"ID", 1 + n % 40}, {"B", body}}) >= 0
+            const bool ok =
+                w.Execute("update t_007_Text set Body=:B where ID=:ID", {{"ID", 1 + n % 40}, {"B", body}}) >= 0
                 && w.Execute("update t_007_Note set Title=:T where ID=1", {{"T", QString::number(n)}}) >= 0
                 && w.Execute("delete from t_007_Text where ID=:ID", {{"ID", extra}}) >= 0
                 && w.Execute("insert into t_007_Text (ID, Body) values (:ID, :B)", {{"ID", extra}, {"B", body}}) >= 0;

@@ -65,7 +65,8 @@ protected:
         FEnv.insert("XDG_DOCUMENTS_DIR", FHome + "/Documents");
         FEnv.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
         QDir().mkpath(FDir.filePath("run"));
-        QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(FDir.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void UseProgramDir(const QString& dir)
@@ -105,9 +106,10 @@ protected:
     // Past its first steps: the database exists and a SIGTERM is a request to close.
     bool WaitUntilRunning(QProcess* p)
     {
-        return WaitFor([&] { return QFile::exists(FProgramDir + "/mini007.fdb") && TerminationIsHandled(p->processId()); },
-                       30000)
-            && p->state() == QProcess::Running;
+        const auto started = [&] {
+            return QFile::exists(FProgramDir + "/mini007.fdb") && TerminationIsHandled(p->processId());
+        };
+        return WaitFor(started, 30000) && p->state() == QProcess::Running;
     }
 
     QTemporaryDir FDir;

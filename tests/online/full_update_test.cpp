@@ -221,7 +221,11 @@ TEST(FullUpdate, APackageIsWhatItsSignedManifestSays)
     // signed package, another program's, or one relabelled, is refused before anything is asked
     // or downloaded, even under a "force" rule; a swapped package fails its hash.
     const TTestKeys& keys = TTestKeys::Get();
-    const QByteArray other = MakeZip({{QStringLiteral("_Main"), "other"}}, QString::fromLatin1(TUpdateSettings::DefaultZipPassword));
+    const QString password = QString::fromLatin1(TUpdateSettings::DefaultZipPassword);
+    const QByteArray other = MakeZip({{QStringLiteral("_Main"), "other"}}, password);
+    const auto labelled = [&](const char* program, const char* version) {
+        return [&keys, program, version](const QByteArray& zip) { return keys.ManifestLines(zip, program, version); };
+    };
     struct Row {
         const char* why;
         std::function<QString(const QByteArray& zip)> lines;
@@ -232,20 +236,22 @@ TEST(FullUpdate, APackageIsWhatItsSignedManifestSays)
         {"signature of other bytes",
          [&](const QByteArray& zip) {
              const QByteArray m = TPackageManifest::Make("007_Quillet", "1.02", zip);
-             return QStringLiteral("Manifest=%1\nSignature=%2\n").arg(QString::fromLatin1(m.toBase64()), keys.SignBase64(m + "x"));
+             return QStringLiteral("Manifest=%1\nSignature=%2\n")
+                 .arg(QString::fromLatin1(m.toBase64()), keys.SignBase64(m + "x"));
          },
          false},
-        {"an older version labelled newer", [&](const QByteArray& zip) { return keys.ManifestLines(zip, "007_Quillet", "0.9"); }, false},
-        {"the running version", [&](const QByteArray& zip) { return keys.ManifestLines(zip, "007_Quillet", "1.0"); }, false},
-        {"another program's package", [&](const QByteArray& zip) { return keys.ManifestLines(zip, "006_RedPacket", "1.02"); }, false},
-        {"a version other than the one offered", [&](const QByteArray& zip) { return keys.ManifestLines(zip, "007_Quillet", "1.05"); }, false},
+        {"an older version labelled newer", labelled("007_Quillet", "0.9"), false},
+        {"the running version", labelled("007_Quillet", "1.0"), false},
+        {"another program's package", labelled("006_RedPacket", "1.02"), false},
+        {"a version other than the one offered", labelled("007_Quillet", "1.05"), false},
         {"the manifest of another package", [&](const QByteArray&) { return keys.ManifestLines(other); }, true},
     };
     for (const Row& row : rows) {
         TFullUpdate u;
-        const QByteArray zip = MakeZip(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword));
+        const QByteArray zip = MakeZip(u.VersionB(), password);
         u.Server.Set(kZipPath, 200, zip);
-        u.Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), QStringLiteral("1.0=force\n"), row.lines(zip)).toUtf8());
+        u.Server.Set(kTxtPath, 200,
+                     InfoText(QStringLiteral("1.02"), QStringLiteral("1.0=force\n"), row.lines(zip)).toUtf8());
         TUpdateParamRecord r = u.Params();
         EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
         EXPECT_EQ(u.Server.Requests.size(), row.downloads ? 2u : 1u) << row.why;
@@ -276,8 +282,8 @@ TEST(FullUpdate, APackageNeverReplacesTheUsersData)
     WriteFile(u.Dir + QString::fromUtf8("我的数据库备份/Zanbu(Quillet)数据库备份/x.bak"), "backup");
     const QByteArray options = u.Read(QStringLiteral("Options.ini"));
     std::vector<TZipEntry> entries = u.VersionB();
-    for (const char* name : {"_mini007.fdb_", "_MINI001.FDB_", "_mini007.fdb.delta_", "_Options.ini_", "_options_007.ini_",
-                             "_我的数据库备份_", "_readme.txt_"})
+    for (const char* name : {"_mini007.fdb_", "_MINI001.FDB_", "_mini007.fdb.delta_", "_Options.ini_",
+                             "_options_007.ini_", "_我的数据库备份_", "_readme.txt_"})
         entries.push_back({QString::fromUtf8(name), "evil"});
     u.Serve(entries, QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     TUpdateParamRecord r = u.Params();

@@ -210,7 +210,8 @@ TEST(SignTool, KeygenSignVerify)
     const QString zipPath = dir.filePath(QStringLiteral("007_Quillet.zip"));
     WriteFile(zipPath, zip);
     const QStringList lines =
-        RunTool({QStringLiteral("manifest"), secret, zipPath, QStringLiteral("007_Quillet"), QStringLiteral("1.02")}, &rc)
+        RunTool({QStringLiteral("manifest"), secret, zipPath, QStringLiteral("007_Quillet"), QStringLiteral("1.02")},
+                &rc)
             .split(u'\n');
     ASSERT_EQ(rc, 0);
     ASSERT_EQ(lines.size(), 2);
