@@ -60,6 +60,9 @@ protected:
         QDir().mkpath(FHome + "/Documents");
         UseProgramDir(FDir.filePath("Notes"));
         FEnv = QProcessEnvironment::systemEnvironment();
+        // This test program's own database attachments set the engine's lock folder in its
+        // environment; the program chooses its own.
+        FEnv.remove("FIREBIRD_LOCK");
         FEnv.insert("QT_QPA_PLATFORM", "offscreen");
         FEnv.insert("HOME", FHome);
         FEnv.insert("XDG_DOCUMENTS_DIR", FHome + "/Documents");
