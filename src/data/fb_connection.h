@@ -3,6 +3,7 @@
 #include "data/fb_column.h"
 #include "data/fb_params.h"
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +25,12 @@ struct TFbConnectParams {
     QString Password;                            // passed to the engine only; never logged or shown
     QString CharSet = QStringLiteral("UTF8");    // connection character set, and default of a new file
     int PageSize = 16384;                        // for CreateDatabase
+    // On Attach: forced writes (every page reaches the disk before a commit is reported) are
+    // checked and switched on when off, as they are in every database this program creates.
+    bool EnsureForcedWrites = true;
+    // On Attach: the engine validates the file first (isc_dpb_verify flags, as gfix -v does),
+    // repairing nothing; ValidationErrorCount() then tells what it found.
+    int VerifyFlags = 0;
 };
 
 // A small result read completely: blob columns already hold their content.
@@ -83,6 +90,11 @@ public:
     bool SelectScalar(const QString& sql, const TFbParams& params, QVariant& value);
     // Names of the database's own tables and views, trimmed, in name order.
     bool TableNames(QStringList& names);
+    // Whether forced writes are on.
+    bool ForcedWrites(bool& AOn);
+    // The errors the validation of an attach with VerifyFlags found (pages, records, indexes,
+    // page inventory); 0 when the file is sound.
+    bool ValidationErrorCount(qint64& ACount);
 
     // Message of the most recent failure; a later success leaves it as it was.
     QString LastError() const { return FLastError; }
@@ -103,6 +115,9 @@ public:
 
 private:
     bool Connect(const TFbConnectParams& params, bool create);
+    bool ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites);
+    // The integer answers of the attachment's information items, by item.
+    bool DatabaseInfo(const QVector<unsigned char>& items, QMap<int, qint64>& values);
     void CheckConnected() const;
     Firebird::ITransaction* ReadTransaction();
     Firebird::ITransaction* StartWriteTransaction(bool schemaChange);

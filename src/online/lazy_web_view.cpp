@@ -1,10 +1,12 @@
 #include "online/lazy_web_view.h"
 
+#include "online/online_environment.h"
 #include "online/web_view_hooks.h"
 #include "platform/tx_win.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLibrary>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -67,6 +69,18 @@ bool TLazyWebView::Carry(TLinkDecision ADecision, const QUrl& ATarget, const std
 void TLazyWebView::Load(const QUrl& AUrl)
 {
     FUrl = AUrl;
+    if (!TWebViewGate::Allowed()) {
+        // No web engine at all in this run: the place says why and stays empty.
+        if (!findChild<QLabel*>(QStringLiteral("lblWebRefused"))) {
+            auto* why = new QLabel(TWebViewGate::RefusedText(), this);
+            why->setObjectName(QStringLiteral("lblWebRefused"));
+            why->setWordWrap(true);
+            why->setAlignment(Qt::AlignCenter);
+            layout()->addWidget(why);
+        }
+        Q_EMIT Unavailable(AUrl);
+        return;
+    }
     if (FView) {
         FView->setProperty("url", AUrl);
         return;

@@ -17,6 +17,7 @@
 #include "views/group_utils.h"
 #include "views/procedure_messages.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -867,6 +868,13 @@ bool TBaseFrameDataGrid::Sub_ExportToFile_ByModuleName(const QString& AModuleNam
         return false;
     const TGridExportFormat format = TGridExport::FormatOfFilterIndex(filterIndex);
     const QString fileName = TGridExport::FileNameWithExtension(chosen, format);
+    // The dialog asked about the name as typed; a suffix added here names another file, which
+    // is not replaced without asking.
+    if (fileName != chosen.trimmed() && QFileInfo::exists(fileName)
+        && TProcedure::MsgBox(this, TGridExport::ReplaceQuestion(fileName), MsgFlags::YesNo | MsgFlags::IconWarning,
+                              QStringLiteral("确认另存为"))
+               != MsgAnswer::Yes)
+        return false;
 
     const TGridExportTable table = BuildExportTable();
     if (table.Rows.isEmpty()) {

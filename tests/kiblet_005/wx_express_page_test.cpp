@@ -6,10 +6,10 @@
 #include "online/lazy_web_view.h"
 #include "online/web_site_policy.h"
 
-#include <QDesktopServices>
-
 #include <algorithm>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -66,13 +66,37 @@ private:
     QHash<QTcpSocket*, QByteArray> FBuffers;
 };
 
-// Stands in for the user's browser.
-class TBrowserCatcher : public QObject {
-    Q_OBJECT
+// Stands in for the user's browser: an "xdg-open" first on the PATH that writes down each
+// address it is given, one per line.
+class TBrowserCatcher {
 public:
-    QList<QUrl> Opened;
-public Q_SLOTS:
-    void Open(const QUrl& AUrl) { Opened << AUrl; }
+    TBrowserCatcher()
+    {
+        const QString script = FDir.filePath(QStringLiteral("xdg-open"));
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        FOldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(FDir.path()) + ':' + FOldPath);
+    }
+    ~TBrowserCatcher() { qputenv("PATH", FOldPath); }
+    QList<QUrl> Opened() const
+    {
+        QList<QUrl> urls;
+        QFile f(FDir.filePath(QStringLiteral("opened")));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    urls << QUrl(QString::fromUtf8(line));
+        return urls;
+    }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldPath;
 };
 
 const QString kPagePath = QStringLiteral("/Kiblets/App005WxExpress_Bottom");
@@ -85,14 +109,6 @@ protected:
     {
         TWxExpressFixture::SetUp();
         FLinks.ClientRootUrl = Server.Root();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &Browser, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &Browser, "Open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        TWxExpressFixture::TearDown();
     }
 
     TPageServer Server;
@@ -148,8 +164,8 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     };
     const auto requests = pageRequests();
     view->page()->runJavaScript(QStringLiteral("window.open('http://new-window.example/path?a=1');"));
-    ASSERT_TRUE(WaitFor([this] { return !Browser.Opened.isEmpty(); }));
-    EXPECT_EQ(Browser.Opened.first(), QUrl(QStringLiteral("http://new-window.example/path?a=1")));
+    ASSERT_TRUE(WaitFor([this] { return !Browser.Opened().isEmpty(); }));
+    EXPECT_EQ(Browser.Opened().first(), QUrl(QStringLiteral("http://new-window.example/path?a=1")));
     EXPECT_EQ(view->url().path(), kPagePath);
     EXPECT_EQ(pageRequests(), requests);
 }

@@ -5,10 +5,14 @@
 
 #include "online/frame_top_web.h"
 #include "online/lazy_web_view.h"
+#include "online/online_environment.h"
 #include "support/test_waits.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 class BannerStrip : public OnlineFixture {
 protected:
@@ -61,4 +65,21 @@ TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
     EXPECT_TRUE(WaitFor([&] { return strip->wbTop->property("title").toString() == QStringLiteral("banner page"); },
                         30000))
         << qPrintable(strip->wbTop->property("title").toString());
+}
+
+TEST_F(BannerStrip, AsRootWithoutTheSandboxSwitchTheStripSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the refusal concerns runs as root";
+    const QByteArray old = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    TTestHttpServer server;
+    server.Set(QStringLiteral("/Kiblets/Top"), 200, "<html><body>hi</body></html>", {}, "text/html");
+    TFrameTopWeb* strip = ShowStrip(server.Root());
+    const bool said = WaitFor([&] { return strip->findChild<QLabel*>(QStringLiteral("lblWebRefused")) != nullptr; }, 15000);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", old);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("lblWebRefused"))->text(), TWebViewGate::RefusedText());
+    EXPECT_EQ(strip->wbTop, nullptr);
+    EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty());
 }
