@@ -14,6 +14,7 @@
 #include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_closing.h"
 #include "host/program_parts.h"
 #include "host/right_timer.h"
 #include "host/site_links.h"
@@ -316,9 +317,39 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every tab form saves what the user is editing first; a form that cannot save keeps the
-    // program open so nothing typed is lost.
+    if (!FRetryingClose)
+        TxProgramClosing::NoteRequest();
+    if (FClosing) {
+        // Asked again while the forms are being asked (their question is open): the question gives
+        // way, and the form that asked ends on its own terms, keeping what the user typed.
+        event->ignore();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return;
+    }
+    // A dialog is open (SIGTERM or a logout reached the program while the user was in it): it
+    // goes first, keeping what it holds, and the window closes once the code that opened it has
+    // run to its end, while the database is still open.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && FModalsClosed < kMaxModalsClosed) {
+        event->ignore();
+        TxProgramClosing::SetEnding(true);
+        ++FModalsClosed;
+        modal->close();
+        QTimer::singleShot(0, this, [this] {
+            FRetryingClose = true;
+            close();
+            FRetryingClose = false;
+        });
+        return;
+    }
+    FModalsClosed = 0;
+    FClosing = true;
+    TxProgramClosing::SetEnding(true);
+    // Every tab form saves what the user is editing first; a form that cannot save offers its
+    // own way out, and may keep the program open when the user asks for that.
     if (FChildForms && !FChildForms->CloseQueryAll()) {
+        FClosing = false;
+        TxProgramClosing::SetEnding(false);
         event->ignore();
         return;
     }

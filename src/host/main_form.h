@@ -82,6 +82,13 @@ private:
     TChildFormHost* FChildForms = nullptr;
     bool FIsFirstActive = true;
     bool FClosingDone = false;
+    // While the forms are asked and the exit backup runs.
+    bool FClosing = false;
+    bool FRetryingClose = false;
+    // Dialogs closed for this close request; a dialog that will not close is not waited for
+    // forever.
+    static constexpr int kMaxModalsClosed = 50;
+    int FModalsClosed = 0;
     QTimer TimerCheckNewVersion;
     QTimer tmrDeleteUpdateTempFiles;
 };

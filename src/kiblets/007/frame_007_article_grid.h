@@ -78,6 +78,16 @@ public:
     // The same, showing a failure in the error box.
     bool Sub_SaveCurrentRecord_WithErrorBox();
     QString LastSaveError() const { return FLastSaveError; }
+    // The current row is in edit or insert mode; with a change not written yet.
+    bool IsEditingRow() const;
+    bool HasPendingChange() const;
+    // Gives the pending change up: the row shows the stored note again and its draft goes.
+    void CancelPendingChange();
+    // Drops the pending change without writing it and keeps its draft (closing with a change
+    // that cannot be saved).
+    void AbandonPendingChange();
+    // What a click on another row shows while the current note cannot be saved.
+    static QString StayOnUnsavedHint();
     // Asks, then deletes the current note; false when the list is empty, the user said No or
     // the delete failed.
     bool Sub_DeleteRecord();
@@ -101,6 +111,9 @@ public:
     void DoNotice_DeleteGroup(int) override;
     void DoNotice_RefreshAllGroups() override;
 
+    // Shows the search bar and puts the caret into its key box, the key selected.
+    void FocusSearch();
+
     // ---- handlers ----
     void btnSearchOKClick();
     void PopupMenuRightPopup();
@@ -110,8 +123,12 @@ public:
     void Action_Business_PropertyExecute() { ShowPropertyDialog(); }
     void ActionRefreshExecute();
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void BuildParts();
+    void DecorateToolBar();
     void SaveBeforeLeaving();
     void ShowSaveError(const QString& AFirstLine = QString());
     // The shared steps of the listing operations.
@@ -121,4 +138,6 @@ private:
 
     QString FLastSaveError;
     bool FSaveErrorQueued = false;
+    // Leaving the row was refused since its change could last be written.
+    bool FRefusedToLeave = false;
 };

@@ -4,6 +4,7 @@
 #include "host/var_man.h"
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/note_drafts.h"
 
 namespace {
 bool GOwnedHere = false;
@@ -25,6 +26,12 @@ void CreateNotepadGlobals()
         else
             Dm007 = new TDm007;
     }
+    if (!Drafts007) {
+        if (VarMan)
+            VarMan->AddObject(new T007Drafts, Drafts007);
+        else
+            Drafts007 = new T007Drafts;
+    }
     GOwnedHere = !VarMan;
 }
 
@@ -32,6 +39,8 @@ void FreeNotepadGlobals()
 {
     if (!GOwnedHere)
         return;
+    delete Drafts007;
+    Drafts007 = nullptr;
     delete Dm007;
     Dm007 = nullptr;
     delete ArticleFlags;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The notepad's program-wide objects: the flag list (filled) and Dm007. Made at start-up before
+// The notepad's program-wide objects: the flag list (filled), Dm007 and the drafts. Made at start-up before
 // any form, registered with VarMan when there is one (it then frees them); without VarMan the
 // caller frees them with FreeNotepadGlobals.
 void CreateNotepadGlobals();
