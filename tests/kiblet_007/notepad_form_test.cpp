@@ -346,7 +346,8 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     Settle();
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
-    EXPECT_FALSE(Form->CloseQuery());   // closing would lose it: the program stays open
+    FPrompt.Prompt.ChoiceAnswers = {2};   // closing would lose it: "返回编辑" keeps the program open
+    EXPECT_FALSE(Form->CloseQuery());
     EXPECT_EQ(Messages().size(), 2);
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
