@@ -319,14 +319,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     if (!FRetryingClose)
         TxProgramClosing::NoteRequest();
-    if (FClosing) {
-        // Asked again while the forms are being asked (their question is open): the question gives
-        // way, and the form that asked ends on its own terms, keeping what the user typed.
-        event->ignore();
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        return;
-    }
     // A dialog is open (SIGTERM or a logout reached the program while the user was in it): it
     // goes first, keeping what it holds, and the window closes once the code that opened it has
     // run to its end, while the database is still open.
@@ -359,6 +351,20 @@ void TMainForm::closeEvent(QCloseEvent* event)
         RememberPosition();
     FClosingDone = true;
     event->accept();
+}
+
+void TMainForm::RequestClose()
+{
+    if (!FClosing) {
+        close();
+        return;
+    }
+    // Asked again while the forms are being asked (their question is open). The window does not
+    // take a close while it is closing, so the request is counted here: the question gives way,
+    // and the form that asked ends on its own terms, keeping what the user typed.
+    TxProgramClosing::NoteRequest();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
 }
 
 // ---- database ------------------------------------------------------------------------------

@@ -27,6 +27,9 @@ public:
     bool IsStartupSuccess = false;
 
     TChildFormHost* ChildForms() const { return FChildForms; }
+    // What SIGTERM and SIGINT do: close the window the normal way, or, when it is closing
+    // already and a form is asking the user something, end that question.
+    void RequestClose();
     TFrameTabs* frmTabs = nullptr;
     TFrameStatusBar* frmStatusBar = nullptr;
     QWidget* layoutTopWeb = nullptr;

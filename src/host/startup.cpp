@@ -182,7 +182,12 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     int rc = 0;
     if (QWidget* mainWindow = CreateMainWindow(AParts)) {
         // A termination request closes the window the normal way, so everything is saved.
-        TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
+        TxTerminationSignals::Install([mainWindow] {
+            if (auto* form = qobject_cast<TMainForm*>(mainWindow))
+                form->RequestClose();
+            else
+                mainWindow->close();
+        });
         if (TxTerminationSignals::Requested())
             QTimer::singleShot(0, mainWindow, &QWidget::close);
         rc = app.exec();
