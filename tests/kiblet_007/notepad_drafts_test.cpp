@@ -108,7 +108,7 @@ TEST_F(NotepadDrafts, ThePaneKeepsADraftThatSavingOrGivingUpRemoves)
 
     // "取消修改" asks first: No keeps the text and its draft, Yes gives both up.
     TypeInto(Pane->EditTitle, QStringLiteral("号"));
-    Prompt().Answers = {MsgAnswer::No, MsgAnswer::Yes};
+    Prompt().ChoiceAnswers = {1, 0};   // "继续编辑", then "放弃修改"
     Pane->btnCancelModify->click();
     ASSERT_EQ(Asked().size(), 1);
     EXPECT_TRUE(Asked().back().text.contains(QStringLiteral("放弃"))) << qPrintable(Asked().back().text);
@@ -189,8 +189,8 @@ TEST_F(NotepadDrafts, TheNoteDialogKeepsADraftAndAsksBeforeDroppingChangedText)
         auto* dlg = qobject_cast<TDlg007Article*>(w);
         TypeInto(dlg->MemoContent, QStringLiteral("乙"));
         whileOpen = Draft(QStringLiteral("note-1"));
-        // Esc on changed text asks; No keeps the dialog with the text.
-        Prompt().Answers = {MsgAnswer::No};
+        // Esc on changed text asks; "继续编辑" keeps the dialog with the text.
+        Prompt().ChoiceAnswers = {1};
         QTest::keyClick(dlg, Qt::Key_Escape);
         stayedOpen = dlg->isVisible();
         dlg->btnOK->click();
@@ -203,12 +203,12 @@ TEST_F(NotepadDrafts, TheNoteDialogKeepsADraftAndAsksBeforeDroppingChangedText)
     EXPECT_EQ(Stored(1).Content, QStringLiteral("甲乙"));
     EXPECT_FALSE(Draft(QStringLiteral("note-1")));   // saved: the draft went
 
-    // The window's close button on changed text: Yes drops it, with its draft.
+    // The window's close button on changed text: "放弃修改" drops it, with its draft.
     WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TDlg007Article*>(w);
         TypeInto(dlg->EditTitle, QStringLiteral("号"));
         Drafts007->Flush();
-        Prompt().Answers = {MsgAnswer::Yes};
+        Prompt().ChoiceAnswers = {0};
         dlg->close();
     });
     EXPECT_FALSE(Grid->Sub_ModifyRecord());

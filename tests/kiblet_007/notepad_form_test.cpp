@@ -166,6 +166,7 @@ TEST_F(NotepadForm, CancelModifyRestoresTheStoredNoteAndItsTimeStamp)
     TypeInto(Pane->EditTitle, QStringLiteral("改"));
     TypeInto(Pane->RichEdit1, QStringLiteral("改"));
     EXPECT_EQ(List()->State(), dsEdit);
+    FPrompt.Prompt.ChoiceAnswers = {0};   // "放弃修改"
     Pane->btnCancelModify->click();
     EXPECT_EQ(List()->State(), dsBrowse);
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("标题"));
@@ -354,6 +355,7 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     // "保存" says so too; "取消修改" gives the change up.
     Pane->btnSave->click();
     EXPECT_EQ(Messages().size(), 3);
+    FPrompt.Prompt.ChoiceAnswers = {0};
     Pane->btnCancelModify->click();
     EXPECT_TRUE(Form->CloseQuery());
 }
@@ -426,6 +428,7 @@ TEST_F(NotepadForm, TheAddDialogProposesAGroupAndInsertsTheCreationDate)
         dlg->PopupMenuTitle->hide();
         dlg->popInsertDate1->trigger();
         titleAfter = dlg->EditTitle->text();
+        FPrompt.Prompt.ChoiceAnswers = {0};   // the inserted date is given up
         dlg->btnCancel->click();
     });
     EXPECT_EQ(Grid->Sub_AddRecord(), 0);

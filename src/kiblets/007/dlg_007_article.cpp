@@ -8,6 +8,7 @@
 #include "views/db_edit.h"
 #include "views/db_memo.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/discard_question.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/note_drafts.h"
 #include "kiblets/007/notepad_images.h"
@@ -19,7 +20,6 @@
 #include "views/procedure_messages.h"
 
 #include "host/program_closing.h"
-#include "platform/user_prompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +140,13 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     addAction(save);
     btnOK->setToolTip(Tx007Keys::ToolTip(QStringLiteral("保存"), T007Key::Save));
     btnCancel->setToolTip(QStringLiteral("不保存，关闭 (Esc)"));
+
+    // From the title straight to the text, then the group and the buttons.
+    setTabOrder(EditTitle, MemoContent);
+    setTabOrder(MemoContent, frmGroupComboBox->cbo);
+    setTabOrder(frmGroupComboBox->cbo, btnInsertWords);
+    setTabOrder(btnInsertWords, btnOK);
+    setTabOrder(btnOK, btnCancel);
 
     connect(EditTitle, &QLineEdit::textChanged, this, [this] { TextChanged(); });
     connect(MemoContent, &QPlainTextEdit::textChanged, this, [this] { TextChanged(); });
@@ -285,10 +292,7 @@ bool TDlg007Article::MayDiscard()
             Drafts007->WriteNow(CurrentDraft());
         return true;
     }
-    if (IsTextChanged()
-        && TProcedure::MsgBox(this, QStringLiteral("放弃对这篇文档的修改吗？#13#10#13#10还没有保存的文字会丢失。"),
-                              MsgFlags::YesNo | MsgFlags::IconQuestion, QStringLiteral("取消"))
-               != MsgAnswer::Yes)
+    if (IsTextChanged() && !AskDiscardChanges(this, QStringLiteral("取消")))
         return false;
     if (Drafts007 && !FDraftKey.isEmpty())
         Drafts007->NoteSettled(FDraftKey);

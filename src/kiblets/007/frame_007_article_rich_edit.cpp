@@ -2,12 +2,12 @@
 
 #include "views/procedure_messages.h"
 
-#include "platform/user_prompt.h"
 
 #include "data/dataset.h"
 #include "data/field.h"
 #include "kiblets/007/article.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/discard_question.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/note_drafts.h"
 #include "kiblets/007/notepad_images.h"
@@ -242,10 +242,7 @@ void TFrame007ArticleRichEdit::btnCancelModifyClick()
     if (!MasterHasRows() || !FDataSet)
         return;
     TFrame007ArticleGrid* master = GetMasterFrame();
-    if (master->HasPendingChange()
-        && TProcedure::MsgBox(this, QStringLiteral("放弃对这篇文档的修改吗？#13#10#13#10还没有保存的文字会丢失。"),
-                              MsgFlags::YesNo | MsgFlags::IconQuestion, QStringLiteral("取消修改"))
-               != MsgAnswer::Yes)
+    if (master->HasPendingChange() && !AskDiscardChanges(this, QStringLiteral("取消修改")))
         return;
     master->CancelPendingChange();
     TDataSet* ds = FDataSet;
