@@ -7,7 +7,9 @@
 #include "views/dlg_group.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +27,9 @@ protected:
     }
     void Press(QWidget* AWidget, const QKeySequence& AKeys)
     {
+        // A menu or dialog shown before may have taken the window's activation.
+        AWidget->window()->activateWindow();
+        ASSERT_TRUE(WaitFor([AWidget] { return AWidget->window()->isActiveWindow(); }));
         AWidget->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitFor([AWidget] { return AWidget->hasFocus(); })) << qPrintable(AWidget->objectName());
         QTest::keyClick(AWidget, AKeys[0].key(), AKeys[0].keyboardModifiers());
@@ -93,27 +98,36 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
     EXPECT_EQ(Stored(2).Content, QStringLiteral("x乙"));
 
     // Ctrl+F: the search box; Enter searches; Esc clears it, a second Esc closes the bar.
+    // Keys go where the keyboard sends them: the focused widget.
     Press(Grid->Grid1, QKeySequence(Qt::CTRL | Qt::Key_F));
-    ASSERT_TRUE(Grid->cboKey->lineEdit()->hasFocus());
+    QWidget* box = QApplication::focusWidget();
+    ASSERT_TRUE(box == Grid->cboKey || Grid->cboKey->isAncestorOf(box));
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
-    TypeInto(Grid->cboKey->lineEdit(), QStringLiteral("甲"));
-    QTest::keyClick(Grid->cboKey->lineEdit(), Qt::Key_Return);
+    TypeInto(box, QStringLiteral("甲"));
+    QTest::keyClick(box, Qt::Key_Return);
     Settle();
     EXPECT_EQ(ListedIDs(), QList<int>{1});
-    QTest::keyClick(Grid->cboKey->lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(Grid->cboKey->currentText().isEmpty());
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
-    QTest::keyClick(Grid->cboKey->lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(Grid->pnlSearch->isVisible());
     EXPECT_TRUE(Grid->Grid1->hasFocus());
 
+    // The menu key opens the list's right-click menu (moving and flagging from the keyboard).
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QCoreApplication::sendEvent(Grid->Grid1->viewport(), &menuKey);
+    ASSERT_TRUE(WaitFor([this] { return Grid->PopupMenuRight->isVisible(); }));
+    EXPECT_TRUE(Grid->popRight_MoveTo->isEnabled());
+    Grid->PopupMenuRight->hide();
+
     // F5 lists again (a note written meanwhile shows), Delete asks as the button does.
     AddNote(3, 1, QStringLiteral("三"), QStringLiteral("甲三"));
-    QTest::keyClick(Grid->Grid1, Qt::Key_F5);
+    Press(Grid->Grid1, QKeySequence(Qt::Key_F5));
     Settle();
     EXPECT_EQ(ListedIDs(), (QList<int>{1, 3}));
     FPrompt.Prompt.Answers = {MsgAnswer::No};
-    QTest::keyClick(Grid->Grid1, Qt::Key_Delete);
+    Press(Grid->Grid1, QKeySequence(Qt::Key_Delete));
     ASSERT_FALSE(Asked().empty());
     EXPECT_EQ(Asked().back().text, QStringLiteral("真的要删除记录<三>吗？"));
     EXPECT_EQ(Count(QStringLiteral("T_007_ARTICLE")), 3);

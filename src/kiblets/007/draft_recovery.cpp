@@ -20,15 +20,21 @@ namespace {
 
 constexpr int kCategoryID = 1;
 constexpr int kPreviewChars = 300;
+constexpr int kPreviewLines = 8;
 
 enum { kRestore = 0, kDiscard = 1, kLater = 2 };
 
 QString Preview(const QString& AContent)
 {
-    QString text = TxNoteText::ToEditorText(AContent);
-    if (text.size() > kPreviewChars)
-        text = text.left(kPreviewChars) + QStringLiteral("……");
-    return text.isEmpty() ? QStringLiteral("（没有正文）") : text;
+    const QString text = TxNoteText::ToEditorText(AContent);
+    if (text.isEmpty())
+        return QStringLiteral("（没有正文）");
+    QString preview = text.left(kPreviewChars);
+    // A note of many short lines would make the question taller than the screen.
+    const QStringList lines = preview.split(u'\n');
+    if (lines.size() > kPreviewLines)
+        preview = lines.mid(0, kPreviewLines).join(u'\n');
+    return preview.size() < text.size() ? preview + QStringLiteral("……") : preview;
 }
 
 QString TitleOf(const QString& ATitle)

@@ -204,8 +204,9 @@ void TFrame007ArticleGrid::BuildParts()
     Tx007Keys::ShowInMenu(popRight_Delete, T007Key::Delete);
     Tx007Keys::ShowInMenu(popRight_Refresh, T007Key::Refresh);
     DecorateToolBar();
-    // Esc in the search box clears it, and a second one closes the bar.
-    cboKey->lineEdit()->installEventFilter(this);
+    // Esc in the search box clears it, and a second one closes the bar. The box takes the keys
+    // itself (its line edit only gets what it passes on).
+    cboKey->installEventFilter(this);
 }
 
 void TFrame007ArticleGrid::DecorateToolBar()
@@ -245,7 +246,7 @@ void TFrame007ArticleGrid::FocusSearch()
 
 bool TFrame007ArticleGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == cboKey->lineEdit() && AEvent->type() == QEvent::KeyPress) {
+    if (AWatched == cboKey && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             if (!cboKey->currentText().isEmpty()) {
