@@ -44,7 +44,8 @@ protected:
         QDir().mkpath(FProgramDir);
         QDir().mkpath(FDir.filePath("home/Documents"));
         QDir().mkpath(FDir.filePath("run"));
-        QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(FDir.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
         WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
         // The first start makes the database; then one note to type into.
@@ -251,7 +252,8 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
         TFbConnectParams params;
         params.DatabasePath = FProgramDir + "/mini007.fdb";
         ASSERT_TRUE(db.Attach(params)) << db.LastError().toStdString();
-        updated = db.Execute("update T_007_ARTICLE set CONTENT=:C where ARTICLEID=1", TFbParams{{QStringLiteral("C"), stored}});
+        updated = db.Execute("update T_007_ARTICLE set CONTENT=:C where ARTICLEID=1",
+                             TFbParams{{QStringLiteral("C"), stored}});
     }
     ASSERT_EQ(updated, 1);
     const QString typed = QStringLiteral(" the quick brown fox jumps over the lazy dog 0123456789");

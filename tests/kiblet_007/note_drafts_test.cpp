@@ -149,12 +149,14 @@ TEST_F(DraftFolder, ScanKeepsWholeDraftsSetsDamagedOnesAsideAndDropsWriterLeftov
     ASSERT_EQ(scan.Drafts.size(), 1);
     EXPECT_EQ(scan.Drafts.first().Draft, whole);
     ASSERT_EQ(scan.Damaged.size(), 1);
-    EXPECT_TRUE(scan.Damaged.first().contains(QStringLiteral("/damaged/note-8.draft."))) << qPrintable(scan.Damaged.first());
+    EXPECT_TRUE(scan.Damaged.first().contains(QStringLiteral("/damaged/note-8.draft.")))
+        << qPrintable(scan.Damaged.first());
     // Kept aside, byte for byte, and out of the way of the next start.
     const QStringList aside = QDir(FDrafts.Folder() + QStringLiteral("/damaged")).entryList(QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(ReadAll(FDrafts.Folder() + QStringLiteral("/damaged/") + aside.first()), full.left(full.size() - 5));
-    EXPECT_EQ(QDir(FDrafts.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("note-7.draft")});
+    EXPECT_EQ(QDir(FDrafts.Folder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("note-7.draft")});
     EXPECT_FALSE(QFileInfo::exists(FDrafts.FallbackFolder() + QStringLiteral("/note-7.draft")));
     EXPECT_TRUE(FDrafts.Scan().Damaged.isEmpty());
 }

@@ -150,7 +150,8 @@ TEST_F(NotepadDrafts, TheNextStartOffersEachDraftAndDoesWhatTheUserSays)
     ASSERT_TRUE(WaitFor([this] { return Asked().size() == 6; })) << Asked().size();
 
     EXPECT_EQ(Asked().front().kind, QStringLiteral("message"));
-    EXPECT_TRUE(Asked().front().text.contains(QStringLiteral("damaged/note-2x.draft"))) << qPrintable(Asked().front().text);
+    EXPECT_TRUE(Asked().front().text.contains(QStringLiteral("damaged/note-2x.draft")))
+        << qPrintable(Asked().front().text);
     for (size_t i = 1; i < Asked().size(); ++i)
         EXPECT_EQ(Asked()[i].kind, QStringLiteral("choice"));
     EXPECT_TRUE(Asked()[1].text.contains(QStringLiteral("甲改"))) << qPrintable(Asked()[1].text);

@@ -150,7 +150,8 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
         dlg->btnOK->click();
     });
     Press(Tree(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(Scalar(QStringLiteral("select GROUPNAME from T_007_GROUP where GROUPID=2")).toString(), QStringLiteral("日记"));
+    EXPECT_EQ(Scalar(QStringLiteral("select GROUPNAME from T_007_GROUP where GROUPID=2")).toString(),
+              QStringLiteral("日记"));
 }
 
 TEST_F(NotepadKeys, EveryToolButtonHasAGlyphAndATipAndTheMenusShowTheKeys)

@@ -253,7 +253,8 @@ void TDlg007Article::Opened()
 bool TDlg007Article::IsTextChanged() const
 {
     return !FDraftKey.isEmpty()
-        && (EditTitle->text() != FOpenedTitle || !TxNoteText::IsSameText(TxNoteText::EditorText(MemoContent), FOpenedContent));
+        && (EditTitle->text() != FOpenedTitle
+            || !TxNoteText::IsSameText(TxNoteText::EditorText(MemoContent), FOpenedContent));
 }
 
 T007NoteDraft TDlg007Article::CurrentDraft() const

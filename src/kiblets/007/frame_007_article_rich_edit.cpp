@@ -190,14 +190,11 @@ void TFrame007ArticleRichEdit::KeepDraft()
     const QString key = T007NoteDraft::KeyForNote(FDisplayedArticleID);
     if (Drafts007->IsPending(key))
         return;
-    // The stored note as the edit began: what the draft is compared with when it is offered back.
-    int group = 0;
-    TDateTime base = 0;
-    if (const TFrame007ArticleGrid* master = GetMasterFrame(); master && master->GetCurrentArticleID() == FDisplayedArticleID) {
-        group = master->GetCurrentGroupID();
-        base = master->QueryArticle->FieldByName(QStringLiteral("UpdateDateTime"))->OldValue().toDouble();
-    }
+    // The note's group and stored time as the edit began, kept should the list move on first.
+    const T007NoteDraft began = CurrentDraft();
     const int id = FDisplayedArticleID;
+    const int group = began.GroupID;
+    const TDateTime base = began.BaseUpdateDateTime;
     Drafts007->NoteChanged(key, this, [this, id, group, base](T007NoteDraft& ADraft) {
         if (!FShowsNote || FDisplayedArticleID != id)
             return false;
@@ -216,7 +213,8 @@ T007NoteDraft TFrame007ArticleRichEdit::CurrentDraft() const
     d.Title = EditTitle->text();
     d.Content = TxNoteText::ToStoredText(TxNoteText::EditorText(RichEdit1));
     d.Origin = QStringLiteral("pane");
-    if (const TFrame007ArticleGrid* master = GetMasterFrame(); master && master->GetCurrentArticleID() == FDisplayedArticleID) {
+    const TFrame007ArticleGrid* master = GetMasterFrame();
+    if (master && master->GetCurrentArticleID() == FDisplayedArticleID) {
         d.GroupID = master->GetCurrentGroupID();
         d.BaseUpdateDateTime =
             master->QueryArticle->FieldByName(QStringLiteral("UpdateDateTime"))->OldValue().toDouble();

@@ -20,7 +20,8 @@ namespace {
 
 QString DamagedName(const QString& AFileName)
 {
-    return AFileName + QStringLiteral(".%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return AFileName + u'.' + stamp;
 }
 
 } // namespace

@@ -153,7 +153,8 @@ void Page(QPainter& p)
 {
     p.setPen(QPen(QColor(80, 95, 125), 1));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(2.5, 1.5), QPointF(10, 1.5), QPointF(13.5, 5), QPointF(13.5, 14.5), QPointF(2.5, 14.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(2.5, 1.5), QPointF(10, 1.5), QPointF(13.5, 5), QPointF(13.5, 14.5), QPointF(2.5, 14.5)}));
     p.drawPolyline(QPolygonF({QPointF(10, 1.5), QPointF(10, 5), QPointF(13.5, 5)}));
 }
 

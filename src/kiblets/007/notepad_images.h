@@ -26,7 +26,9 @@ public:
 // drawing, so every button has one.
 class Tx007Glyphs {
 public:
-    enum TGlyph { NewNote, Save, Undo, Edit, Delete, Flag, Properties, Refresh, Find, ClearSearch, Insert, Copy, CopyAll };
+    enum TGlyph {
+        NewNote, Save, Undo, Edit, Delete, Flag, Properties, Refresh, Find, ClearSearch, Insert, Copy, CopyAll
+    };
     static QIcon Icon(TGlyph AGlyph);
     // Our own drawing alone.
     static QIcon Drawn(TGlyph AGlyph);

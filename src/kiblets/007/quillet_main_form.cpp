@@ -201,7 +201,8 @@ void TQuilletMainForm::BuildKeys()
         action->setShortcutContext(context);
         owner->addAction(action);
         const T007Key key = binding.Key;
-        connect(action, &QAction::triggered, this, [this, key] { TProcedure::Guarded(this, [this, key] { RunKey(key); }); });
+        connect(action, &QAction::triggered, this,
+                [this, key] { TProcedure::Guarded(this, [this, key] { RunKey(key); }); });
         FKeyActions.insert(key, action);
     }
     Tx007Keys::ShowInMenu(frmLeftTree->popGroup_ModifyGroup, T007Key::RenameGroup);
