@@ -124,6 +124,22 @@ bool TxDurableFile::Remove(const QString& APath)
     return true;
 }
 
+bool TxDurableFile::EnsurePrivateFolder(const QString& ADir, QString* AError)
+{
+    const QByteArray path = QFile::encodeName(ADir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        Keep(AError, QStringLiteral("无法创建文件夹 %1：%2").arg(ADir, ErrnoText(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0) {
+        Keep(AError, QStringLiteral("文件夹 %1 不是本用户独用的").arg(ADir));
+        return false;
+    }
+    return true;
+}
+
 bool TxDurableFile::Move(const QString& AFrom, const QString& ATo, QString* AError)
 {
     const QString dir = QFileInfo(ATo).absolutePath();

@@ -14,6 +14,9 @@ public:
     static bool Write(const QString& APath, const QByteArray& ABytes, QString* AError = nullptr);
     // Removes the file and flushes the folder; true when no file of that path is left.
     static bool Remove(const QString& APath);
+    // A folder only this user can enter: made 0700 when missing; an existing one must be a real
+    // folder (not a link) of this user that nobody else can read. For places like the temp folder.
+    static bool EnsurePrivateFolder(const QString& ADir, QString* AError = nullptr);
     // Renames a file into place (same file system) and flushes the target's folder.
     static bool Move(const QString& AFrom, const QString& ATo, QString* AError = nullptr);
     // The prefix of the temporary names Write uses, so that leftovers of a killed writer can be

@@ -76,10 +76,12 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         FDrafts.SetDatabasePath(FDir.filePath(QStringLiteral("mini007.fdb")));
         QDir(FDrafts.FallbackFolder()).removeRecursively();
+        QDir(FDrafts.TempFolder()).removeRecursively();
     }
     void TearDown() override
     {
         QDir(FDrafts.FallbackFolder()).removeRecursively();
+        QDir(FDrafts.TempFolder()).removeRecursively();
         QStandardPaths::setTestModeEnabled(false);
     }
     QString Path(const QString& AKey) const { return FDrafts.Folder() + u'/' + AKey + Tx007DraftFile::Suffix(); }
@@ -161,7 +163,7 @@ TEST_F(DraftFolder, ScanKeepsWholeDraftsSetsDamagedOnesAsideAndDropsWriterLeftov
     EXPECT_TRUE(FDrafts.Scan().Damaged.isEmpty());
 }
 
-TEST_F(DraftFolder, AFolderThatCannotBeWrittenSendsTheDraftToTheUsersFolder)
+TEST_F(DraftFolder, FoldersThatCannotBeWrittenSendTheDraftToTheNextPlace)
 {
     // A program folder where no drafts folder can be made (as on a full or read-only disk; a
     // plain file in its place fails even for root).
@@ -171,18 +173,35 @@ TEST_F(DraftFolder, AFolderThatCannotBeWrittenSendsTheDraftToTheUsersFolder)
     ASSERT_TRUE(FDrafts.WriteNow(draft, &where, &error)) << qPrintable(error);
     EXPECT_TRUE(where.startsWith(FDrafts.FallbackFolder())) << qPrintable(where);
     EXPECT_TRUE(FDrafts.LastProblem().isEmpty());
-    const T007Drafts::TScan scan = FDrafts.Scan();
+    T007Drafts::TScan scan = FDrafts.Scan();
     ASSERT_EQ(scan.Drafts.size(), 1);
     EXPECT_EQ(scan.Drafts.first().Draft, draft);
 
-    // With neither folder writable the caller is told, and so is the window (once).
+    // The user's folder on the same full disk: the temp folder, this user's alone, takes it.
     QStandardPaths::setTestModeEnabled(false);
     qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("mini007_drafts/sub"))));
+    T007NoteDraft later = draft;
+    later.Content = QStringLiteral("later");
+    ASSERT_TRUE(FDrafts.WriteNow(later, &where, &error)) << qPrintable(error);
+    EXPECT_TRUE(where.startsWith(FDrafts.TempFolder())) << qPrintable(where);
+    EXPECT_EQ(QFileInfo(FDrafts.TempFolder()).permissions() & 0x0077, 0);
+    scan = FDrafts.Scan();
+    ASSERT_EQ(scan.Drafts.size(), 1);
+    EXPECT_EQ(scan.Drafts.first().Draft.Content, QStringLiteral("later"));
+
+    // A temp folder of that name that is not this user's alone is never used.
+    QDir(FDrafts.TempFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(FDrafts.TempFolder()));
+    QFile::setPermissions(FDrafts.TempFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    // With nowhere to go the caller is told, and so is the window (once).
     QString problem;
     QObject::connect(&FDrafts, &T007Drafts::ProblemChanged, [&problem](const QString& P) { problem = P; });
     EXPECT_FALSE(FDrafts.WriteNow(draft, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(problem, error);
+    EXPECT_FALSE(QFileInfo::exists(FDrafts.TempFolder() + QStringLiteral("/note-7.draft")));
+    QDir(FDrafts.TempFolder()).removeRecursively();
     qunsetenv("XDG_DATA_HOME");
     QStandardPaths::setTestModeEnabled(true);
 }

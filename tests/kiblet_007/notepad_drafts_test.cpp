@@ -35,11 +35,14 @@ protected:
             return;
         Drafts007->SetDatabasePath(Folder() + QStringLiteral("/mini007.fdb"));
         QDir(Drafts007->FallbackFolder()).removeRecursively();
+        QDir(Drafts007->TempFolder()).removeRecursively();
     }
     void TearDown() override
     {
-        if (Drafts007)
+        if (Drafts007) {
             QDir(Drafts007->FallbackFolder()).removeRecursively();
+            QDir(Drafts007->TempFolder()).removeRecursively();
+        }
         TxProgramClosing::SetEnding(false);
         TNotepadFixture::TearDown();
         QStandardPaths::setTestModeEnabled(false);

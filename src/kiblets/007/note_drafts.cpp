@@ -71,16 +71,41 @@ QString T007Drafts::Folder() const
     return FolderFor(DatabasePath());
 }
 
+namespace {
+
+// One name per database, so that two program folders never share their drafts.
+QString DatabaseTag(const QString& ADatabasePath)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFileInfo(ADatabasePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16));
+}
+
+} // namespace
+
 QString T007Drafts::FallbackFolder() const
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return QString();
-    const QByteArray id = QCryptographicHash::hash(QFileInfo(DatabasePath()).absoluteFilePath().toUtf8(),
-                                                   QCryptographicHash::Sha256)
-                              .toHex()
-                              .left(16);
-    return base + QStringLiteral("/Kiblets/drafts/") + QString::fromLatin1(id);
+    return base + QStringLiteral("/Kiblets/drafts/") + DatabaseTag(DatabasePath());
+}
+
+QString T007Drafts::TempFolder() const
+{
+    // The home folder's name keeps two users of one database apart.
+    return QDir::tempPath() + QStringLiteral("/kiblets-drafts-")
+        + DatabaseTag(DatabasePath() + u'|' + QDir::homePath());
+}
+
+QStringList T007Drafts::Folders() const
+{
+    QStringList folders{Folder()};
+    if (const QString user = FallbackFolder(); !user.isEmpty())
+        folders << user;
+    folders << TempFolder();
+    return folders;
 }
 
 // ---- collecting changes ----------------------------------------------------------------------
@@ -125,8 +150,7 @@ void T007Drafts::Enqueue(TOp AOp)
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        FQueuedPrimary = Folder();
-        FQueuedFallback = FallbackFolder();
+        FQueuedFolders = Folders();
         // Only the latest word about a note counts.
         auto same = std::find_if(FQueue.begin(), FQueue.end(), [&AOp](const TOp& o) { return o.Key == AOp.Key; });
         if (same != FQueue.end())
@@ -148,12 +172,11 @@ void T007Drafts::WorkerLoop()
             return;
         const TOp op = std::move(FQueue.front());
         FQueue.pop_front();
-        const QString primary = FQueuedPrimary;
-        const QString fallback = FQueuedFallback;
+        const QStringList folders = FQueuedFolders;
         FBusy = true;
         lock.unlock();
         QString error;
-        const bool ok = Apply(op, primary, fallback, nullptr, &error);
+        const bool ok = Apply(op, folders, nullptr, &error);
         if (!op.Remove) {
             const QString problem = ok ? QString() : error;
             QMetaObject::invokeMethod(this, [this, problem] { ReportProblem(problem); }, Qt::QueuedConnection);
@@ -165,36 +188,38 @@ void T007Drafts::WorkerLoop()
     }
 }
 
-bool T007Drafts::Apply(const TOp& AOp, const QString& APrimary, const QString& AFallback, QString* AWhere,
-                       QString* AError)
+bool T007Drafts::Apply(const TOp& AOp, const QStringList& AFolders, QString* AWhere, QString* AError)
 {
     const QString name = FileName(AOp.Key);
-    const QString primary = APrimary + u'/' + name;
-    const QString fallback = AFallback.isEmpty() ? QString() : AFallback + u'/' + name;
-    if (AOp.Remove) {
-        bool gone = TxDurableFile::Remove(primary);
-        if (!fallback.isEmpty() && QFileInfo::exists(fallback))
-            gone = TxDurableFile::Remove(fallback) && gone;
+    const auto removeOthers = [&](qsizetype AKept) {
+        bool gone = true;
+        for (qsizetype i = 0; i < AFolders.size(); ++i) {
+            const QString path = AFolders.at(i) + u'/' + name;
+            if (i != AKept && (i == 0 || QFileInfo::exists(path)))
+                gone = TxDurableFile::Remove(path) && gone;
+        }
         return gone;
-    }
-    QString firstError;
-    if (TxDurableFile::Write(primary, AOp.Bytes, &firstError)) {
-        if (!fallback.isEmpty() && QFileInfo::exists(fallback))
-            TxDurableFile::Remove(fallback);
-        if (AWhere)
-            *AWhere = primary;
-        return true;
-    }
-    QString secondError;
-    if (!fallback.isEmpty() && TxDurableFile::Write(fallback, AOp.Bytes, &secondError)) {
-        // An older copy beside the database must not win over this one.
-        TxDurableFile::Remove(primary);
-        if (AWhere)
-            *AWhere = fallback;
-        return true;
+    };
+    if (AOp.Remove)
+        return removeOthers(-1);
+    QStringList errors;
+    for (qsizetype i = 0; i < AFolders.size(); ++i) {
+        const QString& folder = AFolders.at(i);
+        QString error;
+        // The temp folder (always the last) is everybody's: only a folder that is this user's
+        // alone takes a draft there.
+        const bool usable = i + 1 < AFolders.size() || TxDurableFile::EnsurePrivateFolder(folder, &error);
+        if (usable && TxDurableFile::Write(folder + u'/' + name, AOp.Bytes, &error)) {
+            // An older copy elsewhere must not win over this one.
+            removeOthers(i);
+            if (AWhere)
+                *AWhere = folder + u'/' + name;
+            return true;
+        }
+        errors << error;
     }
     if (AError)
-        *AError = secondError.isEmpty() ? firstError : firstError + QStringLiteral("；") + secondError;
+        *AError = errors.join(QStringLiteral("；"));
     return false;
 }
 
@@ -225,7 +250,7 @@ bool T007Drafts::WriteNow(const T007NoteDraft& ADraft, QString* AWhere, QString*
     op.Bytes = Tx007DraftFile::Encode(draft);
     QString error;
     // The writer is idle and nothing else enqueues while this thread is here.
-    const bool ok = Apply(op, Folder(), FallbackFolder(), AWhere, &error);
+    const bool ok = Apply(op, Folders(), AWhere, &error);
     ReportProblem(ok ? QString() : error);
     if (AError)
         *AError = error;
@@ -239,8 +264,10 @@ T007Drafts::TScan T007Drafts::Scan()
     Flush();
     TScan scan;
     QHash<QString, TFound> newest;
-    for (const QString& folder : {Folder(), FallbackFolder()}) {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QStringList folders = Folders();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString& folder = folders.at(i);
+        if (!QFileInfo(folder).isDir() || (i + 1 == folders.size() && !TxDurableFile::EnsurePrivateFolder(folder)))
             continue;
         QDir dir(folder);
         // A writer killed before its rename leaves only its temporary file; the draft it was

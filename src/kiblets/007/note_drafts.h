@@ -20,7 +20,9 @@ class QTimer;
 // of the database or its backups), written at most about a second after the last change, each
 // one atomically and flushed to the disk, on a thread of their own so the window never waits on
 // the disk. When that folder cannot be written (a full disk, a read-only program folder) the
-// user's own data folder takes the draft instead, and both are looked at on the next start.
+// user's own data folder takes the draft instead, and when that fails too a private folder in
+// the temp folder (often in memory, so a full disk does not stop it); the next start looks in
+// all three.
 class T007Drafts : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,10 @@ public:
     QString Folder() const;
     // The user's own data folder, one per database.
     QString FallbackFolder() const;
+    // The last resort: a folder of this user's in the temp folder, one per database.
+    QString TempFolder() const;
+    // Where drafts go, in the order they are tried; the temp folder is the last.
+    QStringList Folders() const;
     static QString FolderFor(const QString& ADatabasePath);
 
     // Fills the draft from what the editor holds now; false when there is nothing to keep any more.
@@ -86,7 +92,7 @@ private:
     void Enqueue(TOp AOp);
     void WorkerLoop();
     // Both run on the writer thread (or on the caller's while the writer is idle).
-    bool Apply(const TOp& AOp, const QString& APrimary, const QString& AFallback, QString* AWhere, QString* AError);
+    bool Apply(const TOp& AOp, const QStringList& AFolders, QString* AWhere, QString* AError);
     void ReportProblem(const QString& AProblem);
     QString FileName(const QString& AKey) const { return AKey + Tx007DraftFile::Suffix(); }
 
@@ -100,8 +106,7 @@ private:
     std::condition_variable FWake;
     std::condition_variable FIdle;
     std::deque<TOp> FQueue;
-    QString FQueuedPrimary;
-    QString FQueuedFallback;
+    QStringList FQueuedFolders;
     bool FBusy = false;
     bool FStop = false;
     std::thread FThread;
