@@ -4,6 +4,7 @@
 
 #include "host/program_closing.h"
 #include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/note_drafts.h"
 #include "views/db_edit.h"
 #include "views/db_memo.h"
@@ -125,6 +126,19 @@ TEST_F(NotepadDrafts, ThePaneKeepsADraftThatSavingOrGivingUpRemoves)
     // Nothing changed: nothing to ask.
     Pane->btnCancelModify->click();
     EXPECT_EQ(Asked().size(), 2);
+
+    // A title typed in the property dialog and left pending by its "取消" is kept the same way.
+    WhenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TDlg007ArticleProperty*>(w);
+        ASSERT_NE(dlg, nullptr);
+        TypeInto(dlg->EditTitle, QStringLiteral("属"));
+        dlg->btnCancel->click();
+    });
+    Grid->ShowPropertyDialog();
+    draft = Draft(QStringLiteral("note-1"));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->Title, List()->FieldByName(QStringLiteral("Title"))->AsString());
+    EXPECT_NE(draft->Title, QStringLiteral("一"));
 }
 
 TEST_F(NotepadDrafts, TheNextStartOffersEachDraftAndDoesWhatTheUserSays)

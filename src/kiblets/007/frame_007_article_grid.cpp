@@ -356,6 +356,20 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
     AbortDataSetOperation();
 }
 
+T007NoteDraft TFrame007ArticleGrid::CurrentRowDraft() const
+{
+    T007NoteDraft d;
+    d.ArticleID = GetCurrentArticleID();
+    d.Key = T007NoteDraft::KeyForNote(d.ArticleID);
+    d.GroupID = GetCurrentGroupID();
+    d.Title = GetCurrentString(QStringLiteral("Title"));
+    d.Content = GetCurrentString(QStringLiteral("Content"));
+    if (const TField* update = QueryArticle->FindField(QStringLiteral("UpdateDateTime")))
+        d.BaseUpdateDateTime = update->OldValue().toDouble();
+    d.Origin = QStringLiteral("pane");
+    return d;
+}
+
 QString TFrame007ArticleGrid::StayOnUnsavedHint()
 {
     return QStringLiteral("这篇文档还没有保存，不能切换到别的文档。请先保存，或取消修改。");
@@ -569,8 +583,18 @@ bool TFrame007ArticleGrid::ShowPropertyDialog()
     if (!Sub_SaveCurrentRecord_WithErrorBox())
         return false;
     const bool ok = TDlg007ArticleProperty_UI::Show(this, QueryArticle);
-    // The dialog may have left a typed title pending in the row: the pane shows the row again.
+    // The dialog may have left a typed title pending in the row: the pane shows the row again,
+    // and the title is kept as a draft as if typed there.
     RestartScrollTimer();
+    if (HasPendingChange() && Drafts007 && GetCurrentArticleID() > 0) {
+        const int id = GetCurrentArticleID();
+        Drafts007->NoteChanged(T007NoteDraft::KeyForNote(id), this, [this, id](T007NoteDraft& ADraft) {
+            if (GetCurrentArticleID() != id || !HasPendingChange())
+                return false;
+            ADraft = CurrentRowDraft();
+            return true;
+        });
+    }
     return ok;
 }
 

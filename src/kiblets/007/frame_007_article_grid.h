@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiblets/007/note_draft.h"
 #include "kiblets/007/note_store.h"
 #include "views/base_frame_data_grid.h"
 #include "views/group_notice.h"
@@ -86,6 +87,8 @@ public:
     // Drops the pending change without writing it and keeps its draft (closing with a change
     // that cannot be saved).
     void AbandonPendingChange();
+    // The current row as a draft of its note: title and text as the row holds them.
+    T007NoteDraft CurrentRowDraft() const;
     // What a click on another row shows while the current note cannot be saved.
     static QString StayOnUnsavedHint();
     // Asks, then deletes the current note; false when the list is empty, the user said No or

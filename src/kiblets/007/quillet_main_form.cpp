@@ -292,20 +292,13 @@ bool TQuilletMainForm::CloseQuery()
 
 T007NoteDraft TQuilletMainForm::PendingDraft() const
 {
-    const int id = frmGrid->GetCurrentArticleID();
-    T007NoteDraft d;
-    if (frmDetail->ShowsNote() && frmDetail->DisplayedArticleID() == id) {
-        d = frmDetail->CurrentDraft();
-    } else {
-        d.Key = T007NoteDraft::KeyForNote(id);
-        d.ArticleID = id;
-        d.Title = frmGrid->GetCurrentString(QStringLiteral("Title"));
-        d.Content = frmGrid->GetCurrentString(QStringLiteral("Content"));
-        d.Origin = QStringLiteral("pane");
+    T007NoteDraft d = frmGrid->CurrentRowDraft();
+    // What is on screen counts: the pane shows the row's note.
+    if (frmDetail->ShowsNote() && frmDetail->DisplayedArticleID() == d.ArticleID) {
+        const T007NoteDraft shown = frmDetail->CurrentDraft();
+        d.Title = shown.Title;
+        d.Content = shown.Content;
     }
-    d.GroupID = frmGrid->GetCurrentGroupID();
-    if (TField* update = frmGrid->QueryArticle->FindField(QStringLiteral("UpdateDateTime")))
-        d.BaseUpdateDateTime = update->OldValue().toDouble();
     return d;
 }
 
