@@ -1,18 +1,17 @@
 #include "kiblets/007/quillet_main_form.h"
 
 #include "data/dataset.h"
-#include "kiblets/007/frame_007_article_grid.h"
+#include "data/field.h"
+#include "host/globals.h"
+#include "host/program_closing.h"
 #include "kiblets/007/draft_recovery.h"
+#include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
 #include "kiblets/007/note_drafts.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
-#include "data/field.h"
-#include "host/globals.h"
-#include "host/program_closing.h"
 #include "platform/durable_file.h"
 #include "platform/user_prompt.h"
-#include "util/tx_date_time.h"
 #include "util/tx_math.h"
 #include "views/data_grid_view.h"
 #include "views/group_menu_tree.h"
@@ -330,26 +329,26 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
     const T007NoteDraft draft = PendingDraft();
     const QString reason = frmGrid->LastSaveError();
     enum { kKeepDraft = 0, kSaveToFile = 1, kBack = 2 };
-    int requests = TxProgramClosing::Requests();
+    // A close request after this one (a second SIGTERM, a logout) while a question is open means
+    // no one is there to answer: the text is kept as a draft and the program ends.
+    const int requests = TxProgramClosing::Requests();
     for (;;) {
         int choice = kKeepDraft;
-        // Asked to close again (a second SIGTERM, a logout) while a question was open: no one is
-        // there to answer, so the text is kept as a draft.
-        bool unattended = TxProgramClosing::RequestedSince(requests);
-        if (!unattended)
+        if (!TxProgramClosing::RequestedSince(requests)) {
             choice = TxUserPrompt::Current().Choose(
-            this,
-            QStringLiteral("这篇文档的修改没有保存成功：\n%1\n\n为了不丢失编辑框中的文字，可以：\n"
-                           "· 保存为草稿，然后关闭程序（下次启动时可以恢复）；\n"
-                           "· 另存为文件，然后关闭程序；\n"
-                           "· 返回编辑，稍后再保存。")
-                .arg(reason),
-            MsgFlags::IconWarning, QStringLiteral("文档保存失败"),
-            {{QStringLiteral("btnKeepDraft"), QStringLiteral("保存为草稿并关闭")},
-             {QStringLiteral("btnSaveToFile"), QStringLiteral("另存为文件并关闭…")},
-             {QStringLiteral("btnBackToEditing"), QStringLiteral("返回编辑")}},
-            kKeepDraft, kBack);
-        unattended = TxProgramClosing::RequestedSince(requests);
+                this,
+                QStringLiteral("这篇文档的修改没有保存成功：\n%1\n\n为了不丢失编辑框中的文字，可以：\n"
+                               "· 保存为草稿，然后关闭程序（下次启动时可以恢复）；\n"
+                               "· 另存为文件，然后关闭程序；\n"
+                               "· 返回编辑，稍后再保存。")
+                    .arg(reason),
+                MsgFlags::IconWarning, QStringLiteral("文档保存失败"),
+                {{QStringLiteral("btnKeepDraft"), QStringLiteral("保存为草稿并关闭")},
+                 {QStringLiteral("btnSaveToFile"), QStringLiteral("另存为文件并关闭…")},
+                 {QStringLiteral("btnBackToEditing"), QStringLiteral("返回编辑")}},
+                kKeepDraft, kBack);
+        }
+        const bool unattended = TxProgramClosing::RequestedSince(requests);
         if (unattended)
             choice = kKeepDraft;
         if (choice == kKeepDraft) {
@@ -367,7 +366,6 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
             TProcedure::MsgBox(this,
                                QStringLiteral("草稿也无法保存：%1#13#10#13#10请另存为文件，或者腾出磁盘空间后再试。").arg(error),
                                MsgFlags::IconStop, QStringLiteral("草稿保存失败"));
-            requests = TxProgramClosing::Requests();
             continue;
         }
         if (choice == kSaveToFile) {
@@ -385,7 +383,6 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
             }
             TProcedure::MsgBox(this, QStringLiteral("文件没有保存成功：%1").arg(error), MsgFlags::IconStop,
                                QStringLiteral("另存为文件"));
-            requests = TxProgramClosing::Requests();
             continue;
         }
         return false;
