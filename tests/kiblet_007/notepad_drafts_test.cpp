@@ -139,6 +139,11 @@ TEST_F(NotepadDrafts, ThePaneKeepsADraftThatSavingOrGivingUpRemoves)
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->Title, List()->FieldByName(QStringLiteral("Title"))->AsString());
     EXPECT_NE(draft->Title, QStringLiteral("一"));
+
+    // Deleting the note (Yes to the question) takes its draft along: nothing to offer later.
+    Prompt().Answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Grid->Sub_DeleteRecord());
+    EXPECT_FALSE(Draft(QStringLiteral("note-1")));
 }
 
 TEST_F(NotepadDrafts, TheNextStartOffersEachDraftAndDoesWhatTheUserSays)

@@ -519,7 +519,13 @@ bool TFrame007ArticleGrid::Sub_DeleteRecord()
 {
     if (!HasRecords())
         return false;
-    return Sub_Base_DeleteCurrentRecord(QStringLiteral("Title"));
+    const int id = GetCurrentArticleID();
+    if (!Sub_Base_DeleteCurrentRecord(QStringLiteral("Title")))
+        return false;
+    // Deleted on the user's word, with whatever was typed into it.
+    if (Drafts007 && id > 0)
+        Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+    return true;
 }
 
 int TFrame007ArticleGrid::CurrentFlag() const
