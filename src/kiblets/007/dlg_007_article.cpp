@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
+#include "host/program_closing.h"
 #include "kiblets/007/article.h"
 #include "views/db_edit.h"
 #include "views/db_memo.h"
@@ -18,8 +19,6 @@
 #include "views/group_combo_box.h"
 #include "views/note_text.h"
 #include "views/procedure_messages.h"
-
-#include "host/program_closing.h"
 
 #include <QAction>
 #include <QApplication>
