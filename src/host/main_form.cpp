@@ -15,6 +15,7 @@
 #include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_closing.h"
 #include "host/program_parts.h"
 #include "host/right_timer.h"
 #include "host/site_links.h"
@@ -332,17 +333,37 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // A close asked for while one runs (a signal during a box of the closing steps) waits for
-    // that one instead of starting the steps again.
+    // A close asked for while one runs (a box of the closing steps is up) waits for that one
+    // instead of starting the steps again; RequestClose tells the box.
     if (FClosing) {
         event->ignore();
         return;
     }
+    if (!FRetryingClose)
+        TxProgramClosing::NoteRequest();
+    // A dialog is open (SIGTERM or a logout reached the program while the user was in it): it
+    // goes first, keeping what it holds, and the window closes once the code that opened it has
+    // run to its end, while the database is still open.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && FModalsClosed < kMaxModalsClosed) {
+        event->ignore();
+        TxProgramClosing::SetEnding(true);
+        ++FModalsClosed;
+        modal->close();
+        QTimer::singleShot(0, this, [this] {
+            FRetryingClose = true;
+            close();
+            FRetryingClose = false;
+        });
+        return;
+    }
+    FModalsClosed = 0;
     FClosing = true;
-    // Every tab form saves what the user is editing first; a form that cannot save keeps the
-    // program open so nothing typed is lost.
+    TxProgramClosing::SetEnding(true);
+    // Every tab form saves what the user is editing first; a form that cannot save offers its
+    // own way out, and may keep the program open when the user asks for that.
     if (FChildForms && !FChildForms->CloseQueryAll()) {
         FClosing = false;
+        TxProgramClosing::SetEnding(false);
         event->ignore();
         return;
     }
@@ -373,6 +394,20 @@ bool TMainForm::SaveOptionsAtEnd()
         TxUserPrompt::Current().MessageBox(isVisible() ? this : nullptr, text, MsgFlags::IconWarning,
                                            QStringLiteral("保存设置失败"));
     return false;
+}
+
+void TMainForm::RequestClose()
+{
+    if (!FClosing) {
+        close();
+        return;
+    }
+    // Asked again while the forms are being asked (their question is open). The window does not
+    // take a close while it is closing, so the request is counted here: the question gives way,
+    // and the form that asked ends on its own terms, keeping what the user typed.
+    TxProgramClosing::NoteRequest();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
 }
 
 // ---- database ------------------------------------------------------------------------------

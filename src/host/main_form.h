@@ -31,6 +31,9 @@ public:
     int ClosingExitCode() const { return FClosingExitCode; }
 
     TChildFormHost* ChildForms() const { return FChildForms; }
+    // What SIGTERM and SIGINT do: close the window the normal way, or, when it is closing
+    // already and a form is asking the user something, end that question.
+    void RequestClose();
     TFrameTabs* frmTabs = nullptr;
     TFrameStatusBar* frmStatusBar = nullptr;
     QWidget* layoutTopWeb = nullptr;
@@ -93,11 +96,17 @@ private:
     IProgramParts& FParts;
     TChildFormHost* FChildForms = nullptr;
     bool FIsFirstActive = true;
+    // While the forms are asked and the exit backup runs.
     bool FClosing = false;
     bool FClosingDone = false;
     bool FOptionsSaved = false;
     int FStartupExitCode = 0;
     int FClosingExitCode = 0;
+    bool FRetryingClose = false;
+    // Dialogs closed for this close request; a dialog that will not close is not waited for
+    // forever.
+    static constexpr int kMaxModalsClosed = 50;
+    int FModalsClosed = 0;
     QTimer TimerCheckNewVersion;
     QTimer tmrDeleteUpdateTempFiles;
 };

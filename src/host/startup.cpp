@@ -220,9 +220,13 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     // 6. Normal start.
     int rc = TStartupExit::Ok;
     if (QWidget* mainWindow = CreateMainWindow(AParts, rc)) {
-        // A termination request closes the window the normal way, so everything is saved. A box
-        // the closing steps show is closed first, so a second request is never left waiting.
+        // A termination request closes the window the normal way, so everything is saved. A
+        // question the closing steps ask gives way to a second request, so none is left waiting.
         TxTerminationSignals::Install([mainWindow] {
+            if (auto* form = qobject_cast<TMainForm*>(mainWindow)) {
+                form->RequestClose();
+                return;
+            }
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
             mainWindow->close();

@@ -572,7 +572,17 @@ void TBaseFrameDataGrid::OnViewCurrentRowChanged(int ARow)
 {
     if (FSyncingRow || !FModel || !FDataSet || ARow < 0)
         return;
-    if (!FModel->SetCurrentRow(ARow) && !FDataSet->LastError().isEmpty())
+    if (FModel->SetCurrentRow(ARow))
+        return;
+    // Refused (the row being left could not be written): the view already went back to the
+    // dataset's row, but a mouse press goes on to select the row it was on. Once it is done,
+    // the selection follows the dataset again, so the grid never marks a row that is not the one
+    // shown and edited.
+    QTimer::singleShot(0, this, [this] {
+        if (FDataSet && FDataSet->Active())
+            SyncViewToDataSet(FDataSet->RecNo() - 1);
+    });
+    if (!FDataSet->LastError().isEmpty())
         ReportDataSetError(QString());
 }
 

@@ -179,7 +179,7 @@ TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
 
     // The connection message waits for an answer; the process is ended while it shows.
     QProcess* p = Start();
-    EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("QMessageBox").isEmpty(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("UserPromptBox").isEmpty(); }, 60000));
     EXPECT_TRUE(FProbe.Windows("MainForm").isEmpty());
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(20000);

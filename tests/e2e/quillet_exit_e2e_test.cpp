@@ -6,12 +6,10 @@
 #include "support/full_disk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
@@ -21,18 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
 
 QByteArray ReadAll(const QString& path)
 {

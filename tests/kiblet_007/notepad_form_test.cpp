@@ -169,6 +169,7 @@ TEST_F(NotepadForm, CancelModifyRestoresTheStoredNoteAndItsTimeStamp)
     TypeInto(Pane->EditTitle, QStringLiteral("改"));
     TypeInto(Pane->RichEdit1, QStringLiteral("改"));
     EXPECT_EQ(List()->State(), dsEdit);
+    FPrompt.Prompt.ChoiceAnswers = {0};   // "放弃修改"
     Pane->btnCancelModify->click();
     EXPECT_EQ(List()->State(), dsBrowse);
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("标题"));
@@ -352,13 +353,15 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     Settle();
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
-    EXPECT_FALSE(Form->CloseQuery());   // closing would lose it: the program stays open
+    FPrompt.Prompt.ChoiceAnswers = {2};   // closing would lose it: "返回编辑" keeps the program open
+    EXPECT_FALSE(Form->CloseQuery());
     EXPECT_EQ(Messages().size(), 2);
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
     // "保存" says so too; "取消修改" gives the change up.
     Pane->btnSave->click();
     EXPECT_EQ(Messages().size(), 3);
+    FPrompt.Prompt.ChoiceAnswers = {0};
     Pane->btnCancelModify->click();
     EXPECT_TRUE(Form->CloseQuery());
 }
@@ -431,6 +434,7 @@ TEST_F(NotepadForm, TheAddDialogProposesAGroupAndInsertsTheCreationDate)
         dlg->PopupMenuTitle->hide();
         dlg->popInsertDate1->trigger();
         titleAfter = dlg->EditTitle->text();
+        FPrompt.Prompt.ChoiceAnswers = {0};   // the inserted date is given up
         dlg->btnCancel->click();
     });
     EXPECT_EQ(Grid->Sub_AddRecord(), 0);

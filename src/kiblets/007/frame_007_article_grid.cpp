@@ -11,7 +11,10 @@
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
 #include "data/background_select.h"
+#include "kiblets/007/note_drafts.h"
 #include "kiblets/007/note_store.h"
+#include "kiblets/007/notepad_images.h"
+#include "kiblets/007/notepad_keys.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
 #include "views/data_grid_model.h"
@@ -27,6 +30,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QShortcut>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -203,6 +208,66 @@ void TFrame007ArticleGrid::BuildParts()
     popTopToolbar_FlagMod = item(PopupMenuFlags, "popTopToolbar_FlagMod", QStringLiteral("(template)"), nullptr);
     popTopToolbar_FlagMod->setVisible(false);
     TxMenuImages::SetImageIndex(popTopToolbar_FlagMod, 0);
+
+    Tx007Keys::ShowInMenu(popRight_Add, T007Key::NewNote);
+    Tx007Keys::ShowInMenu(popRight_Delete, T007Key::Delete);
+    Tx007Keys::ShowInMenu(popRight_Refresh, T007Key::Refresh);
+    DecorateToolBar();
+    // Esc in the search box clears it, and a second one closes the bar. The box takes the keys
+    // itself (its line edit only gets what it passes on).
+    cboKey->installEventFilter(this);
+}
+
+void TFrame007ArticleGrid::DecorateToolBar()
+{
+    struct TLook {
+        QToolButton* Button;
+        Tx007Glyphs::TGlyph Glyph;
+        QString ToolTip;
+    };
+    const TLook looks[] = {
+        {btnBaseRefresh, Tx007Glyphs::Refresh, Tx007Keys::ToolTip(QStringLiteral("刷新"), T007Key::Refresh)},
+        {btnBaseSearch, Tx007Glyphs::Find, Tx007Keys::ToolTip(QStringLiteral("查找"), T007Key::Find)},
+        {btnBaseToolsBox, Tx007Glyphs::Properties, QStringLiteral("工具箱")},
+        {btnAdd, Tx007Glyphs::NewNote, Tx007Keys::ToolTip(QStringLiteral("创建新文档"), T007Key::NewNote)},
+        {btnModify, Tx007Glyphs::Edit, QStringLiteral("在窗口中编辑当前文档")},
+        {btnModifyFloat, Tx007Glyphs::Edit, QStringLiteral("浮动式编辑")},
+        {btnDelete, Tx007Glyphs::Delete, Tx007Keys::ToolTip(QStringLiteral("删除当前文档"), T007Key::Delete)},
+        {btnFlag, Tx007Glyphs::Flag, QStringLiteral("给当前文档加标记")},
+        {btnTopBar_Property, Tx007Glyphs::Properties, QStringLiteral("当前文档的分组和时间")},
+        {btnSearchOK, Tx007Glyphs::Find, QStringLiteral("查找标题或内容含有关键词的文档 (Enter)")},
+        {btnSearchCancel, Tx007Glyphs::ClearSearch, QStringLiteral("关闭查找栏 (Esc)")},
+    };
+    for (const TLook& look : looks) {
+        look.Button->setIcon(Tx007Glyphs::Icon(look.Glyph));
+        look.Button->setToolTip(look.ToolTip);
+    }
+    btnSearchOK->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSearchCancel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TFrame007ArticleGrid::FocusSearch()
+{
+    pnlSearch->show();
+    cboKey->setFocus(Qt::ShortcutFocusReason);
+    cboKey->lineEdit()->selectAll();
+}
+
+bool TFrame007ArticleGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == cboKey && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (!cboKey->currentText().isEmpty()) {
+                cboKey->clearEditText();
+            } else {
+                pnlSearch->hide();
+                Grid1->setFocus(Qt::ShortcutFocusReason);
+            }
+            return true;
+        }
+    }
+    return TBaseFrameDataGrid::eventFilter(AWatched, AEvent);
 }
 
 void TFrame007ArticleGrid::DoNotice_DeleteGroup(int)
@@ -221,11 +286,47 @@ void TFrame007ArticleGrid::DoNotice_RefreshAllGroups()
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
 {
     FLastSaveError.clear();
+    const bool editing = IsEditingRow();
+    const int id = editing ? GetCurrentArticleID() : 0;
     TDbError error;
-    if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error))
+    if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error)) {
+        if (editing) {
+            FRefusedToLeave = false;
+            // Stored now: the draft of what was typed is not needed any more.
+            if (id > 0 && Drafts007)
+                Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+        }
         return true;
+    }
     FLastSaveError = error.Text;
     return false;
+}
+
+bool TFrame007ArticleGrid::IsEditingRow() const
+{
+    return QueryArticle->Active() && (QueryArticle->State() == dsEdit || QueryArticle->State() == dsInsert);
+}
+
+bool TFrame007ArticleGrid::HasPendingChange() const
+{
+    return IsEditingRow() && (QueryArticle->State() == dsInsert || QueryArticle->Modified());
+}
+
+void TFrame007ArticleGrid::CancelPendingChange()
+{
+    const int id = GetCurrentArticleID();
+    if (IsEditingRow())
+        QueryArticle->Cancel();
+    FRefusedToLeave = false;
+    if (id > 0 && Drafts007)
+        Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+}
+
+void TFrame007ArticleGrid::AbandonPendingChange()
+{
+    if (IsEditingRow())
+        QueryArticle->Cancel();
+    FRefusedToLeave = false;
 }
 
 void TFrame007ArticleGrid::ShowSaveError(const QString& AFirstLine)
@@ -246,16 +347,41 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
     if (Sub_SaveCurrentRecord())
         return;
     // The box comes once the query is done with the move it refused, so nothing re-enters it
-    // while the box is up.
+    // while the box is up. Only the first refusal gets the box; later ones (every click on
+    // another row) a short hint, until the note is saved or its change given up.
     if (!FSaveErrorQueued) {
         FSaveErrorQueued = true;
         const QString error = FLastSaveError;
-        QTimer::singleShot(0, this, [this, error] {
+        const bool again = FRefusedToLeave;
+        FRefusedToLeave = true;
+        QTimer::singleShot(0, this, [this, error, again] {
             FSaveErrorQueued = false;
-            TProcedure::ShowExceptionBox(error, this, SaveFailedLine());
+            if (again)
+                TProcedure::ShowHintText(Grid1, StayOnUnsavedHint(), 1500, 48);
+            else
+                TProcedure::ShowExceptionBox(error, this, SaveFailedLine());
         });
     }
     AbortDataSetOperation();
+}
+
+T007NoteDraft TFrame007ArticleGrid::CurrentRowDraft() const
+{
+    T007NoteDraft d;
+    d.ArticleID = GetCurrentArticleID();
+    d.Key = T007NoteDraft::KeyForNote(d.ArticleID);
+    d.GroupID = GetCurrentGroupID();
+    d.Title = GetCurrentString(QStringLiteral("Title"));
+    d.Content = GetCurrentString(QStringLiteral("Content"));
+    if (const TField* update = QueryArticle->FindField(QStringLiteral("UpdateDateTime")))
+        d.BaseUpdateDateTime = update->OldValue().toDouble();
+    d.Origin = QStringLiteral("pane");
+    return d;
+}
+
+QString TFrame007ArticleGrid::StayOnUnsavedHint()
+{
+    return QStringLiteral("这篇文档还没有保存，不能切换到别的文档。请先保存，或取消修改。");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,6 +635,9 @@ bool TFrame007ArticleGrid::Sub_DeleteRecord()
     if (!Sub_Base_DeleteCurrentRecord(QStringLiteral("Title")))
         return false;
     T007NoteSearch::NoteChanged(id);
+    // Deleted on the user's word, with whatever was typed into it.
+    if (Drafts007 && id > 0)
+        Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
     return true;
 }
 
@@ -576,8 +705,17 @@ bool TFrame007ArticleGrid::ShowPropertyDialog()
     const bool ok = TDlg007ArticleProperty_UI::Show(this, QueryArticle);
     // A title changed in the dialog is written with the OK.
     T007NoteSearch::NoteChanged(id);
-    // The dialog may have left a typed title pending in the row: the pane shows the row again.
+    // The dialog may have left a typed title pending in the row: the pane shows the row again,
+    // and the title is kept as a draft as if typed there.
     RestartScrollTimer();
+    if (HasPendingChange() && Drafts007 && GetCurrentArticleID() == id && id > 0) {
+        Drafts007->NoteChanged(T007NoteDraft::KeyForNote(id), this, [this, id](T007NoteDraft& ADraft) {
+            if (GetCurrentArticleID() != id || !HasPendingChange())
+                return false;
+            ADraft = CurrentRowDraft();
+            return true;
+        });
+    }
     return ok;
 }
 
@@ -643,8 +781,11 @@ bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFie
 
     // The note is not in the list (being reloaded, or another list): write it directly.
     TDbError error;
-    if (Store().WriteText(AArticleID, AFieldName, AValue, TxClock::Now(), &error))
+    if (Store().WriteText(AArticleID, AFieldName, AValue, TxClock::Now(), &error)) {
+        if (Drafts007)
+            Drafts007->NoteSettled(T007NoteDraft::KeyForNote(AArticleID));
         return true;
+    }
     TProcedure::ShowExceptionBox(error.Text, this, SaveFailedLine());
     return false;
 }

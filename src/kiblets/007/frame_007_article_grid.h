@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiblets/007/note_draft.h"
 #include "kiblets/007/note_store.h"
 #include "views/base_frame_data_grid.h"
 #include "views/group_notice.h"
@@ -92,6 +93,18 @@ public:
     void CancelSearch();
     // The statements such a search runs (the store's; tests put a slower one in).
     std::function<QList<QPair<QString, TFbParams>>(const QString& AKey)> SearchStatements;
+    // The current row is in edit or insert mode; with a change not written yet.
+    bool IsEditingRow() const;
+    bool HasPendingChange() const;
+    // Gives the pending change up: the row shows the stored note again and its draft goes.
+    void CancelPendingChange();
+    // Drops the pending change without writing it and keeps its draft (closing with a change
+    // that cannot be saved).
+    void AbandonPendingChange();
+    // The current row as a draft of its note: title and text as the row holds them.
+    T007NoteDraft CurrentRowDraft() const;
+    // What a click on another row shows while the current note cannot be saved.
+    static QString StayOnUnsavedHint();
     // Asks, then deletes the current note; false when the list is empty, the user said No or
     // the delete failed.
     bool Sub_DeleteRecord();
@@ -115,6 +128,9 @@ public:
     void DoNotice_DeleteGroup(int) override;
     void DoNotice_RefreshAllGroups() override;
 
+    // Shows the search bar and puts the caret into its key box, the key selected.
+    void FocusSearch();
+
     // ---- handlers ----
     void btnSearchOKClick();
     void PopupMenuRightPopup();
@@ -124,8 +140,12 @@ public:
     void Action_Business_PropertyExecute() { ShowPropertyDialog(); }
     void ActionRefreshExecute();
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void BuildParts();
+    void DecorateToolBar();
     void SaveBeforeLeaving();
     void ShowSaveError(const QString& AFirstLine = QString());
     // The shared steps of the listing operations.
@@ -147,4 +167,6 @@ private:
     QString FBackgroundKey;
     QLabel* FSearchingLabel = nullptr;
     QShortcut* FCancelSearchKey = nullptr;
+    // Leaving the row was refused since its change could last be written.
+    bool FRefusedToLeave = false;
 };

@@ -274,6 +274,15 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
     // Nothing changed: nothing to write, and no new time stamp.
     if (state == dsEdit && !AQuery->Modified())
         return true;
+    // What the write fills in is put back when it fails, so the list never shows an identifier or
+    // a time for a change that did not reach the database.
+    const QStringList stamped = state == dsInsert
+        ? QStringList{KeyFieldName(), QStringLiteral("GroupID"), QStringLiteral("CreationDateTime"),
+                      QStringLiteral("UpdateDateTime")}
+        : QStringList{QStringLiteral("UpdateDateTime")};
+    QList<QVariant> before;
+    for (const QString& name : stamped)
+        before << AQuery->FieldByName(name)->AsVariant();
     if (state == dsInsert) {
         const int id = GetNextArticleID(AError);
         if (id <= 0)
@@ -289,6 +298,10 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
     }
     Keep(AError, TDbError(TDbErrorKind::Statement,
                           AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError()));
+    if (AQuery->Active() && (AQuery->State() == dsEdit || AQuery->State() == dsInsert)) {
+        for (int i = 0; i < stamped.size(); ++i)
+            AQuery->FieldByName(stamped.at(i))->SetValue(before.at(i));
+    }
     return false;
 }
 

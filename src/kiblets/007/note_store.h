@@ -66,7 +66,8 @@ public:
     // Writes the changed current row of a note query: a new row gets the next identifier, the
     // group AGroupIDForNew and ANow as its creation time; every written row gets ANow as its
     // update time. Nothing to write (browsing, or editing without a change) answers true. On a
-    // failure the row keeps every value and stays in edit or insert mode.
+    // failure the row stays in edit or insert mode with what was typed, and the values the write
+    // filled in (identifier, group, times) are as they were before it.
     bool PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTime ANow, TDbError* AError = nullptr) const;
     // The current row's flag, written at once; UPDATEDATETIME stays as it is. A row that was
     // browsing goes back to browsing when the write fails.
