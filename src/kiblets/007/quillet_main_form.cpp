@@ -11,9 +11,9 @@
 #include "kiblets/007/note_drafts.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
-#include "platform/durable_file.h"
 #include "platform/user_prompt.h"
 #include "util/tx_math.h"
+#include "util/tx_safe_file.h"
 #include "views/data_grid_view.h"
 #include "views/group_menu_tree.h"
 #include "views/menu_images.h"
@@ -381,7 +381,7 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
             if (path.isEmpty())
                 continue;
             QString error;
-            if (TxDurableFile::Write(path, NoteFileText(draft), &error)) {
+            if (TxSafeFile::WriteAtomic(path, NoteFileText(draft), &error)) {
                 frmGrid->AbandonPendingChange();
                 return true;
             }
