@@ -169,6 +169,8 @@ bool RunOne(int ANotes)
 
     TScopedPrompt prompt;
     TAnyDB_Firedac_Firebird anyDB;
+    // The parameters a search without the index attaches with, on a connection of its own.
+    anyDB.SetConnectionParams_Local_UTF8(params.DatabasePath);
     anyDB.BindConnection(&db);
     AnyDB = &anyDB;
     VarMan = new TVarMan;
