@@ -394,6 +394,27 @@ bool TMyEntityInfo::LoadSingleRecord(const TAnyDB_Firedac_Firebird& ADatabase, c
     return true;
 }
 
+bool TMyEntityInfo::LoadFirstRecord(TAnyDB_Firedac& AStatement, TDbError* AError)
+{
+    std::unique_ptr<TDataSet> ds(AStatement.DoSelect_DataSet());
+    if (!ds || !ds->Active()) {
+        if (AError)
+            *AError = AStatement.LastError();
+        return false;
+    }
+    if (ds->IsEmpty())
+        return false;
+    ds->First();
+    TDbError readError;
+    ReadFromDataset(ds.get(), &readError);
+    if (readError.IsError()) {
+        if (AError)
+            *AError = readError;
+        return false;
+    }
+    return true;
+}
+
 bool TMyEntityInfo::LoadSingleRecord_ByID(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
                                           const QString& AKeyFieldName, int AKeyID, TDbError* AError)
 {

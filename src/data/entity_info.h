@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class TAnyDB_Firedac;
 class TAnyDB_Firedac_Firebird;
 class TDataSet;
 struct TDbError;
@@ -161,6 +162,10 @@ public:
                                const QString& AKeyFieldName, int AKeyID, TDbError* AError = nullptr);
     bool LoadSingleRecord_ByNo(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,
                                const QString& AKeyFieldName, const QString& AKeyNo, TDbError* AError = nullptr);
+    // Runs a select a store built and fills the entity from its first row. False when it listed
+    // nothing (AError untouched), or when it or a value of the row could not be read (AError
+    // says why).
+    bool LoadFirstRecord(TAnyDB_Firedac& AStatement, TDbError* AError = nullptr);
 
 private:
     bool LoadSingleRecord(const TAnyDB_Firedac_Firebird& ADatabase, const QString& ASQL,

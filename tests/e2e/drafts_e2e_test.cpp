@@ -265,8 +265,9 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
         for (const T007NoteDraft& d : Drafts())
             offered = offered || d.Content != stored;
         Start();
-        if (offered)
+        if (offered) {
             ASSERT_TRUE(AnswerRecovery("btnKeepDraft")) << FProbe.WindowsText();
+        }
         ASSERT_TRUE(WaitForMainWindow()) << FProbe.WindowsText();
         ReadyToType();
         // Killed while the keys still come in, so drafts are written (and renamed) around the kill.
@@ -306,8 +307,9 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
     // What the last draft holds is what a restore writes, whole.
     const QList<T007NoteDraft> last = Drafts();
     Start();
-    if (!last.isEmpty() && last.first().Content != stored)
+    if (!last.isEmpty() && last.first().Content != stored) {
         ASSERT_TRUE(AnswerRecovery("btnRestoreDraft")) << FProbe.WindowsText();
+    }
     ASSERT_TRUE(WaitForMainWindow());
     ASSERT_TRUE(Stop(SIGTERM));
     EXPECT_TRUE(Note(1).Content == (last.isEmpty() ? stored : last.first().Content));

@@ -142,8 +142,9 @@ TEST_F(PsmExamRun, ACountdownEndsAfterItsMinutesAndDropsAQuestionShownUnderTwoSe
         EXPECT_EQ(e.MillSecondsPerQuestion, 60000 / c.Stored);
         // The question shown long enough stays unanswered and wrong.
         EXPECT_EQ(e.WrongCount, c.Stored - 1);
-        if (c.Stored == 3)
+        if (c.Stored == 3) {
             EXPECT_TRUE(e.QuestionsText.endsWith(QStringLiteral("[0][0][1]")));
+        }
         EXPECT_EQ(TPsmExamRun::ResultText(e).section(QStringLiteral("\r\n"), 0, 0),
                   QStringLiteral("倒计时1分钟，时间已到，练习结束。"));
         EXPECT_TRUE(TPsmExamRun::ResultText(e).endsWith(QStringLiteral("答题速度：%1题/1分钟\r\n答题速度：%2题/5分钟")
@@ -172,10 +173,11 @@ TEST_F(PsmExamRun, OldAndWrongQuestionsAreAskedAgainInTheirOrder)
             ASSERT_NE(q, nullptr);
             EXPECT_EQ(q->FInputTimes, 0);   // answers are not copied
             asked << q->GetOutputText_001();
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_EQ(run.CaptionDuringExam(),
                           type == ltReviewOld ? QStringLiteral("10以内加减法  【重做旧题，第2题，共3题】")
                                               : QStringLiteral("10以内加减法  【重做错题，第2题，共3题】"));
+            }
             Clock.Advance(1000);
             const auto result = run.SubmitAnswer(RightAnswer(run));
             EXPECT_EQ(result, i < 2 ? TPsmExamRun::arNext : TPsmExamRun::arFinished);

@@ -508,8 +508,9 @@ TEST_F(PsmForms, TheAnswerBoxTakesWholeNumbersOnly)
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_TRUE(box->isEnabled() && !box->isReadOnly());
         for (QLineEdit* other : {frame.edtA, frame.edtB, frame.edtC})
-            if (other != box)
+            if (other != box) {
                 EXPECT_TRUE(other->isReadOnly() && !other->isEnabled());
+            }
         TypeKeys(box, QStringLiteral("\n"));   // nothing typed: nothing submitted
         TypeKeys(box, QString::fromUtf8(c.Typed) + u'\n');
         EXPECT_EQ(box->text(), QString::fromUtf8(c.Shown)) << c.Typed;

@@ -267,8 +267,9 @@ TEST_F(GroupTree, DropCaseTable)
         EXPECT_EQ(StoredParents(), QLatin1String(c.Parents));
         EXPECT_EQ(StoredOrderText(), c.Moved ? FTree->GroupOrdersText() : QStringLiteral("<none>"));
         EXPECT_EQ(!FPrompt.Prompt.History.empty(), c.Asked);
-        if (c.Asked)
+        if (c.Asked) {
             EXPECT_EQ(MessageTexts().first(), QStringLiteral("<公司文档>分组下还有 2 个二级分组，真的要全部移动吗？"));
+        }
         // The cache follows what was stored.
         for (const TGroup* g : Groups->List())
             EXPECT_TRUE(StoredParents().contains(QStringLiteral("%1:%2").arg(g->GroupID).arg(g->ParentGroupID)));

@@ -41,21 +41,7 @@ bool T001SumStore::Load_LastRecord(int AKind, T001_Sum& ASum, TDbError* AError) 
     db.SetSqlNewLine(QStringLiteral("where Kind=:Kind"));
     db.SetSqlNewLine(QStringLiteral("order by SumID desc"));
     db.AddWhereParam(QStringLiteral("Kind"), AKind);
-    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet());
-    if (!ds || !ds->Active()) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (ds->IsEmpty())
-        return false;
-    ds->First();
-    TDbError readError;
-    ASum.ReadFromDataset(ds.get(), &readError);
-    if (readError.IsError()) {
-        Keep(AError, readError);
-        return false;
-    }
-    return true;
+    return ASum.LoadFirstRecord(db, AError);
 }
 
 QString T001SumStore::CheckTextLengths(const QString& ATitle, const QString& ARemark)

@@ -82,15 +82,7 @@ bool T005TrackStore::Load_Last_ByCompanyID(int ACompanyID, T005WxExpressTrack& A
     db.SetSqlNewLine(QStringLiteral("where CompanyID=:CompanyID"));
     db.SetSqlNewLine(QStringLiteral("order by TrackID desc"));
     db.AddWhereParam(QStringLiteral("CompanyID"), ACompanyID);
-    std::unique_ptr<TDataSet> ds(db.DoSelect_DataSet());
-    if (!ds || !ds->Active()) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (ds->IsEmpty())
-        return false;
-    ATrack.ReadFromDataset(ds.get(), AError);
-    return true;
+    return ATrack.LoadFirstRecord(db, AError);
 }
 
 bool T005TrackStore::OpenForModify(TDataSet* AQuery, int ATrackID, TDbError* AError) const
