@@ -1374,8 +1374,13 @@ bool TAnyDB_Firedac_Firebird::IsConnected() const
 
 QString TAnyDB_Firedac_Firebird::ConnectionDescription() const
 {
-    const QString database = FServer.isEmpty() ? FConnectParams.DatabasePath : FConnectParams.DatabasePath.mid(FServer.size() + 1);
-    return FServer.isEmpty() ? database : FServer + QStringLiteral("@") + database;
+    return FConnectParams.Description();
+}
+
+QString TAnyDB_Firedac_Firebird::ConnectionMessage(const QString& AEngineText) const
+{
+    const QString dashes(49, u'-');
+    return QStringList{QStringLiteral("数据库连接失败！"), dashes, ConnectionDescription(), dashes, AEngineText}.join(u'\n');
 }
 
 bool TAnyDB_Firedac_Firebird::OpenConnection()
@@ -1390,7 +1395,7 @@ bool TAnyDB_Firedac_Firebird::OpenConnection()
     if (error.isEmpty())
         return true;
     const QString dashes(49, u'-');
-    QStringList lines{QStringLiteral("数据库连接失败！"), dashes, ConnectionDescription(), dashes, error};
+    QStringList lines{ConnectionMessage(error)};
     if (error.contains(QStringLiteral("Cannot transliterate character between character sets"))) {
         // The path holds characters the system code page cannot carry.
         lines << dashes << QStringLiteral("解决方法：") << QString() << QStringLiteral("方法一、")
@@ -1445,10 +1450,12 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParam
 {
     CloseConnection();
     FConnectParams = TFbConnectParams();
-    FServer = AFirebirdParams.ServerIP;
-    // The embedded engine reaches files only; a server address is kept for the description.
-    FConnectParams.DatabasePath = FServer.isEmpty() ? AFirebirdParams.AliasName
-                                                    : FServer + QStringLiteral(":") + AFirebirdParams.AliasName;
+    FServer = AFirebirdParams.ServerIP.trimmed();
+    // A server address goes to that server (on the port given: a team's server need not listen
+    // on 3050); a plain path is a file for the embedded engine.
+    FConnectParams.Server = FServer;
+    FConnectParams.Port = AFirebirdParams.ServerPort > 0 ? AFirebirdParams.ServerPort : 3050;
+    FConnectParams.DatabasePath = AFirebirdParams.AliasName;
     FConnectParams.UserName = AFirebirdParams.UserName;
     FConnectParams.Password = AFirebirdParams.Password;
     FConnectParams.CharSet = AFirebirdParams.lc_ctype.toUpper();

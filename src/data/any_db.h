@@ -65,8 +65,8 @@ private:
     std::vector<std::unique_ptr<TAnyFieldParam>> FList;
 };
 
-// How to reach a Firebird database. The program only ever attaches a local file through the
-// embedded engine; the server fields are kept for completeness.
+// How to reach a Firebird database: a local file through the embedded engine, or a database on
+// a Firebird server (ServerIP, ServerPort, AliasName as the server knows it).
 struct TFirebirdConnectionParams {
     QString ServerIP;
     int ServerPort = 3050;
@@ -427,8 +427,13 @@ public:
     // What OpenConnection passes to the engine.
     const TFbConnectParams& ConnectParams() const { return FConnectParams; }
     QString ServerName() const { return FServer; }
-    // "server@database", or the database alone (never the password).
+    // "server@database" ("server/port@database" off the default port), or the file alone; never
+    // the user or the password.
     QString ConnectionDescription() const;
+    // The connection message: "数据库连接失败！", the database as above, the engine's text.
+    QString ConnectionMessage(const QString& AEngineText) const;
+    // The database is on a Firebird server (shared with other people), not a file of this program.
+    bool IsRemote() const { return !FServer.isEmpty(); }
 
     QString LastExceptionMessage;   // the text of LastError()
     TDbError LastError() const { return TDbError(FLastErrorKind, LastExceptionMessage); }

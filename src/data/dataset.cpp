@@ -185,7 +185,7 @@ bool TDataSet::FetchAll(TRecordStore& store, QVector<TFbColumn>& columns)
             [&](const unsigned char* message) { store.AppendFromMessage(message); });
         return true;
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::bad_alloc&) {
         return Fail(QStringLiteral("Not enough memory for the rows of the query"));
@@ -851,7 +851,7 @@ bool TDataSet::WriteRow(QVector<QVariant>& values)
             newKey = returning.value(0);
         }
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
@@ -905,7 +905,7 @@ bool TDataSet::Delete()
                                     .arg(target.TableSql, QuotedColumn(FColumns.at(target.KeyColumn).FieldName), kKeyParam),
                                 TFbParams{{kKeyParam, key}});
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
@@ -947,6 +947,7 @@ TDataSet::TUpdateTarget& TDataSet::Target()
     TUpdateTarget& t = *FTarget;
     if (t.Resolved)
         return t;
+    t = TUpdateTarget();
     t.Resolved = true;
     if (!FUpdateTable.isEmpty()) {
         const QString& name = FUpdateTable;
@@ -997,7 +998,10 @@ TDataSet::TUpdateTarget& TDataSet::Target()
             if (FConnection && FConnection->IsConnected())
                 key = FConnection->RunPrimaryKey(t.Relation);
         } catch (const TFbError& e) {
+            // Asked again next time: the engine may answer then (a connection that came back).
             t.KeyError = e.Message();
+            t.Resolved = false;
+            FConnection->SetLastError(e);
             return t;
         } catch (const std::exception& e) {
             t.KeyError = QString::fromUtf8(e.what());
