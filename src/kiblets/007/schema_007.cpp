@@ -78,9 +78,13 @@ bool T007DatabaseUpdate::EnsureTextTrigger(TFbConnection* AConnection, bool& AMa
         return false;
     }
     if (AConnection->Execute(kCreateTrigger) < 0 || !AConnection->Commit()) {
-        AError = TDbError(TDbErrorKind::Schema,
-                          QStringLiteral("The trigger %1 cannot be made\n%2").arg(kTriggerName, AConnection->LastError()));
+        const QString message = AConnection->LastError();
         AConnection->Rollback();
+        // Another program on the same database may have made it a moment ago.
+        TDbError again;
+        if (HasTextTrigger(AConnection, active, again))
+            return true;
+        AError = TDbError(TDbErrorKind::Schema, QStringLiteral("The trigger %1 cannot be made\n%2").arg(kTriggerName, message));
         return false;
     }
     AMade = true;
