@@ -1127,6 +1127,74 @@ int TAnyDB::GetNextKeyID_WithOtherTables(const QString& ATableName, const QStrin
     return key;
 }
 
+int TAnyDB::GetNextKeyID_FromGenerator(const QString& AGeneratorName, const QString& ATableNames,
+                                       const QString& AKeyFieldName)
+{
+    const auto step = [&](qint64 AIncrement, qint64& AValue) {
+        QVariant value;
+        if (!Sub_SelectFirstValue(
+                QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(AGeneratorName).arg(AIncrement), TFbParams(),
+                value))
+            return false;
+        AValue = IsNullVariant(value) ? 0 : value.toLongLong();
+        return true;
+    };
+    qint64 key = 0;
+    if (!step(1, key))
+        return 0;
+    const QStringList tables = SplitNames(ATableNames, {QStringLiteral("|")});
+    // Every value the generator gives is new; only keys that came some other way can be in the
+    // way, and then the generator jumps past the largest of them (one step, so another program
+    // taking keys at the same time still gets different ones).
+    for (int round = 0; round < 10; ++round) {
+        qint64 largest = 0;
+        for (const QString& table : tables) {
+            QVariant above;
+            if (!Sub_SelectFirstValue(QStringLiteral("select first 1 %1 from %2 where %1 >= :AKey order by %1 desc")
+                                          .arg(AKeyFieldName, table),
+                                      TFbParams{{QStringLiteral("AKey"), key}}, above))
+                return 0;
+            if (!IsNullVariant(above))
+                largest = qMax(largest, above.toLongLong());
+        }
+        if (largest < key)
+            break;
+        if (!step(largest - key + 1, key))
+            return 0;
+    }
+    if (key <= 0 || key >= std::numeric_limits<int>::max()) {
+        SetLastError(TDbErrorKind::Statement, QStringLiteral("The generator %1 gave no usable key").arg(AGeneratorName));
+        return 0;
+    }
+    return static_cast<int>(key);
+}
+
+int TAnyDB::DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                       const QString& AGeneratorName, const QString& AOtherTableNames)
+{
+    QStringList tables{ATableName};
+    tables += SplitNames(AOtherTableNames, {QStringLiteral("|")});
+    const int key = GetNextKeyID_FromGenerator(AGeneratorName, tables.join(u'|'), AKeyFieldName);
+    if (key <= 0) {
+        ClearSqlTextAndParams();
+        return 0;
+    }
+    while (DeleteParam(AKeyFieldName)) {
+    }
+    AddInParam(AKeyFieldName, key);
+    const bool ok = DoInsertHoldSQL(ATableName);
+    ClearSqlTextAndParams();
+    return ok ? key : 0;
+}
+
+bool TAnyDB::ExistGenerator(const QString& AGeneratorName)
+{
+    QVariant count;
+    return Sub_SelectFirstValue(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :G"),
+                                TFbParams{{QStringLiteral("G"), AGeneratorName.trimmed().toUpper()}}, count)
+        && count.toInt() > 0;
+}
+
 QString TAnyDB::GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName, TDateTime ADateTime,
                              const QString& APre)
 {

@@ -276,6 +276,19 @@ public:
                      int AWhereValue);
     int GetNextKeyID_WithOtherTables(const QString& ATableName, const QString& AKeyFieldName,
                                      const QString& AOtherTableNames);
+    // A new key from the generator AGeneratorName: unique however many programs insert into the
+    // same database at the same time, and never given out twice (a deleted row's key stays
+    // unused). It is always above every key the tables hold (ATableNames: "|" or "," separated,
+    // each with a column named AKeyFieldName): keys written by other means move the generator past
+    // them first. 0 on failure (LastError says why).
+    int GetNextKeyID_FromGenerator(const QString& AGeneratorName, const QString& ATableNames,
+                                   const QString& AKeyFieldName);
+    // Inserts the in-parameters into ATableName with such a key (above every key of the other
+    // tables too); the key, or 0 on failure. Text and parameters are cleared in both cases.
+    int DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                   const QString& AGeneratorName, const QString& AOtherTableNames = QString());
+    // The generator exists in the database.
+    bool ExistGenerator(const QString& AGeneratorName);
     QString GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName, TDateTime ADateTime,
                          const QString& APre);
     QString GetNextNo(const QString& ATableName, const QString& ADateFieldName, const QString& AIDFieldName,

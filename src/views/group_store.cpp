@@ -23,6 +23,11 @@ QString TGroupStore::GroupTableName()
     return QStringLiteral("t_%1_Group").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
 }
 
+QString TGroupStore::GroupGeneratorName()
+{
+    return QStringLiteral("G_%1_GROUP_ID").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
+}
+
 bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError) const
 {
     if (!FDatabase) {
@@ -33,7 +38,12 @@ bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* 
     db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
     db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
     db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
-    const int key = db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
+    // A Kiblet whose schema has a group generator takes keys from it (unique among programs
+    // sharing the database); the others keep the largest key plus one.
+    const QString generator = GroupGeneratorName();
+    const int key = FDatabase->Statement().ExistGenerator(generator)
+        ? db.DoInsert_ReturnGeneratedID(GroupTableName(), QStringLiteral("GroupID"), generator, ARecordTable)
+        : db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
     if (key <= 0) {
         Keep(AError, db.LastError());
         return false;

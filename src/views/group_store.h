@@ -19,10 +19,13 @@ public:
 
     // "t_007_Group" for the running Kiblet.
     static QString GroupTableName();
+    // "G_007_GROUP_ID": the generator of group keys, for Kiblets whose schema has one.
+    static QString GroupGeneratorName();
 
-    // Inserts under a new key one above the largest GROUPID of the group table and of ARecordTable
+    // Inserts under a new key above the largest GROUPID of the group table and of ARecordTable
     // (the category's record table, when it has one), so a key still carried by records is never
-    // given out again. The key goes into AGroup.GroupID; true when it is positive.
+    // given out again. With the Kiblet's group generator the key comes from it, so programs
+    // sharing the database never collide. The key goes into AGroup.GroupID; true when positive.
     bool Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError = nullptr) const;
     // Every column but GROUPID; true when the row was written (a missing row is kind NotFound).
     bool Update(const TGroup& AGroup, TDbError* AError = nullptr) const;

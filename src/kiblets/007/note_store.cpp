@@ -185,6 +185,7 @@ TAnyDB_Firedac T007NoteStore::List_Search(const QString& AKey) const
 
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
 {
+    WatchEdits(AQuery);
     if (AListing.OpenDataSet(AQuery))
         return true;
     Keep(AError, AListing.LastError());
@@ -219,6 +220,7 @@ bool T007NoteStore::Load_ByID(int AArticleID, T007Article& AArticle, TDbError* A
 bool T007NoteStore::OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
+    WatchEdits(AQuery);
     if (!db.OpenDataSet(AQuery, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"),
                         KeyFieldName(), AArticleID)) {
         Keep(AError, db.LastError());
@@ -233,6 +235,7 @@ bool T007NoteStore::OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AE
 bool T007NoteStore::OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
+    WatchEdits(AQuery);
     if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, TableName()))
         return true;
     Keep(AError, db.LastError());
@@ -242,8 +245,9 @@ bool T007NoteStore::OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 int T007NoteStore::GetNextArticleID(TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
-    const int id = db.GetNextKeyID(TableName(), KeyFieldName());
-    // A table that cannot be read gives 1 as if empty: that would collide, so it counts as failed.
+    // From the database's generator: two programs adding notes to a shared notebook at the same
+    // moment never get the same number, and a deleted note's number is never given out again.
+    const int id = db.GetNextKeyID_FromGenerator(ArticleGeneratorName(), TableName(), KeyFieldName());
     if (id > 0 && db.LastError().Kind == TDbErrorKind::None)
         return id;
     Keep(AError, db.LastError().IsError() ? db.LastError()
@@ -274,9 +278,121 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
         T007NoteSearch::NoteChanged(AQuery->FieldByName(KeyFieldName())->AsInteger());
         return true;
     }
-    Keep(AError, TDbError(TDbErrorKind::Statement,
-                          AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError()));
+    Keep(AError, PostError(AQuery));
     return false;
+}
+
+TDbError T007NoteStore::PostError(TDataSet* AQuery) const
+{
+    if (AQuery->LastPostConflicted())
+        return TDbError(TDbErrorKind::Conflict, QStringLiteral("这篇文档在您编辑期间已被其他人修改并保存。"));
+    const QString text = AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError();
+    if (FDatabase && AQuery->Connection() && AQuery->Connection()->ConnectionLost())
+        return TDbError(TDbErrorKind::ConnectionLost, FDatabase->ConnectionMessage(text));
+    return TDbError(TDbErrorKind::Statement, text);
+}
+
+void T007NoteStore::WatchEdits(TDataSet* AQuery)
+{
+    if (AQuery)
+        AQuery->SetRowVersion(EditVersionFieldName(), {QStringLiteral("Title"), QStringLiteral("Content")});
+}
+
+bool T007NoteStore::ReadStoredText(int AArticleID, T007StoredText& AStored, TDbError* AError) const
+{
+    AStored = T007StoredText();
+    TAnyDB_Firedac db = Statement();
+    TFbRows rows;
+    db.AddWhereParam(KeyFieldName(), AArticleID);
+    if (!db.DoSelect_Rows(QStringLiteral("select Title, Content, GroupID, EditVersion, UpdateDateTime "
+                                         "from t_007_Article where ArticleID=:ArticleID"),
+                          rows)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (rows.Rows.isEmpty())
+        return true;
+    const auto& r = rows.Rows.first();
+    AStored.Found = true;
+    AStored.Title = r.value(0).toString();
+    AStored.Content = r.value(1).toString();
+    AStored.GroupID = r.value(2).toInt();
+    AStored.EditVersion = r.value(3).toInt();
+    AStored.UpdateDateTime = r.value(4).isNull() ? 0 : r.value(4).toDouble();
+    return true;
+}
+
+bool T007NoteStore::StoredEditVersion(int AArticleID, bool& AFound, int& AVersion, TDbError* AError) const
+{
+    AFound = false;
+    AVersion = 0;
+    TAnyDB_Firedac db = Statement();
+    TFbRows rows;
+    db.AddWhereParam(KeyFieldName(), AArticleID);
+    if (!db.DoSelect_Rows(QStringLiteral("select coalesce(EditVersion, 0) from t_007_Article where ArticleID=:ArticleID"),
+                          rows)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    AFound = !rows.Rows.isEmpty();
+    if (AFound)
+        AVersion = rows.Rows.first().value(0).toInt();
+    return true;
+}
+
+bool T007NoteStore::KeepMine(TDataSet* AQuery, const T007StoredText& AStored, TDateTime ANow, TDbError* AError) const
+{
+    if (!AQuery || AQuery->State() != dsEdit) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("没有正在编辑的文档。")));
+        return false;
+    }
+    if (!AStored.Found) {
+        Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该文档已经不存在。")));
+        return false;
+    }
+    // Written over exactly the version the user was shown: a third save in between is a new
+    // conflict, never silently overwritten.
+    if (!AQuery->FieldByName(EditVersionFieldName())->SetAsInteger(AStored.EditVersion)) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, AQuery->LastError()));
+        return false;
+    }
+    return PostCurrentRow(AQuery, 0, ANow, AError);
+}
+
+bool T007NoteStore::KeepTheirs(TDataSet* AQuery, TDbError* AError)
+{
+    if (!AQuery || !AQuery->Active())
+        return true;
+    AQuery->Cancel();
+    if (AQuery->RefreshRecord())
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::Statement, AQuery->LastError()));
+    return false;
+}
+
+int T007NoteStore::SaveMineAsNew(TDataSet* AQuery, TDateTime ANow, TDbError* AError) const
+{
+    if (!AQuery || !AQuery->Active() || AQuery->IsEmpty()) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("没有正在编辑的文档。")));
+        return 0;
+    }
+    TAnyDB_Firedac db = Statement();
+    db.AddInParam(QStringLiteral("GroupID"), AQuery->FieldByName(QStringLiteral("GroupID"))->AsInteger());
+    db.AddInParam(QStringLiteral("Title"),
+                  AQuery->FieldByName(QStringLiteral("Title"))->AsString().left(TEntity_007_Article::TitleMaxLength));
+    db.AddInParam(QStringLiteral("Content"), AQuery->FieldByName(QStringLiteral("Content"))->AsString());
+    db.AddInParam(QStringLiteral("Flag"), AQuery->FieldByName(QStringLiteral("Flag"))->AsInteger());
+    db.AddInParam(QStringLiteral("CreationDateTime"), ANow);
+    db.AddInParam(QStringLiteral("UpdateDateTime"), ANow);
+    const int id = db.DoInsert_ReturnGeneratedID(TableName(), KeyFieldName(), ArticleGeneratorName());
+    if (id <= 0) {
+        Keep(AError, db.LastError());
+        return 0;
+    }
+    T007NoteSearch::NoteChanged(id);
+    // The user's text is safe in the new note: the row shows the stored one again.
+    KeepTheirs(AQuery, AError);
+    return id;
 }
 
 bool T007NoteStore::WriteFlag(TDataSet* AQuery, int AFlagID, TDbError* AError)

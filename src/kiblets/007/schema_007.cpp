@@ -32,6 +32,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {1, QStringLiteral("SQL_007_001")},
         // The text generation the search index is checked against (its trigger: TextTrigger).
         {2, QStringLiteral("SQL_007_002")},
+        // The edit version a save is checked against, and the generators of new identifiers.
+        {3, QStringLiteral("SQL_007_003")},
     };
     return schema;
 }
