@@ -1,4 +1,6 @@
 #include "kiblets/007/dlg_007_article.h"
+
+#include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/note_store.h"
 
 #include "data/dataset.h"
@@ -198,7 +200,16 @@ bool TDlg007Article::SaveModify()
     if (frmGroupComboBox->CurrentGroupID() != FShownGroupID)
         FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
     FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
-    return TProcedure::PostWithExceptionBox(FDQuery1, this);
+    const T007NoteStore store(AnyDB);
+    TDbError error;
+    if (store.PostCurrentRow(FDQuery1, 0, TxClock::Now(), &error))
+        return true;
+    // Someone else saved the note while the dialog was open: the user chooses; any choice that
+    // leaves nothing pending closes the dialog.
+    if (error.Kind == TDbErrorKind::Conflict)
+        return TDlg007ArticleConflict_UI::Resolve(this, FDQuery1, store);
+    TProcedure::ShowDbError(error, this);
+    return false;
 }
 
 void TDlg007Article::btnOKClick()

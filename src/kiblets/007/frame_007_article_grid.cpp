@@ -7,6 +7,7 @@
 #include "kiblets/007/article_dataset.h"
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
@@ -218,24 +219,51 @@ void TFrame007ArticleGrid::DoNotice_RefreshAllGroups()
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
 {
     FLastSaveError.clear();
+    FLastSaveErrorKind = TDbErrorKind::None;
     TDbError error;
     if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error))
         return true;
     FLastSaveError = error.Text;
+    FLastSaveErrorKind = error.Kind;
     return false;
 }
 
 void TFrame007ArticleGrid::ShowSaveError(const QString& AFirstLine)
 {
-    TProcedure::ShowExceptionBox(FLastSaveError, this, AFirstLine.isEmpty() ? SaveFailedLine() : AFirstLine);
+    TProcedure::ShowDbError(TDbError(FLastSaveErrorKind, FLastSaveError), this,
+                            AFirstLine.isEmpty() ? SaveFailedLine() : AFirstLine);
 }
 
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord_WithErrorBox()
 {
     if (Sub_SaveCurrentRecord())
         return true;
+    if (FLastSaveErrorKind == TDbErrorKind::Conflict)
+        return ResolveConflict();
     ShowSaveError();
     return false;
+}
+
+bool TFrame007ArticleGrid::ResolveConflict()
+{
+    int newID = 0;
+    const bool settled = TDlg007ArticleConflict_UI::Resolve(this, QueryArticle, Store(), &newID);
+    if (newID > 0 && !RefreshAllRecords_LocateNew(newID) && !QueryArticle->LastError().isEmpty())
+        TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
+    // The pane shows the row as it is now (the stored text after "keep theirs").
+    RestartScrollTimer();
+    return settled;
+}
+
+void TFrame007ArticleGrid::ReloadCurrentIfChangedElsewhere()
+{
+    // Only a shared database changes behind the list's back.
+    if (!AnyDB || !AnyDB->IsRemote() || !HasRecords() || QueryArticle->State() != dsBrowse)
+        return;
+    bool changed = false;
+    // Quietly: a failure here shows at the next save.
+    if (Store().IsCurrentRowChangedElsewhere(QueryArticle, changed) && changed)
+        QueryArticle->RefreshRecord();
 }
 
 void TFrame007ArticleGrid::SaveBeforeLeaving()
@@ -246,10 +274,13 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
     // while the box is up.
     if (!FSaveErrorQueued) {
         FSaveErrorQueued = true;
-        const QString error = FLastSaveError;
+        const TDbError error(FLastSaveErrorKind, FLastSaveError);
         QTimer::singleShot(0, this, [this, error] {
             FSaveErrorQueued = false;
-            TProcedure::ShowExceptionBox(error, this, SaveFailedLine());
+            if (error.Kind == TDbErrorKind::Conflict)
+                ResolveConflict();
+            else
+                TProcedure::ShowDbError(error, this, SaveFailedLine());
         });
     }
     AbortDataSetOperation();

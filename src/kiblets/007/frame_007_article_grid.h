@@ -78,6 +78,13 @@ public:
     // The same, showing a failure in the error box.
     bool Sub_SaveCurrentRecord_WithErrorBox();
     QString LastSaveError() const { return FLastSaveError; }
+    TDbErrorKind LastSaveErrorKind() const { return FLastSaveErrorKind; }
+    // A save that found the note changed by someone else: the user sees both texts and chooses.
+    // True when nothing is left pending (see TDlg007ArticleConflict_UI::Resolve).
+    bool ResolveConflict();
+    // On a shared database: the current row is read again when another program changed the note
+    // (or deleted it) since the list was read. A row being edited is left alone.
+    void ReloadCurrentIfChangedElsewhere();
     // The key of the search list on screen, empty when another list is shown.
     QString SearchKey() const { return FSearchKey; }
     // Asks, then deletes the current note; false when the list is empty, the user said No or
@@ -125,6 +132,7 @@ private:
     bool IsCurrentArticle(int AArticleID) const;
 
     QString FLastSaveError;
+    TDbErrorKind FLastSaveErrorKind = TDbErrorKind::None;
     bool FSaveErrorQueued = false;
     QString FSearchKey;   // the key of the search on screen; empty for other lists
     bool FOpeningList = false;

@@ -322,21 +322,45 @@ bool T007NoteStore::ReadStoredText(int AArticleID, T007StoredText& AStored, TDbE
     return true;
 }
 
-bool T007NoteStore::StoredEditVersion(int AArticleID, bool& AFound, int& AVersion, TDbError* AError) const
+bool T007NoteStore::IsCurrentRowChangedElsewhere(TDataSet* AQuery, bool& AChanged, TDbError* AError) const
 {
-    AFound = false;
-    AVersion = 0;
+    AChanged = false;
+    if (!AQuery || !AQuery->Active() || AQuery->IsEmpty())
+        return true;
+    const int id = AQuery->FieldByName(KeyFieldName())->AsInteger();
     TAnyDB_Firedac db = Statement();
     TFbRows rows;
-    db.AddWhereParam(KeyFieldName(), AArticleID);
-    if (!db.DoSelect_Rows(QStringLiteral("select coalesce(EditVersion, 0) from t_007_Article where ArticleID=:ArticleID"),
+    db.AddWhereParam(KeyFieldName(), id);
+    // The short columns only: the text changes with the edit version.
+    const QStringList columns{QStringLiteral("GroupID"), QStringLiteral("Title"), QStringLiteral("Flag"),
+                              QStringLiteral("UpdateDateTime"), EditVersionFieldName()};
+    if (!db.DoSelect_Rows(QStringLiteral("select %1 from t_007_Article where ArticleID=:ArticleID")
+                              .arg(columns.join(QStringLiteral(", "))),
                           rows)) {
         Keep(AError, db.LastError());
         return false;
     }
-    AFound = !rows.Rows.isEmpty();
-    if (AFound)
-        AVersion = rows.Rows.first().value(0).toInt();
+    if (rows.Rows.isEmpty()) {
+        AChanged = true;
+        return true;
+    }
+    const auto& stored = rows.Rows.first();
+    for (int i = 0; i < columns.size(); ++i) {
+        const TField* f = AQuery->FindField(columns.at(i));
+        if (!f)
+            continue;
+        const QVariant mine = f->IsNull() ? QVariant() : f->AsVariant();
+        const QVariant theirs = stored.value(i);
+        const bool bothNull = (mine.isNull() || !mine.isValid()) && (theirs.isNull() || !theirs.isValid());
+        if (bothNull)
+            continue;
+        if (i == 3) {
+            if (qAbs(mine.toDouble() - theirs.toDouble()) > 1e-9)
+                AChanged = true;
+        } else if (mine.toString() != theirs.toString()) {
+            AChanged = true;
+        }
+    }
     return true;
 }
 

@@ -80,8 +80,9 @@ public:
     static void WatchEdits(TDataSet* AQuery);
     static QString EditVersionFieldName() { return QStringLiteral("EditVersion"); }
     bool ReadStoredText(int AArticleID, T007StoredText& AStored, TDbError* AError = nullptr) const;
-    // The edit version stored now; AFound false when the note is gone.
-    bool StoredEditVersion(int AArticleID, bool& AFound, int& AVersion, TDbError* AError = nullptr) const;
+    // Whether the note of AQuery's current row differs in the database from the row (another
+    // program changed, flagged, moved or deleted it since the row was read).
+    bool IsCurrentRowChangedElsewhere(TDataSet* AQuery, bool& AChanged, TDbError* AError = nullptr) const;
     // The three ways out of a conflict, for the current row of AQuery (being edited, with the
     // user's text). KeepMine writes the user's text over AStored (the note as ReadStoredText
     // read it; a note changed again since then is a conflict again). KeepTheirs drops the

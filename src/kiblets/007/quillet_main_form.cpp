@@ -189,7 +189,9 @@ void TQuilletMainForm::FormActivate()
 
 bool TQuilletMainForm::CloseQuery()
 {
-    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()) {
+    // A note someone else saved meanwhile: the user chooses before the program ends.
+    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()
+        || (frmGrid->LastSaveErrorKind() == TDbErrorKind::Conflict && frmGrid->ResolveConflict())) {
         // The index's own connection is gone before the exit backup copies the database.
         if (NoteSearch)
             NoteSearch->Stop();
@@ -202,6 +204,7 @@ bool TQuilletMainForm::CloseQuery()
 
 void TQuilletMainForm::Action_AfterScrollExecute()
 {
+    frmGrid->ReloadCurrentIfChangedElsewhere();
     frmDetail->FIsLoading = true;
     frmDetail->Display_ByDataSet(frmGrid->QueryArticle);
     frmDetail->FIsLoading = false;
