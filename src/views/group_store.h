@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // The stored order text; empty when missing.
     QString ReadOrderText() const;
     bool SaveOrderText(const QString& AText) const;
+    // Reads the stored order text, lets AMerge make the new one from it and stores that, as one
+    // step no other program's order change can come between (the row is locked meanwhile; a
+    // program that finds it locked waits, then merges into what the other stored).
+    bool MergeOrderText(const std::function<QString(const QString& AStored)>& AMerge, TDbError* AError = nullptr) const;
 
 private:
     const TAnyDB_Firedac_Firebird* FDatabase;
