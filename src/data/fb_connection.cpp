@@ -353,7 +353,7 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
                 dpb->insertString(&status, isc_dpb_set_db_charset, charSet.constData());
                 dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(kSqlDialect));
                 // Every commit reaches the disk before it is reported done.
-                dpb->insertInt(&status, isc_dpb_force_write, 1);
+                dpb->insertInt(&status, isc_dpb_force_write, params.ForcedWrites ? 1 : 0);
                 FAttachment = TFbClient::Provider()->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                                     dpb->getBuffer(&status));
             } else {

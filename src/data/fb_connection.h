@@ -28,6 +28,7 @@ struct TFbConnectParams {
     QString Password;                            // passed to the engine only; never logged or shown
     QString CharSet = QStringLiteral("UTF8");    // connection character set, and default of a new file
     int PageSize = 16384;                        // for CreateDatabase
+    bool ForcedWrites = true;                    // for CreateDatabase: every commit on the disk first
     int ConnectTimeoutSeconds = 10;              // how long a server that does not answer is waited for
 
     bool IsRemote() const { return !Server.isEmpty(); }

@@ -70,6 +70,8 @@ TFbConnectParams TFbTestServer::Params(const QString& ADatabase) const
     p.UserName = TeamUser();
     p.Password = TeamPassword();
     p.ConnectTimeoutSeconds = 5;
+    // Test databases are thrown away: commits need not wait for the disk.
+    p.ForcedWrites = false;
     return p;
 }
 
