@@ -47,7 +47,8 @@
 namespace {
 
 constexpr int kGroups = 50;
-const QString kPhrase = QStringLiteral("蓝鲸计划");   // in 1% of the notes
+// In 1% of the notes. Latin letters: xdotool types them the same on every keyboard map.
+const QString kPhrase = QStringLiteral("bluewhaleplan");
 const QString kGroupName = QStringLiteral("分组7");   // 1 of 50 groups
 
 // ---- the notebook ----

@@ -385,9 +385,57 @@ void TAnyDB::ClearAll()
 
 bool TAnyDB::ExistWhereSQL() const
 {
-    const QString text = SqlText();
-    return xIndexOfIgnoreCase(text, QStringLiteral(" where ")) >= 0
-        || xIndexOfIgnoreCase(text, QStringLiteral("\nwhere ")) >= 0;
+    return HasStatementWhere(SqlText());
+}
+
+bool TAnyDB::HasStatementWhere(const QString& ASql)
+{
+    // The keyword WHERE of the statement itself: a "where" inside a string literal, a quoted
+    // name, a comment or a sub-query in parentheses does not limit the rows it changes.
+    const qsizetype n = ASql.size();
+    int depth = 0;
+    qsizetype i = 0;
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = ASql.at(i);
+        const QChar next = i + 1 < n ? ASql.at(i + 1) : QChar();
+        if (c == u'\'' || c == u'"') {
+            // A doubled quote inside stays inside.
+            ++i;
+            while (i < n) {
+                if (ASql.at(i) == c) {
+                    if (i + 1 < n && ASql.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+        } else if (c == u'-' && next == u'-') {
+            while (i < n && ASql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = ASql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            depth = std::max(0, depth - 1);
+            ++i;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(ASql.at(i)))
+                ++i;
+            if (depth == 0 && i - start == 5 && xSameTextAscii(ASql.mid(start, 5), QStringLiteral("where")))
+                return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 bool TAnyDB::IsStatementKind(const QString& AWord) const

@@ -136,7 +136,11 @@ public:
     void ClearSqlTextAndParams();
     void ClearParamsAndSqlText() { ClearSqlTextAndParams(); }
     void ClearAll();
+    // True when the statement has a WHERE clause of its own (see HasStatementWhere).
     bool ExistWhereSQL() const;
+    // The keyword WHERE at the statement's own level: not inside a string literal, a quoted
+    // name, a comment or parentheses.
+    static bool HasStatementWhere(const QString& ASql);
     bool ExistInsertSQL() const;
     bool ExistUpdateSQL() const;
     bool ExistDeleteSQL() const;
@@ -329,8 +333,11 @@ protected:
     int ExecSql(bool AClearAfter);
     // Adds the where text of the where-parameters as a line when the text has none.
     void AddWhereTextWhenMissing();
+public:
     // The parameters as the engine gets them, by the binding rules.
     TFbParams BuildBoundParams() const;
+
+protected:
     bool IsStatementKind(const QString& AWord) const;
 
     TAnyDBKind FDatabaseKind = dbFireBird;

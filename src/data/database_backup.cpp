@@ -1,6 +1,7 @@
 #include "data/database_backup.h"
 
 #include "data/fb_connection.h"
+#include "util/tx_safe_file.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -8,27 +9,34 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-
+#include <cerrno>
+#include <ibase.h>
 #include <unistd.h>
 
 const int TDatabaseBackupUtils::BackupHours[4] = {8, 12, 16, 20};
 
 namespace {
 
-// Drive lists: "?" removed, trimmed, empties and later duplicates (A-Z case ignored) dropped.
+// The ODS header: page type 1 at offset 0, flags at offset 42, the backup state in bits 10-11.
+constexpr int kHeaderFlagsOffset = 42;
+constexpr quint16 kBackupStateMask = 0x0C00;
+constexpr quint16 kBackupStalled = 0x0400;
+
+// Drive lists: "?" removed, trimmed, empties and later duplicates dropped. Folders are compared
+// as this file system does: with letter case (two folders differing only in case are two).
 QStringList CleanDisks(const QStringList& raw)
 {
     QStringList out;
+    QStringList seen;
     for (QString d : raw) {
         d = d.remove(u'?').trimmed();
         if (d.isEmpty())
             continue;
-        bool seen = false;
-        for (const QString& o : out)
-            seen = seen || o.compare(d, Qt::CaseInsensitive) == 0;
-        if (!seen)
-            out << d;
+        const QString key = QDir::cleanPath(d);
+        if (seen.contains(key))
+            continue;
+        seen << key;
+        out << d;
     }
     return out;
 }
@@ -38,67 +46,57 @@ QDate DayFolderDate(const QString& name)
     return QDate::fromString(name, QStringLiteral("yyyy年MM月dd日"));
 }
 
-// Writes src to dest through the open file, flushing it to the disk before it counts.
-bool CopyThrough(const QString& src, const QString& dest, QString* error)
+void SetError(QString* AError, const QString& AText)
+{
+    if (AError)
+        *AError = AText;
+}
+
+// Copies src into the open descriptor and syncs it.
+bool CopyInto(const QString& src, int fd, QString* error)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
-    QFile out(dest);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = out.errorString();
+        SetError(error, in.errorString());
         return false;
     }
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(buffer) != buffer.size()) {
-            if (error)
-                *error = out.errorString();
-            out.close();
-            QFile::remove(dest);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
+            SetError(error, in.errorString());
             return false;
         }
+        if (!TxSafeFile::WriteAll(fd, buffer.constData(), buffer.size(), error))
+            return false;
     }
-    const bool ok = in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
-    if (!ok && error)
-        *error = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
-    out.close();
-    if (!ok)
-        QFile::remove(dest);
-    return ok;
+    if (::fsync(fd) != 0) {
+        SetError(error, TxSafeFile::ErrorText(errno));
+        return false;
+    }
+    return true;
 }
 
-// Attaching a database file writes to its header, so the check runs on a throwaway copy and
-// the backup itself stays byte-for-byte what was copied.
-bool OpensAsDatabase(const QString& file, QString* error)
+// Copies the live database into fd. With the program's connection open the copy is made under
+// the engine's backup lock; ALocked tells whether it was.
+bool CopyDatabase(const TDatabaseBackupUtils::TContext& c, int fd, bool& ALocked, QString* error)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return false;
-    const QString probe = dir.filePath(QStringLiteral("check.fdb"));
-    if (!CopyThrough(file, probe, error))
-        return false;
-    TFbConnection connection;
-    TFbConnectParams params;
-    params.DatabasePath = probe;
-    if (!connection.Attach(params)) {
-        if (error)
-            *error = connection.LastError();
+    ALocked = false;
+    TFbConnection* live = (c.Live && c.Live->IsConnected()) ? c.Live : nullptr;
+    if (!live)
+        return CopyInto(c.DatabasePath, fd, error);
+    if (live->Execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP")) < 0) {
+        SetError(error, live->LastError());
         return false;
     }
-    QStringList tables;
-    const bool ok = connection.TableNames(tables);
-    if (!ok && error)
-        *error = connection.LastError();
-    connection.Detach();
-    return ok;
+    ALocked = true;
+    const bool copied = CopyInto(c.DatabasePath, fd, error);
+    if (live->Execute(QStringLiteral("ALTER DATABASE END BACKUP")) < 0) {
+        // The copy is still sound; the lock is ended at the next backup or start.
+        if (copied)
+            SetError(error, live->LastError());
+    }
+    return copied;
 }
 
 } // namespace
@@ -143,43 +141,112 @@ QString TDatabaseBackupUtils::GetCurrentAppBackupFullPath(const QString& ADisk, 
     return MakeDestFilePath(GetCurrentAppBackupRootDir(ADisk), ABackupDesc, ANow);
 }
 
+bool TDatabaseBackupUtils::ClearBackupLockMark(const QString& AFile, QString* AError)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadWrite)) {
+        SetError(AError, file.errorString());
+        return false;
+    }
+    const QByteArray head = file.read(64);
+    if (head.size() < 64 || head.at(0) != 1) {
+        SetError(AError, QStringLiteral("%1 has no database header").arg(AFile));
+        return false;
+    }
+    const quint16 flags = quint16(quint8(head.at(kHeaderFlagsOffset)))
+        | quint16(quint16(quint8(head.at(kHeaderFlagsOffset + 1))) << 8);
+    if ((flags & kBackupStateMask) == 0)
+        return true;
+    if ((flags & kBackupStateMask) != kBackupStalled) {
+        SetError(AError, QStringLiteral("%1 was copied while the engine merged a backup").arg(AFile));
+        return false;
+    }
+    const quint16 normal = flags & ~kBackupStateMask;
+    const char bytes[2] = {char(normal & 0xFF), char(normal >> 8)};
+    if (!file.seek(kHeaderFlagsOffset) || file.write(bytes, 2) != 2 || !file.flush()) {
+        SetError(AError, file.errorString());
+        return false;
+    }
+    return ::fsync(file.handle()) == 0;
+}
+
+bool TDatabaseBackupUtils::ValidateDatabase(const QString& AFile, QString* AError)
+{
+    TFbConnection connection;
+    TFbConnectParams params;
+    params.DatabasePath = AFile;
+    params.VerifyFlags = isc_dpb_pages | isc_dpb_records | isc_dpb_no_update;
+    if (!connection.Attach(params)) {
+        SetError(AError, connection.LastError());
+        return false;
+    }
+    qint64 errors = 0;
+    QStringList tables;
+    bool ok = connection.ValidationErrorCount(errors) && connection.TableNames(tables);
+    if (ok && errors != 0) {
+        SetError(AError, QStringLiteral("The database engine found %1 errors in %2").arg(errors).arg(AFile));
+        ok = false;
+    } else if (!ok) {
+        SetError(AError, connection.LastError());
+    }
+    connection.Detach();
+    return ok;
+}
+
+bool TDatabaseBackupUtils::EndLeftoverBackupLock(TFbConnection* AConnection, QString* AError)
+{
+    if (!AConnection || !AConnection->IsConnected())
+        return true;
+    QVariant state;
+    if (!AConnection->SelectScalar(QStringLiteral("select mon$backup_state from mon$database"), {}, state))
+        return true;
+    if (state.toInt() == 0)
+        return true;
+    if (AConnection->Execute(QStringLiteral("ALTER DATABASE END BACKUP")) >= 0)
+        return true;
+    SetError(AError, AConnection->LastError());
+    return false;
+}
+
 bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AError)
 {
     const TContext& c = Context();
     if (c.DatabasePath.isEmpty() || !QFileInfo::exists(c.DatabasePath)) {
-        if (AError)
-            *AError = QStringLiteral("数据库文件不存在");
+        SetError(AError, QStringLiteral("数据库文件不存在"));
         return false;
     }
     // Everything the user did is committed before the file is read.
     if (c.Live && c.Live->InTransaction())
         c.Live->Commit();
     const QFileInfo dest(ADestFilePath);
-    if (!QDir().mkpath(dest.absolutePath())) {
-        if (AError)
-            *AError = QStringLiteral("无法创建文件夹 %1").arg(dest.absolutePath());
+    const QString folder = dest.absolutePath();
+    if (!TxSafeFile::MakePath(folder, 0700, AError))
+        return false;
+    if (TxSafeFile::IsSymLink(folder) || TxSafeFile::IsSymLink(ADestFilePath)) {
+        SetError(AError, QStringLiteral("%1 is a link; no backup is written through it").arg(ADestFilePath));
         return false;
     }
     // Unique per process: two copies of the program closing in the same second must not share
-    // one temporary file.
+    // one temporary file. A leftover of a crash is removed (a link as a link), then the file is
+    // made anew, exclusively.
     const QString part = ADestFilePath + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-    if (!CopyThrough(c.DatabasePath, part, AError))
+    ::unlink(QFile::encodeName(part).constData());
+    const int fd = TxSafeFile::CreateExclusive(part, 0600, AError);
+    if (fd < 0)
         return false;
-    if (!OpensAsDatabase(part, AError)) {
-        QFile::remove(part);
-        return false;
+    bool locked = false;
+    bool ok = CopyDatabase(c, fd, locked, AError);
+    if (::close(fd) != 0 && ok) {
+        SetError(AError, TxSafeFile::ErrorText(errno));
+        ok = false;
     }
-    if (QFile::exists(ADestFilePath) && !QFile::remove(ADestFilePath)) {
+    ok = ok && (!locked || ClearBackupLockMark(part, AError));
+    ok = ok && ValidateDatabase(part, AError);
+    // rename() replaces an older backup of the same name in one step.
+    ok = ok && TxSafeFile::RenameDurably(part, ADestFilePath, AError);
+    if (!ok)
         QFile::remove(part);
-        if (AError)
-            *AError = QStringLiteral("无法替换 %1").arg(ADestFilePath);
-        return false;
-    }
-    if (!QFile::rename(part, ADestFilePath)) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 QStringList TDatabaseBackupUtils::TimerDisks(const TBackupSettings& S)
@@ -202,14 +269,25 @@ QStringList TDatabaseBackupUtils::AllDisks(const TBackupSettings& S)
                        S.ExitingBackupDisk2});
 }
 
-bool TDatabaseBackupUtils::TryBackup_OnTimer(const TBackupSettings& S, TDateTime ARightDateTime)
+bool TDatabaseBackupUtils::TryBackup_OnTimer(const TBackupSettings& S, TDateTime ARightDateTime,
+                                             QStringList* AFailures)
 {
     if (!S.TimerBackupUsed)
         return false;
     bool result = false;
-    for (const QString& disk : TimerDisks(S))
-        result = BackupFile(GetCurrentAppBackupFullPath(disk, TimerDesc(), ARightDateTime));
+    for (const QString& disk : TimerDisks(S)) {
+        const QString target = GetCurrentAppBackupFullPath(disk, TimerDesc(), ARightDateTime);
+        QString reason;
+        result = BackupFile(target, &reason);
+        if (!result && AFailures)
+            AFailures->append(TimerFailureText(target, reason));
+    }
     return result;
+}
+
+QString TDatabaseBackupUtils::TimerFailureText(const QString& ATarget, const QString& AReason)
+{
+    return QStringLiteral("定时备份失败：%1（%2）").arg(ATarget, AReason);
 }
 
 QString TDatabaseBackupUtils::ExitFailureText(const QString& ATarget)
@@ -229,9 +307,28 @@ bool TDatabaseBackupUtils::TryBackup_OnExit(const TBackupSettings& S, QStringLis
             all = false;
             if (AFailures)
                 AFailures->append(ExitFailureText(target));
+            continue;
         }
+        KeepNewestExitBackups(QFileInfo(target).absolutePath());
     }
     return all;
+}
+
+QString TDatabaseBackupUtils::ExitKeepText()
+{
+    return QStringLiteral("每天保留最新的%1个退出时备份，更早的会被删除。").arg(MaxExitBackupsPerDay);
+}
+
+void TDatabaseBackupUtils::KeepNewestExitBackups(const QString& ADayFolder, int AKeep)
+{
+    const QString suffix = u' ' + ExitDesc() + QStringLiteral(".bak");
+    QStringList names;
+    for (const QString& name : QDir(ADayFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (name.endsWith(suffix) && TxSafeFile::IsRealFile(ADayFolder + u'/' + name))
+            names << name;
+    // "HH时mm分ss秒" sorts by time: the first ones are the oldest.
+    for (int i = 0; i + AKeep < names.size(); ++i)
+        QFile::remove(ADayFolder + u'/' + names.at(i));
 }
 
 QString TDatabaseBackupUtils::RightHoursText()
@@ -281,13 +378,17 @@ void TExpiredBakMan::ScanDir(const QString& ARootDir, int AKeepCount)
     const QDir root(ARootDir);
     if (!root.exists())
         return;
-    for (const QString& name : ExpiredNames(root.entryList(QDir::Dirs | QDir::NoDotAndDotDot), AKeepCount))
+    for (const QString& name : ExpiredNames(TxSafeFile::OwnRealSubDirs(ARootDir), AKeepCount))
         FExpiredDirections << root.filePath(name);
 }
 
 void TExpiredBakMan::DeleteExpiredDirs()
 {
-    for (const QString& dir : FExpiredDirections)
-        QDir(dir).removeRecursively();
+    // Backup files and the temporary files of interrupted copies; anything else keeps its folder.
+    const QStringList suffixes = {QStringLiteral(".bak"), QStringLiteral(".part")};
+    for (const QString& dir : FExpiredDirections) {
+        const QFileInfo info(dir);
+        TxSafeFile::RemoveOwnFilesAndFolder(info.absolutePath(), info.fileName(), suffixes);
+    }
     FExpiredDirections.clear();
 }

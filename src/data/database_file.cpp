@@ -4,12 +4,12 @@
 #include "data/database_update.h"
 #include "data/fb_connection.h"
 #include "util/tx_res.h"
+#include "util/tx_safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -39,13 +39,9 @@ bool WriteResourceFile(const QString& AResName, const QString& APath, QString* A
         SetError(AError, QStringLiteral("The resource %1 is empty").arg(AResName));
         return false;
     }
-    // QSaveFile writes beside the target and renames at commit: all or nothing.
-    QSaveFile file(APath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        SetError(AError, file.errorString());
-        return false;
-    }
-    return true;
+    // Written beside the target, every write checked, synced and renamed: all or nothing.
+    // (QSaveFile is not used: it renames even when its last buffered write failed.)
+    return TxSafeFile::WriteAtomic(APath, bytes, AError, 0600);
 }
 
 } // namespace
@@ -131,9 +127,11 @@ bool TDatabaseFileUtils::CreateEmptyDatabase(const QString& APath, QString* AErr
             return fail(connection.LastError());
     }
 
-    // rename() never replaces an existing file: a file that appeared meanwhile is kept.
+    // QFile::rename never replaces an existing file: a file that appeared meanwhile is kept.
     if (!QFile::rename(temporary, APath))
         return fail(QStringLiteral("The new database could not be renamed to %1").arg(APath));
+    // The new name is on the disk before anything is written into the database.
+    TxSafeFile::SyncFolder(QFileInfo(APath).absolutePath());
     return true;
 }
 

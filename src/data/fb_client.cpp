@@ -7,7 +7,11 @@
 #include <QLibrary>
 #include <QStandardPaths>
 
+#include "util/tx_safe_file.h"
+
 #include <firebird/Interface.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,25 +44,33 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-// A folder only this user writes to. The runtime folder is per user and private; the temp
-// folder is the fallback, with the user's name in the folder name.
-QString PrepareLockFolder()
+// A folder only this user can enter. The environment's FIREBIRD_LOCK is taken as it is; otherwise
+// "firebird" in the session's runtime folder, or "firebird-<uid>" in the temp folder, made with
+// mode 0700. One that another user made first, or that is a link, is refused: the engine would
+// otherwise keep its locks where someone else controls them.
+bool DoPrepareLockFolder(QString& AFolder, QString& AError)
 {
     const QByteArray existing = qgetenv("FIREBIRD_LOCK");
-    if (!existing.isEmpty())
-        return QString::fromLocal8Bit(existing);
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QString folder = base.isEmpty() ? QString() : base + QStringLiteral("/firebird");
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        QString user = qEnvironmentVariable("USER");
-        if (user.isEmpty())
-            user = qEnvironmentVariable("LOGNAME", QStringLiteral("user"));
-        folder = QDir::tempPath() + QStringLiteral("/firebird-") + user;
-        QDir().mkpath(folder);
+    if (!existing.isEmpty()) {
+        AFolder = QString::fromLocal8Bit(existing);
+        return true;
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (QDir::isAbsolutePath(runtime) && TxSafeFile::EnsurePrivateDir(runtime)
+        && TxSafeFile::EnsurePrivateDir(runtime + QStringLiteral("/firebird")))
+        folder = runtime + QStringLiteral("/firebird");
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath() + QStringLiteral("/firebird-%1").arg(::geteuid());
+        QString error;
+        if (!TxSafeFile::EnsurePrivateDir(folder, &error)) {
+            AError = QStringLiteral("The database engine's lock folder cannot be used: %1").arg(error);
+            return false;
+        }
+    }
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
-    return folder;
+    AFolder = folder;
+    return true;
 }
 
 QString FindEnginePlugin()
@@ -113,7 +125,8 @@ QLibrary* LoadClientLibrary(QString& error)
 bool DoLoad()
 {
     TClientState& s = State();
-    s.LockFolder = PrepareLockFolder();
+    if (!TFbClient::PrepareLockFolder(&s.Error))
+        return false;
     s.PluginPath = FindEnginePlugin();
     if (s.PluginPath.isEmpty()) {
         s.Error = QStringLiteral("The Firebird engine plugin %1 was not found (looked in %2 and %3)")
@@ -160,6 +173,21 @@ bool TFbClient::Load(QString* error)
     if (!s.Ok && error)
         *error = s.Error;
     return s.Ok;
+}
+
+bool TFbClient::PrepareLockFolder(QString* AError)
+{
+    TClientState& s = State();
+    if (!s.LockFolder.isEmpty())
+        return true;
+    QString folder, error;
+    if (!DoPrepareLockFolder(folder, error)) {
+        if (AError)
+            *AError = error;
+        return false;
+    }
+    s.LockFolder = folder;
+    return true;
 }
 
 bool TFbClient::IsLoaded() { return State().Ok; }

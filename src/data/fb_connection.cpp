@@ -295,6 +295,28 @@ auto TFbConnection::Tracked(Fn&& fn) -> decltype(fn())
 
 bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
 {
+    if (!ConnectOnce(params, create, false))
+        return false;
+    // A server's databases are its administrator's to set up.
+    if (create || params.VerifyFlags != 0 || !params.EnsureForcedWrites || params.IsRemote())
+        return true;
+    // A database whose forced writes were switched off (by another tool, or an old file) loses
+    // committed work when the machine stops: switch them back on. The engine takes the setting
+    // from an attachment that asks for it.
+    bool on = true;
+    if (!ForcedWrites(on) || on)
+        return true;
+    if (!Detach())
+        return false;
+    if (ConnectOnce(params, false, true))
+        return true;
+    // Not allowed to change it (a read-only file): work as before rather than not at all.
+    return ConnectOnce(params, false, false);
+}
+
+bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites)
+{
+    // A lost attachment counts as none here: Reattach attaches again through this.
     if (FAttachment) {
         FLastError = QStringLiteral("Already attached to %1").arg(FPath);
         return false;
@@ -347,6 +369,10 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
                 // Only the embedded engine: a plain path must never go looking for a server.
                 dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
             }
+            if (!create && params.VerifyFlags != 0)
+                dpb->insertInt(&status, isc_dpb_verify, params.VerifyFlags);
+            if (!create && forceWrites)
+                dpb->insertInt(&status, isc_dpb_force_write, 1);
             const QByteArray path = params.AttachString().toUtf8();
             if (create) {
                 dpb->insertInt(&status, isc_dpb_page_size, params.PageSize > 0 ? params.PageSize : 16384);
@@ -400,6 +426,20 @@ bool TFbConnection::Reattach()
     FParams = params;
     FLost = true;
     return false;
+}
+
+bool TFbConnection::CancelOperation()
+{
+    Firebird::IAttachment* attachment = FAttachment;
+    if (!attachment)
+        return false;
+    TFbStatus status;
+    try {
+        attachment->cancelOperation(&status, fb_cancel_raise);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 bool TFbConnection::Detach()
@@ -1155,6 +1195,55 @@ bool TFbConnection::SelectScalar(const QString& sql, const TFbParams& params, QV
         return false;
     if (!rows.Rows.isEmpty() && !rows.Rows.first().isEmpty())
         value = rows.Rows.first().first();
+    return true;
+}
+
+bool TFbConnection::DatabaseInfo(const QVector<unsigned char>& items, QMap<int, qint64>& values)
+{
+    values.clear();
+    return EngineCall(
+        [&] {
+            CheckConnected();
+            QVector<unsigned char> request = items;
+            request.append(isc_info_end);
+            unsigned char buffer[512] = {};
+            TFbStatus status;
+            FAttachment->getInfo(&status, static_cast<unsigned>(request.size()), request.constData(), sizeof buffer,
+                                 buffer);
+            const unsigned char* p = buffer;
+            const unsigned char* end = buffer + sizeof buffer;
+            while (p + 3 <= end && *p != isc_info_end && *p != isc_info_truncated) {
+                const int item = *p;
+                const int length = static_cast<int>(InfoInt(p + 1, 2));
+                if (p + 3 + length > end)
+                    break;
+                values.insert(item, InfoInt(p + 3, length));
+                p += 3 + length;
+            }
+        },
+        {}, &FLastError);
+}
+
+bool TFbConnection::ForcedWrites(bool& AOn)
+{
+    QMap<int, qint64> values;
+    if (!DatabaseInfo({isc_info_forced_writes}, values) || !values.contains(isc_info_forced_writes))
+        return false;
+    AOn = values.value(isc_info_forced_writes) != 0;
+    return true;
+}
+
+bool TFbConnection::ValidationErrorCount(qint64& ACount)
+{
+    const QVector<unsigned char> items = {isc_info_page_errors,  isc_info_record_errors, isc_info_bpage_errors,
+                                          isc_info_dpage_errors, isc_info_ipage_errors,  isc_info_ppage_errors,
+                                          isc_info_tpage_errors, fb_info_pip_errors};
+    QMap<int, qint64> values;
+    if (!DatabaseInfo(items, values))
+        return false;
+    ACount = 0;
+    for (qint64 v : values)
+        ACount += v;
     return true;
 }
 

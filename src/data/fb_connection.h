@@ -4,6 +4,7 @@
 #include "data/fb_error.h"
 #include "data/fb_params.h"
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,12 @@ struct TFbConnectParams {
     // Where the database is, for messages: "host/port@database" (the port only when it is not
     // 3050), or the file path. Never the user or the password.
     QString Description() const;
+    // On Attach: forced writes (every page reaches the disk before a commit is reported) are
+    // checked and switched on when off, as they are in every database this program creates.
+    bool EnsureForcedWrites = true;
+    // On Attach: the engine validates the file first (isc_dpb_verify flags, as gfix -v does),
+    // repairing nothing; ValidationErrorCount() then tells what it found.
+    int VerifyFlags = 0;
 };
 
 // A small result read completely: blob columns already hold their content.
@@ -77,6 +84,9 @@ public:
     // Commits an explicit transaction that is still running, then detaches. True when not attached.
     bool Detach();
     bool IsConnected() const;
+    // Stops the statement this attachment runs now, from any thread (it then fails with the
+    // engine's "operation was cancelled"). False when there is nothing to stop.
+    bool CancelOperation();
     QString DatabasePath() const { return FPath; }
     // What the connection was attached with (a second attachment to the same database uses it).
     const TFbConnectParams& Params() const { return FParams; }
@@ -102,6 +112,11 @@ public:
     bool SelectScalar(const QString& sql, const TFbParams& params, QVariant& value);
     // Names of the database's own tables and views, trimmed, in name order.
     bool TableNames(QStringList& names);
+    // Whether forced writes are on.
+    bool ForcedWrites(bool& AOn);
+    // The errors the validation of an attach with VerifyFlags found (pages, records, indexes,
+    // page inventory); 0 when the file is sound.
+    bool ValidationErrorCount(qint64& ACount);
 
     // Message of the most recent failure; a later success leaves it as it was.
     QString LastError() const { return FLastError; }
@@ -142,6 +157,9 @@ private:
                            const std::function<void(const QVector<TFbColumn>&)>& onColumns,
                            const std::function<void(const unsigned char* message)>& onRow);
     QByteArray RunReadBlobUntracked(const ISC_QUAD& id);
+    bool ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites);
+    // The integer answers of the attachment's information items, by item.
+    bool DatabaseInfo(const QVector<unsigned char>& items, QMap<int, qint64>& values);
     Firebird::ITransaction* ReadTransaction();
     Firebird::ITransaction* StartWriteTransaction(bool schemaChange);
     // Runs work in the transaction the statement belongs in: the explicit one when running, else

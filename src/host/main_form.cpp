@@ -3,6 +3,7 @@
 #include "data/any_db.h"
 #include "data/database_backup.h"
 #include "data/database_file.h"
+#include "data/database_warm_up.h"
 #include "data/dm_db.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
@@ -14,12 +15,15 @@
 #include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_closing.h"
 #include "host/program_parts.h"
 #include "host/right_timer.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
 #include "host/ui_fonts.h"
+#include "host/startup.h"
 #include "host/var_man.h"
+#include "platform/termination_signals.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
 #include "util/tx_math.h"
@@ -56,11 +60,7 @@ TMainForm::~TMainForm()
     // Tab forms first (last to first), then the options, then the program-wide objects.
     if (FChildForms)
         FChildForms->FreeAll();
-    if (IsStartupSuccess && Options) {
-        Options->Main->TerminatedDateTime = TxClock::Now();
-        Options->Main->LaunchCount += 1;
-        Options->SaveToIni();
-    }
+    SaveOptionsAtEnd();
     FreeGlobalObjects();
 }
 
@@ -172,8 +172,14 @@ bool TMainForm::StartUp()
 
     if (CurrentKiblet->UseFdb) {
         App->Init_FdbFilePath();
-        if (!TryCreateFdbFile() || !OpenDatabase() || !UpdateDatabaseStruct())
+        if (!TryCreateFdbFile() || !OpenDatabase()) {
+            FStartupExitCode = TStartupExit::Database;
             return false;
+        }
+        if (!UpdateDatabaseStruct()) {
+            FStartupExitCode = TStartupExit::Schema;
+            return false;
+        }
         PrepareBackups();
         FParts.AfterDatabase();
     }
@@ -182,8 +188,10 @@ bool TMainForm::StartUp()
     setWindowTitle(MakeCaption(CurrentKiblet->GetSoftwareNameWithDot(), CurrentKiblet->Version,
                                SiteLinks->CompanyWebsite));
     KibletHook->InitGlobalData();
-    if (!KibletHook->Sub_Login())
+    if (!KibletHook->Sub_Login()) {
+        FStartupExitCode = TStartupExit::LoginRefused;
         return false;
+    }
     ApplyMinSize();
     ApplyDefaultSize();
     RestorePosition();
@@ -282,7 +290,16 @@ void TMainForm::RightTimer1RightTimer(double ARightDateTime)
     if (!CurrentKiblet || !CurrentKiblet->UseFdb)
         return;
     if (IsBackupHour(TDateTimeToQDateTime(ARightDateTime).time().hour()))
-        BackupOnTimer(ARightDateTime);
+        ReportTimedBackupFailures(BackupOnTimer(ARightDateTime));
+}
+
+void TMainForm::ReportTimedBackupFailures(const QStringList& AFailures)
+{
+    // Nobody waits at the screen for a timed backup: the status bar and the log say it.
+    for (const QString& text : AFailures)
+        qWarning("%s", qUtf8Printable(text));
+    if (!AFailures.isEmpty() && frmStatusBar)
+        frmStatusBar->Display_Middle(AFailures.join(QStringLiteral("；")));
 }
 
 void TMainForm::RememberPosition()
@@ -316,9 +333,37 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every tab form saves what the user is editing first; a form that cannot save keeps the
-    // program open so nothing typed is lost.
+    // A close asked for while one runs (a box of the closing steps is up) waits for that one
+    // instead of starting the steps again; RequestClose tells the box.
+    if (FClosing) {
+        event->ignore();
+        return;
+    }
+    if (!FRetryingClose)
+        TxProgramClosing::NoteRequest();
+    // A dialog is open (SIGTERM or a logout reached the program while the user was in it): it
+    // goes first, keeping what it holds, and the window closes once the code that opened it has
+    // run to its end, while the database is still open.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && FModalsClosed < kMaxModalsClosed) {
+        event->ignore();
+        TxProgramClosing::SetEnding(true);
+        ++FModalsClosed;
+        modal->close();
+        QTimer::singleShot(0, this, [this] {
+            FRetryingClose = true;
+            close();
+            FRetryingClose = false;
+        });
+        return;
+    }
+    FModalsClosed = 0;
+    FClosing = true;
+    TxProgramClosing::SetEnding(true);
+    // Every tab form saves what the user is editing first; a form that cannot save offers its
+    // own way out, and may keep the program open when the user asks for that.
     if (FChildForms && !FChildForms->CloseQueryAll()) {
+        FClosing = false;
+        TxProgramClosing::SetEnding(false);
         event->ignore();
         return;
     }
@@ -326,8 +371,43 @@ void TMainForm::closeEvent(QCloseEvent* event)
         BackupOnExit();
     if (IsStartupSuccess)
         RememberPosition();
+    SaveOptionsAtEnd();
     FClosingDone = true;
     event->accept();
+}
+
+bool TMainForm::SaveOptionsAtEnd()
+{
+    if (!IsStartupSuccess || !Options || FOptionsSaved)
+        return true;
+    FOptionsSaved = true;
+    Options->Main->TerminatedDateTime = TxClock::Now();
+    Options->Main->LaunchCount += 1;
+    if (Options->SaveToIni())
+        return true;
+    FClosingExitCode = TStartupExit::OptionsNotSaved;
+    const QString text = QStringLiteral("设置文件无法保存，本次的设置没有保存（原来的设置文件保持不变）。\n\n%1\n\n%2")
+                             .arg(App ? App->GetOptionsIniFilePath() : QString(), Options->LastSaveError());
+    qWarning("%s", qUtf8Printable(text));
+    // A signal ends the program without anyone at the screen: the log is enough, nothing waits.
+    if (!TxTerminationSignals::Requested())
+        TxUserPrompt::Current().MessageBox(isVisible() ? this : nullptr, text, MsgFlags::IconWarning,
+                                           QStringLiteral("保存设置失败"));
+    return false;
+}
+
+void TMainForm::RequestClose()
+{
+    if (!FClosing) {
+        close();
+        return;
+    }
+    // Asked again while the forms are being asked (their question is open). The window does not
+    // take a close while it is closing, so the request is counted here: the question gives way,
+    // and the form that asked ends on its own terms, keeping what the user typed.
+    TxProgramClosing::NoteRequest();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
 }
 
 // ---- database ------------------------------------------------------------------------------
@@ -339,15 +419,28 @@ bool TMainForm::TryCreateFdbFile()
     // file from an interrupted first start never counts as the database.
     if (TDatabaseFileUtils::TryCreateFdbFile(App->fdbFilePath, CurrentKiblet->FdbResName, &error))
         return true;
-    TxUserPrompt::Current().MessageBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件！"), MsgFlags::IconStop,
-                                       QString());
+    qWarning("%s", qUtf8Printable(error));
+    StartupFailureBox(QStringLiteral("软件目录下没有data.fdb文件！"), QString());
     return false;
+}
+
+void TMainForm::StartupFailureBox(const QString& AText, const QString& ACaption)
+{
+    // After a termination request nobody answers boxes: start-up stops without one.
+    if (TxTerminationSignals::Requested()) {
+        qWarning("%s", qUtf8Printable(AText));
+        return;
+    }
+    TxUserPrompt::Current().MessageBox(nullptr, AText, MsgFlags::IconStop, ACaption);
 }
 
 bool TMainForm::OpenDatabase()
 {
     AnyDB->SetConnectionParams_Local_UTF8(App->fdbFilePath);
-    if (AnyDB->OpenConnection())
+    TDatabaseWarmUp::Wait();
+    const bool opened = AnyDB->OpenConnection();
+    TDatabaseWarmUp::Release();
+    if (opened)
         return true;
     ShowConnectionFailure();
     return false;
@@ -355,8 +448,7 @@ bool TMainForm::OpenDatabase()
 
 void TMainForm::ShowConnectionFailure()
 {
-    TxUserPrompt::Current().MessageBox(nullptr, AnyDB->LastExceptionMessage, MsgFlags::IconStop,
-                                       QStringLiteral("数据库连接失败"));
+    StartupFailureBox(AnyDB->LastExceptionMessage, QStringLiteral("数据库连接失败"));
 }
 
 bool TMainForm::UpdateDatabaseStruct()
@@ -364,11 +456,9 @@ bool TMainForm::UpdateDatabaseStruct()
     TDbError error;
     const bool changed = KibletHook->TryUpdateDatabaseStruct(DmDB->Connection(), error);
     if (error.IsError()) {
-        TxUserPrompt::Current().MessageBox(
-            nullptr,
-            QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
-                .arg(App->fdbFilePath, error.Text),
-            MsgFlags::IconStop, QStringLiteral("数据库错误"));
+        StartupFailureBox(QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
+                              .arg(App->fdbFilePath, error.Text),
+                          QStringLiteral("数据库错误"));
         return false;
     }
     if (changed) {
@@ -397,6 +487,10 @@ void TMainForm::PrepareBackups()
     c.DatabasePath = App->fdbFilePath;
     c.ChsName = CurrentKiblet->ChsName;
     c.Live = DmDB ? DmDB->Connection() : nullptr;
+    // A backup lock left by a run that ended during a copy.
+    QString error;
+    if (!TDatabaseBackupUtils::EndLeftoverBackupLock(c.Live, &error))
+        qWarning("%s", qUtf8Printable(error));
 }
 
 void TMainForm::BackupOnExit()
@@ -409,16 +503,22 @@ void TMainForm::BackupOnExit()
     const TBackupSettings s = CurrentBackupSettings();
     QStringList failures;
     TDatabaseBackupUtils::TryBackup_OnExit(s, &failures);
-    for (const QString& text : failures)
-        TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
-                                           MsgFlags::IconStop, QStringLiteral("数据备份失败"));
+    for (const QString& text : failures) {
+        qWarning("%s", qUtf8Printable(text));
+        // A close by a signal has nobody at the screen to answer a box: the log says it.
+        if (!TxTerminationSignals::Requested())
+            TxUserPrompt::Current().MessageBox(MainFormInstance ? MainFormInstance->Form : nullptr, text,
+                                               MsgFlags::IconStop, QStringLiteral("数据备份失败"));
+    }
     TDatabaseBackupUtils::TryDeleteExpiredBakFiles(s);
     QApplication::restoreOverrideCursor();
 }
 
-void TMainForm::BackupOnTimer(double ARightDateTime)
+QStringList TMainForm::BackupOnTimer(double ARightDateTime)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TDatabaseBackupUtils::TryBackup_OnTimer(CurrentBackupSettings(), ARightDateTime);
+    QStringList failures;
+    TDatabaseBackupUtils::TryBackup_OnTimer(CurrentBackupSettings(), ARightDateTime, &failures);
     QApplication::restoreOverrideCursor();
+    return failures;
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 class IProgramParts;
@@ -22,11 +23,17 @@ public:
     ~TMainForm() override;
 
     // The start-up steps; false abandons start-up (the window is then destroyed unshown and
-    // nothing is written).
+    // nothing is written) and StartupExitCode() tells why, as the process's exit code.
     bool StartUp();
     bool IsStartupSuccess = false;
+    int StartupExitCode() const { return FStartupExitCode; }
+    // Non-zero once the options could not be written at the end of the run.
+    int ClosingExitCode() const { return FClosingExitCode; }
 
     TChildFormHost* ChildForms() const { return FChildForms; }
+    // What SIGTERM and SIGINT do: close the window the normal way, or, when it is closing
+    // already and a form is asking the user something, end that question.
+    void RequestClose();
     TFrameTabs* frmTabs = nullptr;
     TFrameStatusBar* frmStatusBar = nullptr;
     QWidget* layoutTopWeb = nullptr;
@@ -60,7 +67,12 @@ public:
     // The backup choices of the options, and the backups themselves.
     static void PrepareBackups();
     static void BackupOnExit();
-    static void BackupOnTimer(double ARightDateTime);
+    // Answers the failures (one text per target), which the caller reports.
+    static QStringList BackupOnTimer(double ARightDateTime);
+    // The options of a successful run, written once at its end (close, or destruction without
+    // one). A failure leaves the old file, is told once (a box on a close by the user, the log
+    // when a signal ends the program) and makes the exit code non-zero.
+    bool SaveOptionsAtEnd();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,10 +90,23 @@ private:
     void RightTimer1RightTimer(double ARightDateTime);
     void RememberPosition();
 
+    void ReportTimedBackupFailures(const QStringList& AFailures);
+    static void StartupFailureBox(const QString& AText, const QString& ACaption);
+
     IProgramParts& FParts;
     TChildFormHost* FChildForms = nullptr;
     bool FIsFirstActive = true;
+    // While the forms are asked and the exit backup runs.
+    bool FClosing = false;
     bool FClosingDone = false;
+    bool FOptionsSaved = false;
+    int FStartupExitCode = 0;
+    int FClosingExitCode = 0;
+    bool FRetryingClose = false;
+    // Dialogs closed for this close request; a dialog that will not close is not waited for
+    // forever.
+    static constexpr int kMaxModalsClosed = 50;
+    int FModalsClosed = 0;
     QTimer TimerCheckNewVersion;
     QTimer tmrDeleteUpdateTempFiles;
 };

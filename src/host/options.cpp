@@ -127,8 +127,9 @@ void TOptions_MainFormPosition::SaveMainFormSize(QWidget* AForm, bool AMaximized
 
 bool TOptions_MainFormPosition::IsRestorableWect(const TWect& w, int AWorkAreaWidth, int AWorkAreaHeight)
 {
-    return w.Left >= 0 && w.Top >= 0 && w.Left + w.Width <= AWorkAreaWidth && w.Top + w.Height <= AWorkAreaHeight
-        && w.Width >= 400 && w.Height >= 400;
+    // 64-bit sums: stored values near the int limits must not wrap round into the work area.
+    return w.Left >= 0 && w.Top >= 0 && qint64(w.Left) + w.Width <= AWorkAreaWidth
+        && qint64(w.Top) + w.Height <= AWorkAreaHeight && w.Width >= 400 && w.Height >= 400;
 }
 
 void TOptions_MainFormPosition::RestoreMainFormPosition(QWidget* AForm) const
@@ -221,10 +222,18 @@ void TOptions::LoadFromFile(const QString& APath)
 
 bool TOptions::SaveToFile(const QString& APath)
 {
+    FLastSaveError.clear();
     TIniDocument ini;
     ini.LoadFromFile(APath);
     AccessAll(ini, rwWrite);
-    return ini.SaveToFile(APath);
+    // A value that cannot be written leaves its old line; the others are still saved.
+    const QString refused = ini.RefusedWrites() > 0 ? ini.LastError() : QString();
+    if (!ini.SaveToFile(APath)) {
+        FLastSaveError = ini.LastError();
+        return false;
+    }
+    FLastSaveError = refused;
+    return refused.isEmpty();
 }
 
 void TOptions::LoadFromIni()

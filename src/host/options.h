@@ -134,11 +134,15 @@ public:
     void LoadFromIni();
     bool SaveToIni();
     void LoadFromFile(const QString& APath);
-    // Written through a temporary file and a rename. Answers whether it was written.
+    // Written through a new file renamed into place: a save that fails (full disk, read-only
+    // folder) leaves the old file as it was. Answers whether everything was written;
+    // LastSaveError() says why not.
     bool SaveToFile(const QString& APath);
+    QString LastSaveError() const { return FLastSaveError; }
 
     int AppID() const { return FAppID; }
 
 private:
     int FAppID;
+    QString FLastSaveError;
 };

@@ -46,6 +46,8 @@ void TCopyright::LoadOverrides(const QString& AIniFilePath)
     take("ClientRootUrl", ClientRootUrl);
     take("ClientServiceHost", ClientServiceHost);
     take("FilesRootUrl", FilesRootUrl);
+    take("CompanyTel", CompanyTel);
+    take("CompanyAddress", CompanyAddress);
 }
 
 QString TCopyright::GetCompanyWebsiteWithSlash() const { return WithSlash(CompanyWebsite); }

@@ -6,6 +6,8 @@
 // Kiblets) and the update file server. They are settings with built-in defaults; a section
 // [SiteLinks] in the options file overrides them (keys "CompanyWebsite", "ClientRootUrl",
 // "ClientServiceHost", "FilesRootUrl"), which is how tests point the program at a local server.
+// The maker's telephone and address have no built-in value: "CompanyTel" and "CompanyAddress"
+// there set them, and nothing is shown while they are empty.
 class TCopyright {
 public:
     TCopyright();
@@ -15,6 +17,8 @@ public:
     QString ClientServiceHost;  // client service host (popular Kiblets)
     QString FilesRootUrl;       // update file server
     QString CompanyQQ;
+    QString CompanyTel;
+    QString CompanyAddress;
 
     // Reads overrides from an options file; keys that are missing keep the defaults.
     void LoadOverrides(const QString& AIniFilePath);

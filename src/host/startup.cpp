@@ -1,6 +1,8 @@
 #include "host/startup.h"
 
+#include "data/database_warm_up.h"
 #include "data/fb_client.h"
+#include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
@@ -26,15 +28,32 @@ std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString* err
     return FbClientAvailable(error);
 };
 
-std::function<QWidget*(IProgramParts&)> TStartupCode::CreateMainWindow = [](IProgramParts& AParts) -> QWidget* {
+std::function<QWidget*(IProgramParts&, int&)> TStartupCode::CreateMainWindow = [](IProgramParts& AParts,
+                                                                                   int& AExitCode) -> QWidget* {
     auto* form = new TMainForm(AParts);
     if (!form->StartUp()) {
+        AExitCode = form->StartupExitCode();
         delete form;
         return nullptr;
     }
     form->show();
     return form;
 };
+
+std::function<int(QWidget*)> TStartupCode::FinishRun = [](QWidget* AMainWindow) {
+    auto* form = qobject_cast<TMainForm*>(AMainWindow);
+    if (!form)
+        return TStartupExit::Ok;
+    form->SaveOptionsAtEnd();
+    return form->ClosingExitCode();
+};
+
+QString TStartupCode::LockFolderMessage(const QString& AReason)
+{
+    return QStringLiteral("软件无法启动：锁文件夹不能使用。\n\n%1\n\n"
+                          "这个文件夹属于其他用户，或者是一个链接。请删除它（或者设置 XDG_RUNTIME_DIR）后再启动软件。")
+        .arg(AReason);
+}
 
 QString TCommonUtils::MakeMutexCode(const QString& S)
 {
@@ -145,7 +164,7 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
                 .arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier())),
             MsgFlags::IconStop, QString());
         FreeGlobalObjects();
-        return 1;
+        return TStartupExit::Configuration;
     }
     // A tab line naming a form nobody registered is a fault of the build: say so and stop,
     // rather than start with a tab missing.
@@ -155,39 +174,72 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
             nullptr, QStringLiteral("程序配置中的窗体没有注册：%1").arg(unregistered.join(QStringLiteral("、"))),
             MsgFlags::IconStop, QString());
         FreeGlobalObjects();
-        return 1;
+        return TStartupExit::Configuration;
     }
     QApplication::setApplicationName(CurrentKiblet->AppName);
     QApplication::setApplicationDisplayName(CurrentKiblet->GetSoftwareNameWithDot());
 
     // 4. One instance per program folder. A lock that cannot be taken means another instance
     //    runs (also when two start at the same moment): end without a word.
+    //    A lock folder someone else controls is said, not taken for a running instance.
     if (CurrentKiblet->IsSingleMode) {
         const QString name =
             MakeSingleMutexName(QCoreApplication::applicationDirPath(), CurrentKiblet->GetAppID_AppName());
-        SingleMutexHandle = TxInstanceLock::CreateMutex(name);
+        QString lockError;
+        SingleMutexHandle = TxInstanceLock::CreateMutex(name, &lockError);
         if (SingleMutexHandle == 0) {
             FreeGlobalObjects();
-            return 0;
+            if (lockError.isEmpty())
+                return TStartupExit::Ok;
+            TxUserPrompt::Current().MessageBox(nullptr, LockFolderMessage(lockError), MsgFlags::IconStop, QString());
+            return TStartupExit::LockFolder;
+        }
+    }
+    if (CurrentKiblet->UseFdb) {
+        QString lockError;
+        if (!TFbClient::PrepareLockFolder(&lockError)) {
+            TxUserPrompt::Current().MessageBox(nullptr, LockFolderMessage(lockError), MsgFlags::IconStop, QString());
+            FreeGlobalObjects();
+            return TStartupExit::LockFolder;
         }
     }
 
     // 5. The database client must be loadable.
     if (Sub_CheckDlls()) {
         FreeGlobalObjects();
-        return 0;
+        return TStartupExit::ClientLibrary;
+    }
+
+    // The database engine starts on the side while the window is built.
+    if (CurrentKiblet->UseFdb) {
+        TApp paths;
+        paths.Init_FdbFilePath();
+        TDatabaseWarmUp::Start(paths.fdbFilePath);
     }
 
     // 6. Normal start.
-    int rc = 0;
-    if (QWidget* mainWindow = CreateMainWindow(AParts)) {
-        // A termination request closes the window the normal way, so everything is saved.
-        TxTerminationSignals::Install([mainWindow] { mainWindow->close(); });
+    int rc = TStartupExit::Ok;
+    if (QWidget* mainWindow = CreateMainWindow(AParts, rc)) {
+        // A termination request closes the window the normal way, so everything is saved. A
+        // question the closing steps ask gives way to a second request, so none is left waiting.
+        TxTerminationSignals::Install([mainWindow] {
+            if (auto* form = qobject_cast<TMainForm*>(mainWindow)) {
+                form->RequestClose();
+                return;
+            }
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            mainWindow->close();
+        });
         if (TxTerminationSignals::Requested())
             QTimer::singleShot(0, mainWindow, &QWidget::close);
         rc = app.exec();
-        delete mainWindow;  // its destruction saves the options and releases the objects
+        const int closing = FinishRun(mainWindow);
+        delete mainWindow;  // releases the program-wide objects
+        if (rc == TStartupExit::Ok)
+            rc = closing;
     }
+    TDatabaseWarmUp::Release();
     FreeGlobalObjects();
     TxInstanceLock::DestroyMutex(SingleMutexHandle);
     SingleMutexHandle = 0;

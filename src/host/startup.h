@@ -6,6 +6,19 @@
 class IProgramParts;
 class QWidget;
 
+// Exit codes of a run, so command-line users and service managers can tell an abandoned start
+// from a normal end. The message boxes say the rest.
+namespace TStartupExit {
+constexpr int Ok = 0;               // a normal run, a second instance, an installer run
+constexpr int Configuration = 1;    // the configuration resource lacks this Kiblet or a form
+constexpr int ClientLibrary = 2;    // the database client library or its engine is missing
+constexpr int Database = 3;         // the database file cannot be made or opened
+constexpr int Schema = 4;           // the Kiblet's tables cannot be made or brought up to date
+constexpr int LockFolder = 5;       // the lock folder is another user's or a link
+constexpr int LoginRefused = 6;     // the Kiblet's login step ended the start
+constexpr int OptionsNotSaved = 7;  // the run ended normally but its options could not be written
+} // namespace TStartupExit
+
 // Entry of every Kiblet executable: decides which of four kinds of run this is (update installer,
 // second instance, missing database client, normal start) and runs it.
 class TStartupCode {
@@ -26,9 +39,15 @@ public:
     // Answers whether the database client library and its engine can be loaded (the error text
     // otherwise). Wired to the data layer by the application; tests replace it.
     static std::function<bool(QString* AError)> ClientLibraryCheck;
-    // Creates and shows the main window, or answers null when start-up was abandoned. The caller
-    // owns the window and destroys it after the event loop ends. Tests replace it.
-    static std::function<QWidget*(IProgramParts& AParts)> CreateMainWindow;
+    // Creates and shows the main window, or answers null when start-up was abandoned (AExitCode
+    // then tells why, a TStartupExit value). The caller owns the window and destroys it after the
+    // event loop ends. Tests replace it.
+    static std::function<QWidget*(IProgramParts& AParts, int& AExitCode)> CreateMainWindow;
+    // Ends a run whose window was shown, before the window is destroyed: saves the options unless
+    // its close did, and answers the exit code (non-zero when they could not be saved).
+    static std::function<int(QWidget* AMainWindow)> FinishRun;
+    // The message of a lock folder that cannot be used.
+    static QString LockFolderMessage(const QString& AReason);
 };
 
 class TCommonUtils {

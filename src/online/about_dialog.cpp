@@ -16,14 +16,6 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-// The maker's telephone and address are not among the configurable site links.
-QString CompanyTel() { return QStringLiteral("400-000-0000"); }
-QString CompanyAddress() { return QStringLiteral("Zanbu"); }
-
-} // namespace
-
 TVelkLinkLabel::TVelkLinkLabel(const QString& AText, QWidget* parent) : QLabel(AText, parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -87,8 +79,19 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
         TProcedure::MsgBox(this, QStringLiteral("QQ号已经复制到剪贴板"), MsgFlags::IconInformation);
     };
     addRow(QStringLiteral("联系QQ号："), lblQQ);
-    addRow(QStringLiteral("联系电话："), new QLabel(CompanyTel(), pnlClient));
-    addRow(QStringLiteral("联系地址："), new QLabel(CompanyAddress(), pnlClient));
+    // Telephone and address come from the site links; a row without a value is left out.
+    const QString tel = SiteLinks ? SiteLinks->CompanyTel.trimmed() : QString();
+    const QString address = SiteLinks ? SiteLinks->CompanyAddress.trimmed() : QString();
+    if (!tel.isEmpty()) {
+        lblTel = new QLabel(tel, pnlClient);
+        lblTel->setObjectName(QStringLiteral("lblTel"));
+        addRow(QStringLiteral("联系电话："), lblTel);
+    }
+    if (!address.isEmpty()) {
+        lblAddress = new QLabel(address, pnlClient);
+        lblAddress->setObjectName(QStringLiteral("lblAddress"));
+        addRow(QStringLiteral("联系地址："), lblAddress);
+    }
     const QString website = SiteLinks ? SiteLinks->CompanyWebsite : QString();
     lblWebsite = new TVelkLinkLabel(website, pnlClient);
     lblWebsite->OnClick = [website] { TxWin::Shell_OpenUrl_WithDefaultBrowser(website); };

@@ -29,6 +29,8 @@ public:
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
     TVelkLinkLabel* lblQQ = nullptr;
+    QLabel* lblTel = nullptr;       // only when the site links name a telephone
+    QLabel* lblAddress = nullptr;   // only when they name an address
     TVelkLinkLabel* lblWebsite = nullptr;
     TVelkLinkLabel* lblAppDir = nullptr;
     TVelkLinkLabel* lblFdbFile = nullptr;

@@ -5,13 +5,11 @@
 #include "host/site_links.h"
 #include "online/lazy_web_view.h"
 #include "online/web_site.h"
-#include "online/web_site_page.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
 
 #include <QAction>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
 {
@@ -27,19 +25,15 @@ TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
     FWeb = new TLazyWebView(this);
     FWeb->setObjectName(QStringLiteral("webMain"));
     FWeb->ViewName = QStringLiteral("wbMain");
-    FWeb->MakePage = [this](QWebEngineView* AView) {
-        FPage = new TWebSitePage(AView);
-        FPage->Decide = [this](const QUrl& target, bool mainFrame) {
-            const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-            return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
-                             : TWebLinkPolicy::DecideSubFrame(target, root);
-        };
-        FPage->OnAction = [this](const QUrl& target) {
-            DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
-        };
-        return FPage;
+    FWeb->Decide = [this](const QUrl& target, bool mainFrame) {
+        const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
+        return mainFrame ? TWebLinkPolicy::DecideHome(target, FHomeUrl, root)
+                         : TWebLinkPolicy::DecideSubFrame(target, root);
     };
-    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbMain = AView; });
+    FWeb->OnAction = [this](const QUrl& target) {
+        DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
+    };
+    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbMain = AView; });
     layout->addWidget(FWeb, 1);
 
     TimerDelayNav.setInterval(50);

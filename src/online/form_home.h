@@ -6,9 +6,7 @@
 #include <functional>
 #include <map>
 
-class QWebEngineView;
 class TLazyWebView;
-class TWebSitePage;
 
 // The "首页" tab: the client service's home page for this Kiblet. The page may ask the form
 // to run one of its actions with "#ActionName=...&Ver=..." links.
@@ -19,8 +17,7 @@ public:
 
     QWidget* pnlToolbar = nullptr;
     TLazyWebView* FWeb = nullptr;
-    QWebEngineView* wbMain = nullptr;   // made when the home page answered
-    TWebSitePage* FPage = nullptr;      // likewise
+    QWidget* wbMain = nullptr;   // the web view, made when the home page answered
     QTimer TimerDelayNav;
     QString FHomeUrl;
 

@@ -6,11 +6,9 @@
 #include "online/main_menu.h"
 #include "online/lazy_web_view.h"
 #include "online/web_site.h"
-#include "online/web_site_page.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
 {
@@ -22,21 +20,16 @@ TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
     FWeb = new TLazyWebView(this);
     FWeb->setObjectName(QStringLiteral("webTop"));
     FWeb->ViewName = QStringLiteral("wbTop");
-    FWeb->MakePage = [this](QWebEngineView* AView) {
-        FPage = new TWebSitePage(AView);
-        FPage->Decide = [](const QUrl& target, bool mainFrame) {
-            const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
-            return mainFrame ? TWebLinkPolicy::DecideBanner(target, root)
-                             : TWebLinkPolicy::DecideSubFrame(target, root);
-        };
-        FPage->OnAction = [this](const QUrl&) {
-            FUpdateIsAsked = true;
-            if (TDmMainMenu::OnUpdateManual())
-                TDmMainMenu::OnUpdateManual()();
-        };
-        return FPage;
+    FWeb->Decide = [](const QUrl& target, bool mainFrame) {
+        const QString root = SiteLinks ? SiteLinks->ClientRootUrl : QString();
+        return mainFrame ? TWebLinkPolicy::DecideBanner(target, root) : TWebLinkPolicy::DecideSubFrame(target, root);
     };
-    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbTop = AView; });
+    FWeb->OnAction = [this](const QUrl&) {
+        FUpdateIsAsked = true;
+        if (TDmMainMenu::OnUpdateManual())
+            TDmMainMenu::OnUpdateManual()();
+    };
+    connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbTop = AView; });
     layout->addWidget(FWeb, 1);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);

@@ -4,9 +4,7 @@
 #include <QWidget>
 
 class QFrame;
-class QWebEngineView;
 class TLazyWebView;
-class TWebSitePage;
 
 // The strip across the top of the main window that shows the client service's banner page.
 // It asks for the page once the window is on screen, so start-up never waits for the network,
@@ -20,8 +18,7 @@ public:
     explicit TFrameTopWeb(QWidget* parent = nullptr);
 
     TLazyWebView* FWeb = nullptr;
-    QWebEngineView* wbTop = nullptr;   // made when the page answered
-    TWebSitePage* FPage = nullptr;     // likewise
+    QWidget* wbTop = nullptr;   // the web view, made when the page answered
     QFrame* Bevel1 = nullptr;
     QTimer Timer1;
     bool FUpdateIsAsked = false;

@@ -1,12 +1,19 @@
 #include "online/lazy_web_view.h"
 
-#include "online/web_site_page.h"
+#include "online/online_environment.h"
+#include "online/web_view_hooks.h"
+#include "platform/tx_win.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+
+#include <exception>
 
 namespace {
 constexpr int kAnswerTimeoutMs = 5000;
@@ -30,11 +37,52 @@ bool TLazyWebView::IsHtmlAnswer(int AHttpStatus, const QString& AContentType)
     return AHttpStatus >= 200 && AHttpStatus < 300 && AContentType.contains(QLatin1String("html"), Qt::CaseInsensitive);
 }
 
+QString TLazyWebView::LibraryPath()
+{
+    const QString dir = qEnvironmentVariableIsSet("KIBLETS_WEBVIEW_DIR") ? qEnvironmentVariable("KIBLETS_WEBVIEW_DIR")
+                                                                          : QCoreApplication::applicationDirPath();
+    return QDir(dir).filePath(QStringLiteral("libkib_webview.so"));
+}
+
+bool TLazyWebView::Carry(TLinkDecision ADecision, const QUrl& ATarget, const std::function<void(const QUrl&)>& AOnAction)
+{
+    try {
+        switch (ADecision) {
+        case TLinkDecision::LoadInside:
+            return true;
+        case TLinkDecision::RunAction:
+            if (AOnAction)
+                AOnAction(ATarget);
+            return false;
+        case TLinkDecision::OpenInBrowser:
+            TxWin::Shell_OpenUrl_WithDefaultBrowser(ATarget.toString(QUrl::FullyEncoded));
+            return false;
+        case TLinkDecision::Refuse:
+            return false;
+        }
+    } catch (const std::exception&) {
+        // A failing action must not take the page's event loop down with it.
+    }
+    return false;
+}
+
 void TLazyWebView::Load(const QUrl& AUrl)
 {
     FUrl = AUrl;
+    if (!TWebViewGate::Allowed()) {
+        // No web engine at all in this run: the place says why and stays empty.
+        if (!findChild<QLabel*>(QStringLiteral("lblWebRefused"))) {
+            auto* why = new QLabel(TWebViewGate::RefusedText(), this);
+            why->setObjectName(QStringLiteral("lblWebRefused"));
+            why->setWordWrap(true);
+            why->setAlignment(Qt::AlignCenter);
+            layout()->addWidget(why);
+        }
+        Q_EMIT Unavailable(AUrl);
+        return;
+    }
     if (FView) {
-        FView->setUrl(AUrl);
+        FView->setProperty("url", AUrl);
         return;
     }
     if (FReply)
@@ -56,21 +104,32 @@ void TLazyWebView::OnReply(QNetworkReply* AReply)
         return;   // replaced by a later request
     const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = AReply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (AReply->error() != QNetworkReply::NoError || !IsHtmlAnswer(status, type)) {
+    if (AReply->error() != QNetworkReply::NoError || !IsHtmlAnswer(status, type) || !MakeView()) {
         Q_EMIT Unavailable(FUrl);
         return;
     }
-    MakeView();
-    FView->setUrl(FUrl);
+    FView->setProperty("url", FUrl);
 }
 
-void TLazyWebView::MakeView()
+bool TLazyWebView::MakeView()
 {
-    FView = new QWebEngineView(this);
+    QLibrary library(LibraryPath());
+    const auto create = reinterpret_cast<TCreateWebViewFunction>(library.resolve(KIBLETS_CREATE_WEB_VIEW));
+    if (!create) {
+        qWarning("web pages cannot be shown: %s", qUtf8Printable(library.errorString()));
+        return false;
+    }
+    TWebViewHooks hooks;
+    hooks.AcceptNavigation = [this](const QUrl& ATarget, bool AIsMainFrame) {
+        const TLinkDecision d = Decide ? Decide(ATarget, AIsMainFrame) : TLinkDecision::Refuse;
+        return Carry(d, ATarget, OnAction);
+    };
+    hooks.NewWindow = [](const QUrl& ATarget) { Carry(TWebLinkPolicy::DecideNewWindow(ATarget), ATarget, {}); };
+    FView = create(this, &hooks);
+    if (!FView)
+        return false;
     FView->setObjectName(ViewName);
-    FView->setAcceptDrops(false);
-    if (MakePage)
-        FView->setPage(MakePage(FView));
     layout()->addWidget(FView);
     Q_EMIT ViewCreated(FView);
+    return true;
 }

@@ -1,54 +1,63 @@
 #pragma once
 
+#include "online/web_site_policy.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QWebEngineView;
-class TWebSitePage;
 
 // A place for a page of the maker's services that costs nothing until there is a page to show.
 // Load first asks for the address with the network stack alone; only when it answers with HTML
-// is the web engine started (the web view made and the page loaded into it). Until then, and
-// when the server never answers, the place stays plain, so a machine offline never pays for the
-// web engine's processes and memory.
+// is the web engine loaded (its library, libkib_webview, beside the program) and a web view made
+// showing the page. Until then, and when the server never answers, the place stays plain, so a
+// machine offline never pays for the web engine's processes and memory.
+//
+// As root the web engine is not started unless the environment asks for it (TWebViewGate): the
+// place then says why.
+//
+// Every navigation of the page is put to Decide; what is not loaded inside goes to the user's
+// browser, to OnAction, or nowhere. Requests for new windows never open one here.
 class TLazyWebView : public QWidget {
     Q_OBJECT
 public:
     explicit TLazyWebView(QWidget* parent = nullptr);
     ~TLazyWebView() override;
 
-    // Makes the page the view shows (its link rules); called once, when the view is made.
-    std::function<TWebSitePage*(QWebEngineView* AView)> MakePage;
+    std::function<TLinkDecision(const QUrl& ATarget, bool AIsMainFrame)> Decide;
+    std::function<void(const QUrl& ATarget)> OnAction;
     // The object name the view gets, so it can be found as before.
     QString ViewName;
 
     // Asks for the address; a later call replaces a request still running.
     void Load(const QUrl& AUrl);
-    // The web view, once a page answered; null before.
-    QWebEngineView* View() const { return FView; }
-    // The address asked last.
+    // The web view (properties "url" and "title"), once a page answered; null before.
+    QWidget* View() const { return FView; }
     QUrl RequestedUrl() const { return FUrl; }
 
     // An answer that is a page to show: a success whose type is HTML.
     static bool IsHtmlAnswer(int AHttpStatus, const QString& AContentType);
+    // Carries out a decision; answers whether the page may load the address itself.
+    static bool Carry(TLinkDecision ADecision, const QUrl& ATarget, const std::function<void(const QUrl&)>& AOnAction);
+    // Where the web engine's library is: beside the program, or where KIBLETS_WEBVIEW_DIR says.
+    static QString LibraryPath();
 
 Q_SIGNALS:
-    void ViewCreated(QWebEngineView* AView);
-    // The address did not answer with a page (unreachable, an error, not HTML).
+    void ViewCreated(QWidget* AView);
+    // The address did not answer with a page (unreachable, an error, not HTML), or the web engine
+    // could not be loaded.
     void Unavailable(const QUrl& AUrl);
 
 private:
     void OnReply(QNetworkReply* AReply);
-    void MakeView();
+    bool MakeView();
 
     QNetworkAccessManager* FNetwork = nullptr;
     QPointer<QNetworkReply> FReply;
-    QWebEngineView* FView = nullptr;
+    QWidget* FView = nullptr;
     QUrl FUrl;
 };

@@ -104,3 +104,10 @@ QString TMyIniUtils::GetSignature(const QString& AResponseText)
     ini.SetText(AResponseText);
     return ini.ReadString(kVersionSection, QStringLiteral("Signature"));
 }
+
+QString TMyIniUtils::GetManifest(const QString& AResponseText)
+{
+    TIniDocument ini;
+    ini.SetText(AResponseText);
+    return ini.ReadString(kVersionSection, QStringLiteral("Manifest"));
+}

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Reading the update information file: the server's version, the [Rules] lines and
-// the action they give an installed version, and the package's detached signature.
+// the action they give an installed version, and the package's signed manifest.
 // The text is read as INI text like the configuration resource (TIniDocument).
 class TMyIniUtils {
 public:
@@ -18,6 +18,8 @@ public:
     // The base64 text of the package's detached signature, [Version] "Signature" (empty when
     // missing).
     static QString GetSignature(const QString& AResponseText);
+    // The base64 text of the package's signed manifest, [Version] "Manifest" (empty when missing).
+    static QString GetManifest(const QString& AResponseText);
 
     // One rule line: trimmed, a leading "@" removed, trimmed again, split at the first "=" into
     // a trimmed selector and action. False for an empty line or an empty part.

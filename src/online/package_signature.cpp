@@ -1,6 +1,9 @@
 #include "online/package_signature.h"
 
 #include "util/ini_document.h"
+#include "util/number_text.h"
+
+#include <QCryptographicHash>
 
 #include <sodium.h>
 
@@ -113,4 +116,75 @@ QByteArray TPackageSignature::Sign(const QByteArray& AData, const QByteArray& AS
 QString TPackageSignature::SignatureLine(const QByteArray& ASignature)
 {
     return QStringLiteral("Signature=") + QString::fromLatin1(ASignature.toBase64());
+}
+
+// ---- manifests ----
+
+QByteArray TPackageManifest::Make(const QString& AProgram, const QString& AVersionText, const QByteArray& APackage)
+{
+    return "Program=" + AProgram.toUtf8() + "\nVersion=" + AVersionText.toUtf8() + "\nSize="
+        + QByteArray::number(APackage.size()) + "\nSHA256="
+        + QCryptographicHash::hash(APackage, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
+bool TPackageManifest::Parse(const QByteArray& AText, TPackageManifest& AOut, QString* AError)
+{
+    AOut = TPackageManifest();
+    if (!AText.endsWith('\n')) {
+        SetError(AError, QStringLiteral("manifest incomplete"));
+        return false;
+    }
+    QStringList seen;
+    for (const QByteArray& line : AText.chopped(1).split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        const QString key = QString::fromUtf8(line.left(eq));
+        const QString value = QString::fromUtf8(line.mid(eq + 1));
+        if (eq <= 0 || seen.contains(key)) {
+            SetError(AError, QStringLiteral("manifest line not understood"));
+            return false;
+        }
+        seen << key;
+        bool ok = false;
+        if (key == QLatin1String("Program")) {
+            AOut.Program = value;
+            ok = !value.isEmpty();
+        } else if (key == QLatin1String("Version")) {
+            AOut.VersionText = value;
+            ok = TryStrToFloat(value, AOut.Version) && AOut.Version > 0;
+        } else if (key == QLatin1String("Size")) {
+            AOut.Size = value.toLongLong(&ok);
+            ok = ok && AOut.Size >= 0 && value == QString::number(AOut.Size);
+        } else if (key == QLatin1String("SHA256")) {
+            AOut.Sha256 = QByteArray::fromHex(value.toLatin1());
+            ok = value.size() == 64 && AOut.Sha256.size() == 32 && AOut.Sha256.toHex() == value.toLatin1().toLower();
+        }
+        if (!ok) {
+            SetError(AError, QStringLiteral("manifest value not understood: %1").arg(key));
+            return false;
+        }
+    }
+    if (seen.size() != 4) {
+        SetError(AError, QStringLiteral("manifest incomplete"));
+        return false;
+    }
+    return true;
+}
+
+bool TPackageManifest::Describes(const QByteArray& APackage) const
+{
+    return APackage.size() == Size && QCryptographicHash::hash(APackage, QCryptographicHash::Sha256) == Sha256;
+}
+
+bool TPackageSignature::VerifyManifest(const QString& AManifestBase64, const QString& ASignatureBase64,
+                                       const QByteArray& APublicKey, TPackageManifest& AOut, QString* AError)
+{
+    const QString text = IniText::TrimControl(AManifestBase64);
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (text.isEmpty() || !decoded || decoded.decoded.size() > 4096) {
+        SetError(AError, QStringLiteral("manifest missing or malformed"));
+        return false;
+    }
+    if (!Verify(decoded.decoded, ASignatureBase64, APublicKey, AError))
+        return false;
+    return TPackageManifest::Parse(decoded.decoded, AOut, AError);
 }

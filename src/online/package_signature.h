@@ -3,10 +3,33 @@
 #include <QByteArray>
 #include <QString>
 
-// Detached Ed25519 signatures of update packages (libsodium). The update information file names
-// the signature of the whole ZIP as [Version] "Signature=" + base64 of the 64 signature bytes; the
-// program checks it with a public key that is compiled in and can be replaced by the setting
-// [SiteLinks] "UpdatePublicKey" (base64 of the 32 key bytes) in Options.ini.
+// What a signed manifest says about one update package: the program it is for, its version, its
+// size and its SHA-256. The manifest is a small text of four lines,
+//   Program=007_Quillet
+//   Version=1.02
+//   Size=123456
+//   SHA256=<64 hex digits>
+// each ending in LF, signed as it is; the information file carries it in [Version] as
+// "Manifest=" + base64 of the text, beside "Signature=" + base64 of its signature.
+struct TPackageManifest {
+    QString Program;
+    QString VersionText;
+    double Version = 0;
+    qint64 Size = -1;
+    QByteArray Sha256;  // 32 bytes
+
+    // The manifest text of a package (the signing tool makes the same bytes).
+    static QByteArray Make(const QString& AProgram, const QString& AVersionText, const QByteArray& APackage);
+    // Reads a manifest: exactly the four keys, once each, a version number above 0, a size of 0
+    // or more and 64 hex digits. False (AError says why) for anything else.
+    static bool Parse(const QByteArray& AText, TPackageManifest& AOut, QString* AError = nullptr);
+    // The package has the manifest's size and hash.
+    bool Describes(const QByteArray& APackage) const;
+};
+
+// Ed25519 signatures of update manifests (libsodium). The program checks them with a public key
+// that is compiled in and can be replaced by the setting [SiteLinks] "UpdatePublicKey" (base64 of
+// the 32 key bytes) in Options.ini.
 class TPackageSignature {
 public:
     static constexpr int PublicKeyBytes = 32;
@@ -38,6 +61,11 @@ public:
     static QByteArray Sign(const QByteArray& AData, const QByteArray& ASecretKey);
     // "Signature=" + base64 of the signature.
     static QString SignatureLine(const QByteArray& ASignature);
+
+    // Decodes the manifest, checks its signature under the key and reads it. False (AError says
+    // why) when any of that fails.
+    static bool VerifyManifest(const QString& AManifestBase64, const QString& ASignatureBase64,
+                               const QByteArray& APublicKey, TPackageManifest& AOut, QString* AError = nullptr);
 
     // Starts libsodium once; false when it cannot start.
     static bool EnsureInit();

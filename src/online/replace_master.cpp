@@ -1,10 +1,14 @@
 #include "online/replace_master.h"
 
 #include "host/startup.h"
+#include "util/tx_safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +26,25 @@ TUpFileOps TUpFileOps::Real()
 {
     TUpFileOps ops;
     ops.Rename = [](const QString& AFrom, const QString& ATo) { return QFile::rename(AFrom, ATo); };
-    ops.Copy = [](const QString& AFrom, const QString& ATo) { return QFile::copy(AFrom, ATo); };
+    ops.Copy = [](const QString& AFrom, const QString& ATo) {
+        // Every byte checked and on the disk before the swap counts as done.
+        QFile in(AFrom);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const int fd = TxSafeFile::CreateExclusive(ATo, 0644);
+        if (fd < 0)
+            return false;
+        bool ok = true;
+        while (ok && !in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            ok = in.error() == QFileDevice::NoError && TxSafeFile::WriteAll(fd, chunk.constData(), chunk.size());
+        }
+        ok = ok && ::fsync(fd) == 0;
+        ok = (::close(fd) == 0) && ok;
+        if (!ok)
+            QFile::remove(ATo);
+        return ok;
+    };
     ops.Remove = [](const QString& APath) { return QFile::remove(APath); };
     return ops;
 }
@@ -43,10 +65,23 @@ TUpFile* TUpFileList::FindByMaster(const QString& AMasterFilePath) const
     return nullptr;
 }
 
+bool TUpFileList::IsUserDataName(const QString& AName)
+{
+    const QString n = AName.toLower();
+    // Database files (and the engine's files beside them), the options files, the backup folders
+    // and the update folder itself.
+    static const QRegularExpression options(QStringLiteral("^options(_[0-9]+)?\\.ini$"));
+    return n.endsWith(QLatin1String(".fdb")) || n.contains(QLatin1String(".fdb.")) || options.match(n).hasMatch()
+        || n == QStringLiteral("我的数据库备份") || n == QLatin1String("_tempupdate");
+}
+
 void TUpFileList::BuildForUpdateDir(TUpFileList& AList, const QString& AMasterDir, const QString& AMasterExeName,
                                     const QString& AUpdateDir)
 {
     AList.Add(AMasterDir + AMasterExeName, AUpdateDir + TxFlashUpdateForCommon::MainExeName());
+    // A program kept inside a backup folder gets its program file and nothing else.
+    if (QDir::cleanPath(AMasterDir).split(u'/').contains(QStringLiteral("我的数据库备份")))
+        return;
     const QStringList names = QDir(AUpdateDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (name.size() < 3 || !name.startsWith(u'_') || !name.endsWith(u'_'))
@@ -54,7 +89,14 @@ void TUpFileList::BuildForUpdateDir(TUpFileList& AList, const QString& AMasterDi
         const QString master = name.mid(1, name.size() - 2);
         if (master == QLatin1String(".") || master == QLatin1String(".."))
             continue;
+        // A package never replaces the user's data: those files are not installed at all.
+        if (IsUserDataName(master))
+            continue;
         const QString masterPath = AMasterDir + master;
+        // Only plain files are replaced: never a folder, never through a link.
+        const QFileInfo existing(masterPath);
+        if ((existing.exists() || existing.isSymLink()) && !TxSafeFile::IsRealFile(masterPath))
+            continue;
         if (AList.FindByMaster(masterPath))
             continue;
         AList.Add(masterPath, AUpdateDir + name);
@@ -142,6 +184,9 @@ TSwapResult TUpFileList::ReplaceFiles()
 
     if (!failed) {
         result.Ok = true;
+        // The new names are on the disk before the old files go.
+        if (!FItems.empty())
+            TxSafeFile::SyncFolder(QFileInfo(FItems.front()->MasterFilePath).absolutePath());
         Delete_BakFiles(name);
         Delete_UpFiles();
         return result;

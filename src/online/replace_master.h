@@ -46,9 +46,14 @@ public:
     // The list of an installer run: (master dir + master name, update dir + "_Main"), then one
     // entry for each file of the update folder whose name begins and ends with "_" (the master
     // is the name without its first and last character; empty names and names already listed
-    // are skipped). Both folders with trailing "/".
+    // are skipped). The user's data is never a master: database files, options files, the
+    // backup and update folders (IsUserDataName), anything that is not a plain file (a folder, a
+    // link), and every extra file when the program lies inside a backup folder. Both folders with
+    // trailing "/".
     static void BuildForUpdateDir(TUpFileList& AList, const QString& AMasterDir, const QString& AMasterExeName,
                                   const QString& AUpdateDir);
+
+    static bool IsUserDataName(const QString& AName);
 
     static QString BakPath(const QString& AMasterFilePath) { return AMasterFilePath + QStringLiteral("_bak"); }
     static QString DotBakPath(const QString& AMasterFilePath) { return AMasterFilePath + QStringLiteral(".bak"); }

@@ -13,6 +13,7 @@
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
 #include "util/number_text.h"
+#include "util/tx_safe_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +80,31 @@ QString TxFlashUpdateForMaster2019::DownloadFailedText()
     return QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！");
 }
 QString TxFlashUpdateForMaster2019::PackageIncompleteText() { return QStringLiteral("升级包下载不完整，请稍后再试！"); }
+QString TxFlashUpdateForMaster2019::ManifestRefusedText()
+{
+    return QStringLiteral("升级信息校验失败：升级包的签名清单无效，或者不是本软件的更新版本。不会安装。");
+}
+
+bool TxFlashUpdateForMaster2019::CheckManifest(TUpdateParamRecord& R, double AServerVersion, QString* AError)
+{
+    TPackageManifest m;
+    if (!TPackageSignature::VerifyManifest(R.Manifest, R.Signature, R.PublicKey, m, AError))
+        return false;
+    // What the package is, is what its signed manifest says: the information file only points.
+    if (m.Program != R.AppIDName) {
+        if (AError)
+            *AError = QStringLiteral("the package is for %1, not %2").arg(m.Program, R.AppIDName);
+        return false;
+    }
+    if (!(m.Version > R.CurrentVersion) || m.Version != AServerVersion) {
+        if (AError)
+            *AError = QStringLiteral("the package is version %1; installed %2, offered %3")
+                          .arg(m.VersionText, FormatFixed(R.CurrentVersion, 2), FormatFixed(AServerVersion, 2));
+        return false;
+    }
+    R.Package = m;
+    return true;
+}
 
 // ---- decisions ----
 
@@ -126,12 +152,37 @@ TxFlashUpdateForMaster2019::TManualOutcome TxFlashUpdateForMaster2019::DecideMan
 
 // ---- the checks ----
 
+namespace {
+
+// The signed manifest of the offered package, read before anything is asked or downloaded.
+bool TakeManifest(TUpdateParamRecord& R, const QString& AText, QString* AError)
+{
+    R.Manifest = TMyIniUtils::GetManifest(AText);
+    R.Signature = TMyIniUtils::GetSignature(AText);
+    QString version;
+    double server = 0;
+    TMyIniUtils::GetServerVersion(AText, version, server);
+    return TxFlashUpdateForMaster2019::CheckManifest(R, server, AError);
+}
+
+} // namespace
+
 bool TxFlashUpdateForMaster2019::Update_Auto(TUpdateParamRecord& R)
 {
     QString text;
     const bool fetched = TUpdateEnvironment::Current().FetchText(R.RemoteTxtUrl, text);
     QString version1;
-    switch (DecideAuto(fetched, text, R.CurrentVersion, &version1)) {
+    const TAutoDecision decision = DecideAuto(fetched, text, R.CurrentVersion, &version1);
+    if (decision == TAutoDecision::Nothing)
+        return false;
+    // A package that is not signed as a newer version of this program is never offered, not
+    // even by a "force" rule.
+    QString error;
+    if (!TakeManifest(R, text, &error)) {
+        qWarning("Update refused: %s", qUtf8Printable(error));
+        return false;
+    }
+    switch (decision) {
     case TAutoDecision::Nothing:
         return false;
     case TAutoDecision::Ask:
@@ -142,7 +193,6 @@ bool TxFlashUpdateForMaster2019::Update_Auto(TUpdateParamRecord& R)
         Box(QuestionText(version1), MsgFlags::Ok | MsgFlags::IconInformation, QuestionCaption(version1));
         break;
     }
-    R.Signature = TMyIniUtils::GetSignature(text);
     return DownloadZip_UnZip_WinExec(R);
 }
 
@@ -165,11 +215,16 @@ bool TxFlashUpdateForMaster2019::Update_Manual(TUpdateParamRecord& R)
         Box(NewestText(R.CurrentVersion), MsgFlags::IconInformation, NewestCaption());
         return false;
     case TManualOutcome::Ask:
-        if (!AskToUpdate(version1))
-            return false;
         break;
     }
-    R.Signature = TMyIniUtils::GetSignature(text);
+    QString error;
+    if (!TakeManifest(R, text, &error)) {
+        qWarning("Update refused: %s", qUtf8Printable(error));
+        Box(ManifestRefusedText(), MsgFlags::IconStop, FailureCaption());
+        return false;
+    }
+    if (!AskToUpdate(version1))
+        return false;
     return DownloadZip_UnZip_WinExec(R);
 }
 
@@ -183,16 +238,34 @@ QString TxFlashUpdateForMaster2019::UpdateDir(const QString& AProgramDir)
     return dir + TUpdateSettings::TempUpdateDirName() + u'/';
 }
 
+bool TxFlashUpdateForMaster2019::RemoveUpdateDir(const QString& AProgramDir)
+{
+    // Without the trailing "/": a link under the name goes as a link, its target stays.
+    return TxSafeFile::RemoveTree(UpdateDir(AProgramDir).chopped(1));
+}
+
+bool TxFlashUpdateForMaster2019::PrepareUpdateDir(const QString& AProgramDir)
+{
+    const QString dir = UpdateDir(AProgramDir).chopped(1);
+    if (!TxSafeFile::RemoveTree(dir))
+        return false;
+    return TxSafeFile::EnsurePrivateDir(dir) && TxSafeFile::IsOwnRealDir(dir);
+}
+
 bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(TUpdateParamRecord& R)
 {
     const QString dir = UpdateDir(R.ProgramDir);
     const QString zip = dir + QStringLiteral("update.zip");
-    bool ok = TUpdateEnvironment::Current().DownloadZip(R.RemoteZipUrl, zip);
+    // A fresh private folder: nothing anyone else put there (a link among them) is written through.
+    bool ok = PrepareUpdateDir(R.ProgramDir);
+    if (ok)
+        ok = TUpdateEnvironment::Current().DownloadZip(R.RemoteZipUrl, zip);
     if (ok)
         ok = UnZipAndRunMain(R, zip);
-    QFile::remove(zip);
+    if (TxSafeFile::IsOwnRealDir(dir.chopped(1)))
+        QFile::remove(zip);
     if (!ok)
-        QDir(dir).removeRecursively();
+        RemoveUpdateDir(R.ProgramDir);
     return ok;
 }
 
@@ -201,7 +274,7 @@ bool TxFlashUpdateForMaster2019::UnZipAndRunMain(const TUpdateParamRecord& R, co
     const QString dir = UpdateDir(R.ProgramDir);
     auto fail = [&] {
         Box(PackageIncompleteText(), MsgFlags::IconWarning, FailureCaption());
-        QDir(dir).removeRecursively();
+        RemoveUpdateDir(R.ProgramDir);
         return false;
     };
 
@@ -217,17 +290,12 @@ bool TxFlashUpdateForMaster2019::UnZipAndRunMain(const TUpdateParamRecord& R, co
     }
     QFile::remove(AZipFilePath);
 
-    // 2. The detached signature named by the information file.
-    if (!TPackageSignature::Verify(data, R.Signature, R.PublicKey))
+    // 2. Exactly the package the signed manifest describes.
+    if (R.Package.Size < 0 || !R.Package.Describes(data))
         return fail();
 
     // 3. A clean folder, then the checked bytes.
-    QFileInfo dirInfo(dir.chopped(1));
-    if (dirInfo.isSymLink())
-        QFile::remove(dir.chopped(1));
-    else
-        QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir))
+    if (!PrepareUpdateDir(R.ProgramDir))
         return fail();
     const TxVclZip::TResult unzip = TxVclZip::UnZipBufferToDir(data, dir, R.ZipPassword);
     data.clear();
@@ -261,11 +329,7 @@ bool TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(QTimer* ATimer, const
             ATimer->stop();
     }
     const QString dir = UpdateDir(AProgramDir).chopped(1);
-    const QFileInfo info(dir);
-    if (info.isSymLink())
-        QFile::remove(dir);
-    else if (info.exists())
-        QDir(dir).removeRecursively();
+    RemoveUpdateDir(AProgramDir);
     const bool gone = !QFileInfo(dir).exists() && !QFileInfo(dir).isSymLink();
     if (gone && ATimer)
         ATimer->stop();

@@ -32,17 +32,24 @@ public:
     static QString NewestCaption();                             // "升级"
     static QString DownloadFailedText();                        // "下载失败，..."
     static QString PackageIncompleteText();                     // "升级包下载不完整，请稍后再试！"
+    static QString ManifestRefusedText();
+
+    // The signed manifest of R (Manifest, Signature, PublicKey) must verify, name R.AppIDName and
+    // give a version above R.CurrentVersion that is the one the information file offers
+    // (AServerVersion). Then R.Package holds it; otherwise false and AError says why.
+    static bool CheckManifest(TUpdateParamRecord& R, double AServerVersion, QString* AError = nullptr);
 
     // Both answer true only when an installer was started (the program is then ending).
     static bool Update_Auto(TUpdateParamRecord& R);
     static bool Update_Manual(TUpdateParamRecord& R);
 
-    // Download into <program>/_TempUpdate/update.zip, check the signature, unpack, start the
-    // installer.
+    // Download into <program>/_TempUpdate/update.zip, check it against the manifest, unpack, start
+    // the installer. R.Package must hold the checked manifest (CheckManifest).
     static bool DownloadZip_UnZip_WinExec(TUpdateParamRecord& R);
-    // Reads the downloaded package, deletes it, checks its signature, empties "_TempUpdate",
-    // unpacks the checked bytes there and starts "_TempUpdate/_Main" with the argument
-    // "MasterExeName=<name>". Any failure: the warning box, "_TempUpdate" deleted, false.
+    // Reads the downloaded package, deletes it, checks its size and hash against R.Package,
+    // empties "_TempUpdate", unpacks the checked bytes there and starts "_TempUpdate/_Main" with
+    // the argument "MasterExeName=<name>". Any failure: the warning box, "_TempUpdate" deleted,
+    // false.
     static bool UnZipAndRunMain(const TUpdateParamRecord& R, const QString& AZipFilePath);
 
     // The cleaning step of the main window's 500 ms timer: the timer's tag (property "tag")
@@ -53,6 +60,11 @@ public:
 
     // <program>/_TempUpdate/ (with trailing "/").
     static QString UpdateDir(const QString& AProgramDir);
+    // Makes "_TempUpdate" a new, empty folder of this user (mode 0700): whatever was there under
+    // that name goes first, a link as a link.
+    static bool PrepareUpdateDir(const QString& AProgramDir);
+    // Removes "_TempUpdate" without ever following a link.
+    static bool RemoveUpdateDir(const QString& AProgramDir);
     // The largest package read into memory.
     static qint64 MaxPackageBytes;
 };

@@ -55,6 +55,7 @@ TUpdateParamRecord MakeUpdateParams(const TCopyright& ALinks, const TKibletConfi
     const QString id = AKiblet.GetAppID_AppName();
     r.RemoteTxtUrl = ALinks.UpdateInfoUrl(id);
     r.RemoteZipUrl = ALinks.UpdatePackageUrl(id);
+    r.AppIDName = id;
     r.CurrentVersion = AKiblet.GetVersionAsFloat();
     r.ZipPassword = TUpdateSettings::LoadZipPassword(AOptionsIniPath);
     r.PublicKey = TPackageSignature::LoadPublicKey(AOptionsIniPath);

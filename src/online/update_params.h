@@ -1,21 +1,25 @@
 #pragma once
 
+#include "online/package_signature.h"
+
 #include <QByteArray>
 #include <QString>
 
 class TCopyright;
 class TKibletConfig;
 
-// What every update check works with, plus the safety settings of this program:
-// the package's detached signature (from the information file) and the public key it is
-// checked with.
+// What every update check works with, plus the safety settings of this program: the package's
+// signed manifest (from the information file) and the public key it is checked with.
 struct TUpdateParamRecord {
     QString RemoteTxtUrl;
     QString RemoteZipUrl;
     double CurrentVersion = 0;
     QString ZipPassword;   // never logged or shown
     QByteArray PublicKey;  // 32 bytes (TPackageSignature)
-    QString Signature;     // [Version] Signature of the information file, filled by the check
+    QString Manifest;      // [Version] Manifest of the information file, filled by the check
+    QString Signature;     // [Version] Signature (of the manifest), filled by the check
+    TPackageManifest Package;  // the manifest, once its signature and content were checked
+    QString AppIDName;     // "007_Quillet": the program a package must name
     QString ProgramDir;    // the program folder, with trailing "/"
     QString MasterExeName; // the running program's file name, without folder
 };

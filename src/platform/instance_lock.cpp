@@ -1,34 +1,54 @@
 #include "platform/instance_lock.h"
 
+#include "util/tx_safe_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-QString TxInstanceLock::LockDir()
+QString TxInstanceLock::TempLockDir() { return QDir::tempPath() + QStringLiteral("/kiblets-%1").arg(::geteuid()); }
+
+QString TxInstanceLock::LockDir(QString* AError)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/kiblets-%1").arg(getuid());
-    QDir().mkpath(dir);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && TxSafeFile::EnsurePrivateDir(runtime))
+        return runtime;
+    const QString dir = TempLockDir();
+    QString error;
+    if (!TxSafeFile::EnsurePrivateDir(dir, &error)) {
+        if (AError)
+            *AError = error;
+        return QString();
+    }
     return dir;
 }
 
 QString TxInstanceLock::LockFilePath(const QString& AName)
 {
-    return LockDir() + u'/' + AName + QStringLiteral(".lock");
+    const QString dir = LockDir();
+    return dir.isEmpty() ? QString() : dir + u'/' + AName + QStringLiteral(".lock");
 }
 
-int TxInstanceLock::CreateMutex(const QString& AName)
+int TxInstanceLock::CreateMutex(const QString& AName, QString* AError)
 {
-    const QByteArray path = QFile::encodeName(LockFilePath(AName));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    QString error;
+    const QString dir = LockDir(&error);
+    if (dir.isEmpty()) {
+        if (AError)
+            *AError = error;
         return 0;
+    }
+    const QString file = dir + u'/' + AName + QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (AError)
+            *AError = QStringLiteral("%1: %2").arg(file, TxSafeFile::ErrorText(errno));
+        return 0;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -26,6 +26,9 @@ sigset_t TerminationSet()
 
 bool TxTerminationSignals::BlockEarly()
 {
+    // A write past the file-size limit then fails like a full disk instead of killing the
+    // process halfway through a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     const sigset_t set = TerminationSet();
     return pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
 }

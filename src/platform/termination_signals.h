@@ -10,7 +10,8 @@
 // attachments down on a thread of its own while the window is still saving and backing up.
 class TxTerminationSignals {
 public:
-    // Call first thing in main, before a QApplication or any library thread exists.
+    // Call first thing in main, before a QApplication or any library thread exists. Also makes a
+    // write past the file-size limit fail with an error instead of a signal.
     static bool BlockEarly();
     // Starts delivering the signals to the callback (on the event loop). A later call replaces
     // the callback. Signals that arrived before are delivered once the loop runs.

@@ -1,53 +1,29 @@
 #include "platform/tx_win.h"
 
+#include "platform/child_process.h"
 #include "platform/user_prompt.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
-// The program's open files (the database engine's among them) are not all opened close-on-exec,
-// and QProcess::startDetached hands every inherited descriptor to the child. A started program
-// would then keep the database locks after this program ended, and the next start could not open
-// its database. So every descriptor above stderr is marked close-on-exec first; that only
-// affects what a started program inherits.
-void MarkDescriptorsCloseOnExec()
+// The desktop opens addresses, folders and files through xdg-open, started like every child of
+// this program (TxChildProcess), never through Qt's own launcher.
+bool OpenWithDesktop(const QString& ATarget)
 {
-    QList<int> fds;
-    const QStringList names =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool ok = false;
-        const int fd = name.toInt(&ok);
-        if (ok)
-            fds << fd;
-    }
-    if (fds.isEmpty()) {
-        const long max = std::min<long>(::sysconf(_SC_OPEN_MAX), 65536);
-        for (int fd = 3; fd < max; ++fd)
-            fds << fd;
-    }
-    for (const int fd : fds) {
-        if (fd <= 2)
-            continue;
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && !(flags & FD_CLOEXEC))
-            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-    }
+    // A leading "-" would be read as an option of the opener.
+    if (ATarget.isEmpty() || ATarget.startsWith(u'-'))
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() && TxChildProcess::StartDetached(opener, {ATarget});
 }
 
 QString WithSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
@@ -56,7 +32,8 @@ QString WithSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + 
 
 bool TxWin::Shell_OpenUrl_WithDefaultBrowser(const QString& url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    const QUrl parsed(url);
+    return parsed.isValid() && !parsed.scheme().isEmpty() && OpenWithDesktop(parsed.toString(QUrl::FullyEncoded));
 }
 
 bool TxWin::Shell_OpenUrl_WithIE(const QString& url) { return Shell_OpenUrl_WithDefaultBrowser(url); }
@@ -65,7 +42,7 @@ bool TxWin::Shell_OpenFolder(const QString& dir)
 {
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+    return OpenWithDesktop(QFileInfo(dir).absoluteFilePath());
 }
 
 QString TxWin::FirstExistingFolder(const QString& dir)
@@ -101,9 +78,7 @@ bool TxWin::Shell_SelectFile(const QString& path)
             QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
             QStringLiteral("array:string:") + QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded),
             QStringLiteral("string:")};
-        QProcess p;
-        p.start(dbusSend, args);
-        if (p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        if (TxChildProcess::Run(dbusSend, args, 3000) == 0)
             return true;
     }
     return Shell_OpenFolder(QFileInfo(absolute).path());
@@ -120,7 +95,7 @@ bool TxWin::Shell_OpenFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return OpenWithDesktop(QFileInfo(path).absoluteFilePath());
 }
 
 bool TxWin::StartProgram(const QString& program, const QStringList& arguments)
@@ -129,8 +104,7 @@ bool TxWin::StartProgram(const QString& program, const QStringList& arguments)
         return false;
     const QFileInfo info(program);
     const QString workDir = info.isAbsolute() ? info.absolutePath() : QDir::currentPath();
-    MarkDescriptorsCloseOnExec();
-    return QProcess::startDetached(program, arguments, workDir);
+    return TxChildProcess::StartDetached(program, arguments, workDir);
 }
 
 bool TxWin::WinExec_2(const QString& program, const QString& parameter)

@@ -5,25 +5,32 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QPushButton>
 
 #include <utility>
 
 namespace {
+
+void SetIcon(QMessageBox& ABox, int AFlags)
+{
+    switch (AFlags & 0xF0) {
+    case MsgFlags::IconStop: ABox.setIcon(QMessageBox::Critical); break;
+    case MsgFlags::IconQuestion: ABox.setIcon(QMessageBox::Question); break;
+    case MsgFlags::IconWarning: ABox.setIcon(QMessageBox::Warning); break;
+    case MsgFlags::IconInformation: ABox.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+}
 
 class TWidgetPrompt : public IUserPrompt {
 public:
     int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override
     {
         QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("UserPromptBox"));
         box.setText(AText);
         box.setWindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption);
-        switch (AFlags & 0xF0) {
-        case MsgFlags::IconStop: box.setIcon(QMessageBox::Critical); break;
-        case MsgFlags::IconQuestion: box.setIcon(QMessageBox::Question); break;
-        case MsgFlags::IconWarning: box.setIcon(QMessageBox::Warning); break;
-        case MsgFlags::IconInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
-        }
+        SetIcon(box, AFlags);
         switch (AFlags & 0x0F) {
         case MsgFlags::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -38,17 +45,57 @@ public:
             box.setStandardButtons(QMessageBox::Ok);
         }
         // The program speaks Chinese whatever the desktop's language is.
-        const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-            {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
-        for (const auto& [button, caption] : captions)
-            if (QAbstractButton* b = box.button(button))
-                b->setText(QString::fromUtf8(caption));
+        struct TCaption {
+            QMessageBox::StandardButton Button;
+            const char* Text;
+            const char* Name;
+        };
+        const TCaption captions[] = {{QMessageBox::Yes, "是", "btnYes"},
+                                     {QMessageBox::No, "否", "btnNo"},
+                                     {QMessageBox::Ok, "确定", "btnOk"},
+                                     {QMessageBox::Cancel, "取消", "btnCancel"}};
+        for (const TCaption& c : captions) {
+            if (QAbstractButton* b = box.button(c.Button)) {
+                b->setText(QString::fromUtf8(c.Text));
+                b->setObjectName(QLatin1String(c.Name));
+            }
+        }
         switch (box.exec()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
         case QMessageBox::Cancel: return MsgAnswer::Cancel;
         default: return MsgAnswer::Ok;
         }
+    }
+
+    int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
+               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) override
+    {
+        QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("UserPromptBox"));
+        box.setText(AText);
+        box.setWindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption);
+        SetIcon(box, AIconFlags);
+        std::vector<QPushButton*> buttons;
+        for (const TPromptChoice& c : AChoices) {
+            QPushButton* b = box.addButton(c.Caption, QMessageBox::ActionRole);
+            b->setObjectName(c.Name);
+            buttons.push_back(b);
+        }
+        const auto at = [&buttons](int AIndex) -> QPushButton* {
+            return AIndex >= 0 && AIndex < static_cast<int>(buttons.size()) ? buttons[static_cast<size_t>(AIndex)]
+                                                                             : nullptr;
+        };
+        if (QPushButton* b = at(ADefault))
+            box.setDefaultButton(b);
+        // Closing the box counts as the escape answer; without an escape button it could not be closed.
+        if (QPushButton* b = at(AEscape))
+            box.setEscapeButton(b);
+        box.exec();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        return AEscape;
     }
 
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override
@@ -108,6 +155,20 @@ int TScriptedPrompt::MessageBox(QWidget*, const QString& AText, int AFlags, cons
     }
     const int buttons = AFlags & 0x0F;
     return (buttons == MsgFlags::YesNo || buttons == MsgFlags::YesNoCancel) ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+int TScriptedPrompt::Choose(QWidget*, const QString& AText, int AIconFlags, const QString& ACaption,
+                            const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape)
+{
+    History.push_back({QStringLiteral("choice"), AText, ACaption, AIconFlags});
+    if (OnChoose)
+        return OnChoose(History.back());
+    if (!ChoiceAnswers.empty()) {
+        const int a = ChoiceAnswers.front();
+        ChoiceAnswers.pop_front();
+        return a;
+    }
+    return ADefault >= 0 && ADefault < static_cast<int>(AChoices.size()) ? ADefault : AEscape;
 }
 
 bool TScriptedPrompt::InputBox(QWidget*, const QString& ACaption, const QString& APrompt, QString& AValue)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -26,6 +27,13 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgAnswer
 
+// One button of a question with the caller's own captions: the object name lets the keyboard-
+// and mouse-driven tests find it.
+struct TPromptChoice {
+    QString Name;
+    QString Caption;
+};
+
 // Everything that asks the user something modally goes through one answerer, so that tests can
 // install a scripted one and nothing modal ever blocks a test.
 class IUserPrompt {
@@ -33,6 +41,11 @@ public:
     virtual ~IUserPrompt() = default;
     // Shows a message box; answers the button pressed (MsgAnswer values).
     virtual int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) = 0;
+    // Asks with buttons of the caller's own captions (in order, left to right); answers the index of
+    // the button pressed. ADefault is the button Enter presses; AEscape the answer when the box is
+    // closed without a button (Esc, its close button, the program ending).
+    virtual int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
+                       const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) = 0;
     // Asks for one line of text; false when cancelled.
     virtual bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) = 0;
     // Asks for a file to open; empty when cancelled.
@@ -63,7 +76,7 @@ public:
 class TScriptedPrompt : public IUserPrompt {
 public:
     struct Asked {
-        QString kind;  // "message", "input", "open", "save"
+        QString kind;  // "message", "choice", "input", "open", "save"
         QString text;
         QString caption;
         int flags = 0;
@@ -73,8 +86,13 @@ public:
     std::deque<int> Answers;          // message box answers
     std::deque<QString> TextAnswers;  // input box values and file names ("" = cancel)
     std::deque<int> FilterAnswers;    // filter chosen in a save dialog (none queued: the first)
+    std::deque<int> ChoiceAnswers;    // button indexes for Choose (none queued: its default)
+    // Called instead of answering from the queues, when set: the program may end meanwhile.
+    std::function<int(const Asked&)> OnChoose;
 
     int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override;
+    int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
+               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) override;
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override;
     QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override;

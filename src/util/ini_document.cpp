@@ -1,9 +1,10 @@
 #include "util/ini_document.h"
 
+#include "util/tx_safe_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace IniText {
 
@@ -38,11 +39,12 @@ bool SameTextAscii(const QString& a, const QString& b)
 using IniText::SameTextAscii;
 using IniText::TrimControl;
 
-TIniDocument::Line TIniDocument::ParseLine(const QString& raw, QString& currentSection)
+TIniDocument::Line TIniDocument::ParseLine(const QByteArray& bytes, QString& currentSection)
 {
     Line line;
-    line.raw = raw;
-    const QString t = TrimControl(raw);
+    line.bytes = bytes;
+    line.raw = QString::fromUtf8(bytes);
+    const QString t = TrimControl(line.raw);
     if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']')) {
         currentSection = TrimControl(t.mid(1, t.size() - 2));
         line.isHeader = true;
@@ -60,34 +62,77 @@ TIniDocument::Line TIniDocument::ParseLine(const QString& raw, QString& currentS
     return line;
 }
 
-void TIniDocument::SetText(const QString& text)
+void TIniDocument::SetBytes(const QByteArray& bytes)
 {
     FLines.clear();
+    FBom.clear();
+    FUnreadFile = false;
+    FRefusedWrites = 0;
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        FBom = body.left(3);
+        body.remove(0, 3);
+    }
+    QString current;
+    // CR LF, LF and a lone CR all end a line; each line remembers which one it had.
+    qsizetype start = 0;
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = body.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        const qsizetype eolLength = (c == '\r' && i + 1 < n && body.at(i + 1) == '\n') ? 2 : 1;
+        Line line = ParseLine(body.mid(start, i - start), current);
+        line.eol = body.mid(i, eolLength);
+        FLines.push_back(std::move(line));
+        i += eolLength - 1;
+        start = i + 1;
+    }
+    if (start < n)
+        FLines.push_back(ParseLine(body.mid(start), current));
+    FModified = false;
+}
+
+void TIniDocument::SetText(const QString& text)
+{
     QString body = text;
     if (body.startsWith(QChar(0xFEFF)))
         body.remove(0, 1);
-    QString current;
-    // Accept CR LF, LF and lone CR line ends.
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    body.replace(u'\r', u'\n');
-    QStringList parts = body.split(u'\n');
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    FLines.reserve(parts.size());
-    for (const QString& p : parts)
-        FLines.push_back(ParseLine(p, current));
-    FModified = false;
+    SetBytes(body.toUtf8());
 }
 
 bool TIniDocument::LoadFromFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        SetText(QString());
+    QByteArray bytes;
+    bool missing = false;
+    if (!TxSafeFile::ReadCapped(path, MaxFileBytes, bytes, &FLastError, &missing)) {
+        SetBytes(QByteArray());
+        // A file that is there but cannot be read whole (too large, unreadable) is kept as it
+        // is: writing this empty document over it would lose what it holds.
+        FUnreadFile = !missing;
         return false;
     }
-    SetText(QString::fromUtf8(f.readAll()));
+    SetBytes(bytes);
     return true;
+}
+
+QByteArray TIniDocument::NewLineEnd() const
+{
+    // The line end the text used last.
+    for (auto it = FLines.rbegin(); it != FLines.rend(); ++it)
+        if (!it->eol.isEmpty())
+            return it->eol;
+    return QByteArrayLiteral("\r\n");
+}
+
+QByteArray TIniDocument::Bytes() const
+{
+    QByteArray out = FBom;
+    for (const Line& l : FLines) {
+        out += l.bytes;
+        out += l.eol;
+    }
+    return out;
 }
 
 QString TIniDocument::Text() const
@@ -95,25 +140,23 @@ QString TIniDocument::Text() const
     QString out;
     for (const Line& l : FLines) {
         out += l.raw;
-        out += QLatin1String("\r\n");
+        out += QString::fromLatin1(l.eol);
     }
     return out;
 }
 
 bool TIniDocument::SaveToFile(const QString& path) const
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Text().toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    if (FUnreadFile) {
+        FLastError = QStringLiteral("%1 could not be read (%2) and is left as it is").arg(path, FLastError);
         return false;
     }
-    return f.commit();
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        FLastError = QStringLiteral("The folder %1 cannot be made").arg(info.absolutePath());
+        return false;
+    }
+    return TxSafeFile::WriteAtomic(path, Bytes(), &FLastError);
 }
 
 QStringList TIniDocument::SectionNames() const
@@ -203,41 +246,65 @@ int TIniDocument::LastLineOfSection(const QString& section) const
     return last;
 }
 
-void TIniDocument::WriteString(const QString& section, const QString& key, const QString& value)
+bool TIniDocument::IsWritable(const QString& section, const QString& key, const QString& value)
 {
+    auto breaksLines = [](const QString& s) {
+        return s.contains(u'\r') || s.contains(u'\n') || s.contains(QChar(0));
+    };
+    return !key.isEmpty() && !key.contains(u'=') && !breaksLines(section) && !breaksLines(key) && !breaksLines(value);
+}
+
+bool TIniDocument::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    if (!IsWritable(section, key, value)) {
+        ++FRefusedWrites;
+        FLastError =
+            QStringLiteral("The value of [%1] %2 holds a line break or NUL and is not written").arg(section, key);
+        return false;
+    }
     const QString raw = key + u'=' + value;
     const int i = FindKey(section, key);
     if (i >= 0) {
-        if (FLines[i].raw != raw) {
+        if (FLines[i].raw != raw || FLines[i].bytes != raw.toUtf8()) {
             FLines[i].raw = raw;
+            FLines[i].bytes = raw.toUtf8();
             FModified = true;
         }
-        return;
+        return true;
     }
-    Line entry;
-    entry.raw = raw;
+    const QByteArray eol = NewLineEnd();
+    auto makeLine = [&](const QString& text, const QString& inSection) {
+        Line l;
+        l.raw = text;
+        l.bytes = text.toUtf8();
+        l.eol = eol;
+        l.section = inSection;
+        return l;
+    };
+    Line entry = makeLine(raw, section);
     entry.key = key;
     entry.hasEq = true;
     int last = LastLineOfSection(section);
     if (last < 0) {
         // New section at the end, separated by a blank line from what came before.
-        if (!FLines.empty() && !TrimControl(FLines.back().raw).isEmpty()) {
-            Line blank;
-            blank.section = FLines.back().section;
-            FLines.push_back(blank);
-        }
-        Line header;
-        header.raw = u'[' + section + u']';
-        header.section = section;
+        if (!FLines.empty() && FLines.back().eol.isEmpty())
+            FLines.back().eol = eol;
+        if (!FLines.empty() && !TrimControl(FLines.back().raw).isEmpty())
+            FLines.push_back(makeLine(QString(), FLines.back().section));
+        Line header = makeLine(u'[' + section + u']', section);
         header.isHeader = true;
         FLines.push_back(header);
-        entry.section = section;
         FLines.push_back(entry);
     } else {
+        // Written like the line it follows.
         entry.section = FLines[last].section;
+        if (FLines[last].eol.isEmpty())
+            FLines[last].eol = eol;
+        entry.eol = FLines[last].eol;
         FLines.insert(FLines.begin() + last + 1, entry);
     }
     FModified = true;
+    return true;
 }
 
 void TIniDocument::DeleteKey(const QString& section, const QString& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -7,6 +8,10 @@
 // An INI text held as its lines, so that repeated keys, key order, comments and the sections of
 // other programs survive a rewrite untouched. QSettings does not fit: it drops repeated keys,
 // re-sorts and escapes values.
+//
+// Each line keeps the bytes it was read with and its own line end (CR LF, LF or a lone CR), so a
+// line the program does not change is written back byte for byte, text that is not valid UTF-8
+// and NUL bytes included. Changed and new lines are UTF-8, new ones with the line end of their neighbour.
 //
 // Reading rules: lines are trimmed (code points <= 32); empty lines and lines starting with ";"
 // are not entries; "[name]" opens a section (name trimmed); inside a section a line splits at its
@@ -16,14 +21,25 @@ class TIniDocument {
 public:
     TIniDocument() = default;
 
+    // The largest file read. A larger one is not read, and is never written over either.
+    static constexpr qint64 MaxFileBytes = 8LL * 1024 * 1024;
+
     // Replaces the content with the given text (a UTF-8 byte-order mark is dropped).
     void SetText(const QString& text);
-    // Reads a UTF-8 file; a missing or unreadable file gives an empty document and false.
+    // Replaces the content with the bytes of a file (a UTF-8 byte-order mark is kept aside).
+    void SetBytes(const QByteArray& bytes);
+    // Reads a file; a missing, unreadable or too large file gives an empty document and false. An
+    // existing file that could not be read is never written over by SaveToFile.
     bool LoadFromFile(const QString& path);
-    // Writes the whole text as UTF-8 through a temporary file renamed into place, so an interrupted
-    // save never leaves half a file. Creates missing folders. Answers whether it was written.
+    // Writes the whole document through a new file renamed into place (TxSafeFile::WriteAtomic):
+    // a failed save leaves the old file exactly as it was. Creates missing folders. Refuses to
+    // write over a file that could not be read. Answers whether it was written; LastError()
+    // says why not.
     bool SaveToFile(const QString& path) const;
+    // The text with each line's own line end; Bytes() is what SaveToFile writes.
     QString Text() const;
+    QByteArray Bytes() const;
+    QString LastError() const { return FLastError; }
 
     QStringList SectionNames() const;
     bool SectionExists(const QString& section) const;
@@ -35,8 +51,13 @@ public:
     QStringList SectionLines(const QString& section) const;
 
     // Replaces the first line with the key, or adds the key at the end of the section's entries
-    // (creating the section at the end of the text when missing).
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // (creating the section at the end of the text when missing). A section, key or value holding
+    // CR, LF or NUL (or a key holding "=") would turn into other lines or keys when read back: it
+    // is refused, nothing changes, and the answer is false.
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    static bool IsWritable(const QString& section, const QString& key, const QString& value);
+    // How many writes were refused since the content was set.
+    int RefusedWrites() const { return FRefusedWrites; }
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
 
@@ -44,19 +65,26 @@ public:
 
 private:
     struct Line {
-        QString raw;       // as read (without line break)
+        QByteArray bytes;  // as read, without its line end
+        QByteArray eol;    // its line end as read; empty only for a last line without one
+        QString raw;       // the bytes decoded (for reading only)
         QString section;   // section it belongs to ("" before the first one)
         QString key;       // trimmed key, empty for non-entries
         bool isHeader = false;
         bool hasEq = false;
     };
-    static Line ParseLine(const QString& raw, QString& currentSection);
+    static Line ParseLine(const QByteArray& bytes, QString& currentSection);
+    QByteArray NewLineEnd() const;
     int FindKey(const QString& section, const QString& key) const;
     int FindHeader(const QString& section) const;
     int LastLineOfSection(const QString& section) const;
 
     std::vector<Line> FLines;
+    QByteArray FBom;
     bool FModified = false;
+    bool FUnreadFile = false;
+    int FRefusedWrites = 0;
+    mutable QString FLastError;
 };
 
 // Lower-level helpers shared by the INI readers.

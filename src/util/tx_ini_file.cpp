@@ -7,12 +7,14 @@
 
 namespace {
 
+// A change that answers false (a value that cannot be written) writes nothing.
 template <typename Change>
 bool Rewrite(const QString& path, Change change)
 {
     TIniDocument ini;
     ini.LoadFromFile(path);
-    change(ini);
+    if (!change(ini))
+        return false;
     return !ini.Modified() || ini.SaveToFile(path);
 }
 
@@ -28,7 +30,7 @@ QString TxIniFile::ReadString(const QString& AIniFilePath, const QString& ASecti
 bool TxIniFile::WriteString(const QString& AIniFilePath, const QString& ASection, const QString& AName,
                             const QString& AValue)
 {
-    return Rewrite(AIniFilePath, [&](TIniDocument& ini) { ini.WriteString(ASection, AName, AValue); });
+    return Rewrite(AIniFilePath, [&](TIniDocument& ini) { return ini.WriteString(ASection, AName, AValue); });
 }
 
 int TxIniFile::ReadInteger(const QString& AIniFilePath, const QString& ASection, const QString& AName)
@@ -48,14 +50,20 @@ bool TxIniFile::EraseNameValue(const QString& AIniFilePath, const QString& ASect
 {
     if (!QFileInfo::exists(AIniFilePath))
         return true;
-    return Rewrite(AIniFilePath, [&](TIniDocument& ini) { ini.DeleteKey(ASectionName, AName); });
+    return Rewrite(AIniFilePath, [&](TIniDocument& ini) {
+        ini.DeleteKey(ASectionName, AName);
+        return true;
+    });
 }
 
 bool TxIniFile::EraseSection(const QString& AIniFilePath, const QString& ASectionName)
 {
     if (!QFileInfo::exists(AIniFilePath))
         return true;
-    return Rewrite(AIniFilePath, [&](TIniDocument& ini) { ini.EraseSection(ASectionName); });
+    return Rewrite(AIniFilePath, [&](TIniDocument& ini) {
+        ini.EraseSection(ASectionName);
+        return true;
+    });
 }
 
 QString TxIniFile::ReadOneSectionStringsText(const QString& AIniFilePath, const QString& ASectionName)
@@ -86,6 +94,7 @@ bool TxIniFile::WriteOneSectionStringsText(const QString& AIniFilePath, const QS
                 continue;
             ini.WriteString(ASectionName, name, eq >= 0 ? IniText::TrimControl(line.mid(eq + 1)) : QString());
         }
+        return true;
     });
     return true;
 }

@@ -17,6 +17,7 @@
 #include "views/group_utils.h"
 #include "views/procedure_messages.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -571,7 +572,17 @@ void TBaseFrameDataGrid::OnViewCurrentRowChanged(int ARow)
 {
     if (FSyncingRow || !FModel || !FDataSet || ARow < 0)
         return;
-    if (!FModel->SetCurrentRow(ARow) && !FDataSet->LastError().isEmpty())
+    if (FModel->SetCurrentRow(ARow))
+        return;
+    // Refused (the row being left could not be written): the view already went back to the
+    // dataset's row, but a mouse press goes on to select the row it was on. Once it is done,
+    // the selection follows the dataset again, so the grid never marks a row that is not the one
+    // shown and edited.
+    QTimer::singleShot(0, this, [this] {
+        if (FDataSet && FDataSet->Active())
+            SyncViewToDataSet(FDataSet->RecNo() - 1);
+    });
+    if (!FDataSet->LastError().isEmpty())
         ReportDataSetError(QString());
 }
 
@@ -867,6 +878,13 @@ bool TBaseFrameDataGrid::Sub_ExportToFile_ByModuleName(const QString& AModuleNam
         return false;
     const TGridExportFormat format = TGridExport::FormatOfFilterIndex(filterIndex);
     const QString fileName = TGridExport::FileNameWithExtension(chosen, format);
+    // The dialog asked about the name as typed; a suffix added here names another file, which
+    // is not replaced without asking.
+    if (fileName != chosen.trimmed() && QFileInfo::exists(fileName)
+        && TProcedure::MsgBox(this, TGridExport::ReplaceQuestion(fileName), MsgFlags::YesNo | MsgFlags::IconWarning,
+                              QStringLiteral("确认另存为"))
+               != MsgAnswer::Yes)
+        return false;
 
     const TGridExportTable table = BuildExportTable();
     if (table.Rows.isEmpty()) {

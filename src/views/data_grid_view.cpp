@@ -1,5 +1,6 @@
 #include "views/data_grid_view.h"
 
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -88,6 +89,19 @@ void TDataGridView::mouseReleaseEvent(QMouseEvent* AEvent)
     QTableView::mouseReleaseEvent(AEvent);
     if (AEvent->button() == Qt::RightButton)
         Q_EMIT RightButtonReleased(AEvent->globalPosition().toPoint());
+}
+
+void TDataGridView::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    if (AEvent->reason() != QContextMenuEvent::Keyboard) {
+        // The mouse's menu comes with the button's release.
+        QTableView::contextMenuEvent(AEvent);
+        return;
+    }
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() ? cell.bottomLeft() : QPoint(0, 0);
+    Q_EMIT RightButtonReleased(viewport()->mapToGlobal(at));
+    AEvent->accept();
 }
 
 void TDataGridView::mouseDoubleClickEvent(QMouseEvent* AEvent)

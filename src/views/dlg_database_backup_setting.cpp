@@ -90,6 +90,9 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
             TDatabaseBackupUtils::GetCurrentAppBackupRootDir(cboForcedBackupDisk->currentText()));
     });
     forcedLayout->addWidget(btnOpenForced, 1, 2);
+    lblExitKeep = new QLabel(TDatabaseBackupUtils::ExitKeepText(), grpForced);
+    lblExitKeep->setObjectName(QStringLiteral("lblExitKeep"));
+    forcedLayout->addWidget(lblExitKeep, 2, 0, 1, 3);
     root->addWidget(grpForced);
 
     cbxTimerBackupUsed = new QCheckBox(QStringLiteral("定时备份"), pnlClient);
@@ -168,8 +171,9 @@ void TDlgDatabaseBackupSetting::btnOKClick()
         return;
     WriteTo(*Options->DatabaseBackup);
     if (!Options->SaveToIni()) {
-        TxUserPrompt::Current().MessageBox(this, QStringLiteral("无法保存设置文件！"), MsgFlags::IconStop,
-                                           QStringLiteral("错误"));
+        TxUserPrompt::Current().MessageBox(
+            this, QStringLiteral("无法保存设置文件！") + QStringLiteral("\n\n") + Options->LastSaveError(),
+            MsgFlags::IconStop, QStringLiteral("错误"));
         SetModalResult(mrNone);
     }
 }

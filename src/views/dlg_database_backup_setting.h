@@ -34,6 +34,7 @@ public:
     QComboBox* cboExitingBackupDisk1;
     QComboBox* cboExitingBackupDisk2;
     QComboBox* cboForcedBackupDisk;
+    QLabel* lblExitKeep = nullptr;  // how many exit backups a day keeps
     QLabel* lblRightHours;
     QLabel* lblFdbFilePath;
 

@@ -1,10 +1,11 @@
 #include "views/grid_export.h"
 
+#include "util/tx_safe_file.h"
+
 #include "util/number_text.h"
 #include "util/tx_date_time.h"
 #include "util/tx_markup.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -87,6 +88,11 @@ QString TGridExport::SuggestedFileName(const QString& AModuleName, TDateTime ANo
     return QStringLiteral("%1_%2.%3")
         .arg(module, TxDateTime::FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), ANow),
              QString::fromLatin1(kFormats[0].Suffix));
+}
+
+QString TGridExport::ReplaceQuestion(const QString& AFileName)
+{
+    return QStringLiteral("%1 已存在。\n要替换它吗？").arg(AFileName);
 }
 
 QString TGridExport::FileNameWithExtension(const QString& AFileName, TGridExportFormat AFormat)
@@ -293,20 +299,6 @@ bool TGridExport::WriteFile(const QString& AFileName, const TGridExportTable& AT
                             QString& AError)
 {
     AError.clear();
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        AError = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = Render(ATable, AFormat);
-    if (file.write(bytes) != bytes.size()) {
-        AError = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        AError = file.errorString();
-        return false;
-    }
-    return true;
+    // Whole or not at all, every write checked (QSaveFile renames even after a failed last write).
+    return TxSafeFile::WriteAtomic(AFileName, Render(ATable, AFormat), &AError, 0644);
 }

@@ -48,6 +48,8 @@ public:
     // The trimmed name, with "." and the extension appended unless it already ends with them
     // (letter case ignored).
     static QString FileNameWithExtension(const QString& AFileName, TGridExportFormat AFormat);
+    // The question before an existing file is replaced.
+    static QString ReplaceQuestion(const QString& AFileName);
 
     static QByteArray Render(const TGridExportTable& ATable, TGridExportFormat AFormat);
     // Writes the whole file (through a temporary file); false with the reason when it fails.

@@ -380,8 +380,11 @@ void TFrameGroupMenuTree::RebuildMoveToItems()
 void TFrameGroupMenuTree::popGroup_AddGroupClick()
 {
     const int id = TDlgGroup_UI::Show_ForAdd(this, FCategoryID);
-    if (id > 0)
-        SetSelectedGroupID(id);
+    if (id <= 0)
+        return;
+    // The new node is selected: what the list shows follows it, as after a click on it.
+    SetSelectedGroupID(id);
+    DoAction_BySelecedNode();
 }
 
 void TFrameGroupMenuTree::popGroup_AddGroup2Click()
@@ -391,8 +394,10 @@ void TFrameGroupMenuTree::popGroup_AddGroup2Click()
         return;
     const int parent = group->IsFirstGroup() ? group->GroupID : group->ParentGroupID;
     const int id = TDlgGroup_UI::Show_ForAdd(this, FCategoryID, parent);
-    if (id > 0)
-        SetSelectedGroupID(id);
+    if (id <= 0)
+        return;
+    SetSelectedGroupID(id);
+    DoAction_BySelecedNode();
 }
 
 void TFrameGroupMenuTree::popGroup_DeleteGroupClick()

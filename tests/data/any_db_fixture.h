@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         TDbFixture::SetUp();
+        // The parameters first: a later connection of its own (a search on the side) attaches with them.
+        FDatabase.SetConnectionParams_Local_UTF8(DatabasePath());
         FDatabase.BindConnection(&Db());
         FAnyDB.BindConnection(&Db());
     }

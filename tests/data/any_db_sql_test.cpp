@@ -122,11 +122,23 @@ TEST(AnyDbSql, WhereCompletionAndTheGuard)
          QString()},
         {QStringLiteral("update t set a=1\r\nWHERE F=:F"), true,
          QStringLiteral("update t set a=1") + CrLf + QStringLiteral("WHERE F=:F") + CrLf, QString()},
-        // "where" directly followed by a line break is not taken as a clause.
         {QStringLiteral("update t set a=1\r\nwhere\r\nF=:F"), true,
-         QStringLiteral("update t set a=1") + CrLf + QStringLiteral("where") + CrLf + QStringLiteral("F=:F") + CrLf
-             + QStringLiteral(" where F=:F") + CrLf,
+         QStringLiteral("update t set a=1") + CrLf + QStringLiteral("where") + CrLf + QStringLiteral("F=:F") + CrLf,
          QString()},
+        // A " where " that is not the statement's own clause limits nothing: refused without a
+        // key parameter, completed with one.
+        {QStringLiteral("update t set a=' where '"), false, QString(), QStringLiteral("Update语句中Where条件不能为空")},
+        {QStringLiteral("update t set a=1 -- where x=1"), false, QString(),
+         QStringLiteral("Update语句中Where条件不能为空")},
+        {QStringLiteral("delete from t /* where */"), false, QString(), QStringLiteral("Delete语句中Where条件不能为空")},
+        {QStringLiteral("update \"my where \" set a=1"), false, QString(), QStringLiteral("Update语句中Where条件不能为空")},
+        {QStringLiteral("update t set a=(select b from u where u.id=1)"), false, QString(),
+         QStringLiteral("Update语句中Where条件不能为空")},
+        {QStringLiteral("update t set somewhere=1"), false, QString(), QStringLiteral("Update语句中Where条件不能为空")},
+        {QStringLiteral("update t set a=' where '"), true,
+         QStringLiteral("update t set a=' where '") + CrLf + QStringLiteral(" where F=:F") + CrLf, QString()},
+        {QStringLiteral("update t set a='it''s' where F=:F"), true,
+         QStringLiteral("update t set a='it''s' where F=:F") + CrLf, QString()},
     };
     for (const TCase& c : cases) {
         TScopedPrompt prompt;

@@ -1,21 +1,44 @@
 #include "data/database_backup.h"
 #include "data/fb_connection.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iostream>
+#include <sys/stat.h>
+#include <thread>
+
 namespace {
 
-QByteArray FileHash(const QString& path)
+constexpr int kPageSize = 16384;
+
+QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int ModeOf(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QString DayName(int offset)
+{
+    return QDate(2024, 3, 1).addDays(offset).toString(QString::fromUtf8("yyyy年MM月dd日"));
+}
+
+void Touch(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
 }
 
 class BackupTest : public ::testing::Test {
@@ -60,12 +83,18 @@ TEST(BackupNames, FoldersFilesAndHours)
 
     TBackupSettings s;
     s.TimerBackupDisk1 = "/e";
-    s.TimerBackupDisk2 = " /E? ";
+    s.TimerBackupDisk2 = " /e? ";
     EXPECT_EQ(TDatabaseBackupUtils::TimerDisks(s), QStringList{"/e"});  // same base once
     s.ExitingBackupDisk1 = "/x";
     EXPECT_EQ(TDatabaseBackupUtils::ExitDisks(s).size(), 1);          // exit backups off: forced one only
     s.ExitingBackupUsed = true;
     EXPECT_EQ(TDatabaseBackupUtils::ExitDisks(s).last(), "/x");
+    // Folders differ by letter case on this file system: both are kept.
+    s.TimerBackupDisk1 = "/mnt/Backup";
+    s.TimerBackupDisk2 = "/mnt/backup/";
+    EXPECT_EQ(TDatabaseBackupUtils::TimerDisks(s), (QStringList{"/mnt/Backup", "/mnt/backup/"}));
+    s.TimerBackupDisk2 = "/mnt/Backup/";
+    EXPECT_EQ(TDatabaseBackupUtils::TimerDisks(s), QStringList{"/mnt/Backup"});
     TDatabaseBackupUtils::Context() = {};
 }
 
@@ -94,22 +123,27 @@ TEST(ExpiredBackups, ThinningRule)
     EXPECT_EQ(TExpiredBakMan::ExpiredNames(mixed), (QStringList{day(0), day(10)}));
 }
 
-TEST_F(BackupTest, ExitBackupIsAnIdenticalOpenableCopy)
+TEST_F(BackupTest, ExitBackupIsAPrivateOpenableCopy)
 {
     TBackupSettings s;
     s.ForcedBackupDisk = FDir.filePath("docs");
+    QDir().mkpath(s.ForcedBackupDisk);
     TxClock::SetFixedNow(EncodeDateTime(2024, 3, 5, 20, 0, 0));
+    FConnection.Detach();  // as at the end of a run
     EXPECT_TRUE(TDatabaseBackupUtils::TryBackup_OnExit(s, &FFailures));
     const QString target = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(s.ForcedBackupDisk,
                                                                              TDatabaseBackupUtils::ExitDesc(), TxClock::Now());
     TxClock::ClearFixedNow();
     ASSERT_TRUE(QFile::exists(target));
-    EXPECT_EQ(FileHash(target), FileHash(FDb));
+    EXPECT_EQ(QFileInfo(target).size(), QFileInfo(FDb).size());
     EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
     EXPECT_TRUE(FFailures.isEmpty());
+    // Private: the file 0600, every folder the program made 0700.
+    EXPECT_EQ(ModeOf(target), 0600);
+    for (QString d = QFileInfo(target).path(); d != s.ForcedBackupDisk; d = QFileInfo(d).path())
+        EXPECT_EQ(ModeOf(d), 0700) << d.toStdString();
 
     // The copy opens and holds the committed row.
-    FConnection.Detach();
     TFbConnection reader;
     TFbConnectParams p;
     p.DatabasePath = target;
@@ -140,4 +174,160 @@ TEST_F(BackupTest, FailedTargetsAreReportedAndOthersStillRun)
     EXPECT_FALSE(TDatabaseBackupUtils::BackupFile(target));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(FDir.filePath("bad")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, CopiesMadeWhileAnotherConnectionWritesAreValidated)
+{
+    ASSERT_GE(FConnection.Execute("create table t_007_Text (ID integer not null primary key, Body blob sub_type text)"),
+              0);
+    for (int id = 1; id <= 40; ++id)
+        ASSERT_GE(FConnection.Execute("insert into t_007_Text (ID, Body) values (:ID, 'x')", {{"ID", id}}), 0);
+    // A writer on a connection of its own changes pages all the time the copies are made: notes
+    // rewritten with texts of changing length, rows added and removed. The file stays small.
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::atomic<int> failedWrites{0};
+    std::thread writer([&] {
+        TFbConnection w;
+        TFbConnectParams p;
+        p.DatabasePath = FDb;
+        if (!w.Attach(p))
+            return;
+        for (int n = 1; !stop; ++n) {
+            const QString body = QString(200 + (n * 37) % 4000, QChar(u'记'));
+            const int extra = 1000 + n % 20;
+            const bool ok =
+                w.Execute("update t_007_Text set Body=:B where ID=:ID", {{"ID", 1 + n % 40}, {"B", body}}) >= 0
+                && w.Execute("update t_007_Note set Title=:T where ID=1", {{"T", QString::number(n)}}) >= 0
+                && w.Execute("delete from t_007_Text where ID=:ID", {{"ID", extra}}) >= 0
+                && w.Execute("insert into t_007_Text (ID, Body) values (:ID, :B)", {{"ID", extra}, {"B", body}}) >= 0;
+            (ok ? written : failedWrites)++;
+        }
+        w.Detach();
+    });
+
+    TBackupSettings s;
+    s.TimerBackupUsed = true;
+    s.TimerBackupDisk1 = FDir.filePath("usb");
+    int made = 0;
+    for (int i = 0; i < 50; ++i) {
+        const QString target = FDir.filePath(QStringLiteral("usb/%1.bak").arg(i));
+        QString error;
+        const int before = written;
+        EXPECT_TRUE(TDatabaseBackupUtils::BackupFile(target, &error)) << i << ": " << error.toStdString();
+        made += QFile::exists(target) ? 1 : 0;
+        if (i % 10 != 9) {
+            QFile::remove(target);
+            continue;
+        }
+        // Now and then: the copy holds the notes and at least the writes committed before it began.
+        TFbConnection copy;
+        TFbConnectParams p;
+        p.DatabasePath = target;
+        ASSERT_TRUE(copy.Attach(p)) << copy.LastError().toStdString();
+        QVariant rows, title;
+        ASSERT_TRUE(copy.SelectScalar("select count(*) from t_007_Text where ID <= 40", {}, rows));
+        EXPECT_EQ(rows.toInt(), 40);
+        ASSERT_TRUE(copy.SelectScalar("select Title from t_007_Note where ID=1", {}, title));
+        EXPECT_GE(title.toInt(), before);
+        copy.Detach();
+        QFile::remove(target);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(made, 50);
+    EXPECT_GT(written.load(), 50);
+    std::cout << "[ note     ] 50 copies validated while " << written << " writes ran (" << failedWrites
+              << " refused)\n";
+    // The backup lock was ended every time: the engine writes into the file itself again.
+    QVariant state;
+    ASSERT_TRUE(FConnection.SelectScalar("select mon$backup_state from mon$database", {}, state));
+    EXPECT_EQ(state.toInt(), 0);
+    EXPECT_FALSE(QFile::exists(FDb + ".delta"));
+}
+
+TEST_F(BackupTest, ALeftoverBackupLockIsEndedAndCopiesAreUnmarked)
+{
+    // A run that ended between BEGIN and END BACKUP.
+    ASSERT_GE(FConnection.Execute("ALTER DATABASE BEGIN BACKUP"), 0);
+    QFile::copy(FDb, FDir.filePath("locked-copy.fdb"));
+    QString error;
+    EXPECT_TRUE(TDatabaseBackupUtils::EndLeftoverBackupLock(&FConnection, &error)) << error.toStdString();
+    QVariant state;
+    ASSERT_TRUE(FConnection.SelectScalar("select mon$backup_state from mon$database", {}, state));
+    EXPECT_EQ(state.toInt(), 0);
+
+    // A file copied under the lock carries its mark until it is cleared; then it validates.
+    const QString copy = FDir.filePath("locked-copy.fdb");
+    EXPECT_EQ(quint8(FileBytes(copy).at(43)) & 0x0C, 0x04);
+    ASSERT_TRUE(TDatabaseBackupUtils::ClearBackupLockMark(copy, &error)) << error.toStdString();
+    EXPECT_EQ(quint8(FileBytes(copy).at(43)) & 0x0C, 0);
+    EXPECT_TRUE(TDatabaseBackupUtils::ValidateDatabase(copy, &error)) << error.toStdString();
+
+    // A damaged page fails the validation.
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / kPageSize;
+    for (qint64 page = 3; page < pages; page += 2) {
+        f.seek(page * kPageSize + 64);
+        f.write(QByteArray(kPageSize - 128, '\x77'));
+    }
+    f.close();
+    EXPECT_FALSE(TDatabaseBackupUtils::ValidateDatabase(copy, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(BackupTest, TimedFailuresAreReportedAndExitCopiesAreLimitedPerDay)
+{
+    TBackupSettings s;
+    s.TimerBackupUsed = true;
+    s.TimerBackupDisk1 = "/proc/no-such-place";
+    QStringList failures;
+    EXPECT_FALSE(TDatabaseBackupUtils::TryBackup_OnTimer(s, EncodeDateTime(2024, 3, 5, 8, 0, 0), &failures));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QString::fromUtf8("定时备份失败：/proc/no-such-place/"))) << failures[0].toStdString();
+
+    // Twelve closes on one day keep the newest ten, and nothing else of the folder is touched.
+    const QString day = FDir.filePath("day");
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        names << QString::fromUtf8("%1时00分00秒 退出时备份.bak").arg(8 + i, 2, 10, QChar('0'));
+        Touch(day + "/" + names.last());
+    }
+    Touch(day + QString::fromUtf8("/08时00分00秒 定时备份.bak"));
+    Touch(day + "/notes.txt");
+    TDatabaseBackupUtils::KeepNewestExitBackups(day);
+    QStringList left = QDir(day).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left.size(), 12);
+    EXPECT_FALSE(left.contains(names[0]));
+    EXPECT_FALSE(left.contains(names[1]));
+    EXPECT_TRUE(left.contains(names[2]));
+    EXPECT_TRUE(left.contains("notes.txt"));
+    EXPECT_TRUE(TDatabaseBackupUtils::ExitKeepText().contains("10"));
+}
+
+TEST_F(BackupTest, ThinningRemovesOnlyItsOwnFoldersAndFiles)
+{
+    TBackupSettings s;
+    s.ForcedBackupDisk = FDir.filePath("docs");
+    const QString root = TDatabaseBackupUtils::GetCurrentAppBackupRootDir(s.ForcedBackupDisk);
+    for (int i = 1; i < 13; ++i)
+        Touch(root + "/" + DayName(i) + QString::fromUtf8("/20时00分00秒 退出时备份.bak"));
+    // The oldest name is a link to something else entirely (made by another program or user).
+    const QString precious = FDir.filePath("precious");
+    Touch(precious + "/thesis.txt", "years of work");
+    Touch(precious + QString::fromUtf8("/20时00分00秒 退出时备份.bak"));
+    ASSERT_TRUE(QFile::link(precious, root + "/" + DayName(0)));
+    // Day 1 holds something that is not a backup.
+    Touch(root + "/" + DayName(1) + "/mine.txt");
+
+    ASSERT_TRUE(TDatabaseBackupUtils::TryDeleteExpiredBakFiles(s));
+    EXPECT_EQ(FileBytes(precious + "/thesis.txt"), "years of work");
+    EXPECT_TRUE(QFile::exists(precious + QString::fromUtf8("/20时00分00秒 退出时备份.bak")));
+    EXPECT_TRUE(QFileInfo(root + "/" + DayName(0)).isSymLink());
+    // Day 1 lost its backup but keeps the other file; day 2 went; days 3 to 12 stay.
+    EXPECT_EQ(QDir(root + "/" + DayName(1)).entryList(QDir::Files), QStringList{"mine.txt"});
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + DayName(2)));
+    for (int i = 3; i < 13; ++i)
+        EXPECT_TRUE(QFileInfo::exists(root + "/" + DayName(i))) << i;
 }

@@ -361,3 +361,34 @@ TEST_F(FbConnectionTest, StatementsCommitAsTheyRunExceptInsideATransaction)
     EXPECT_EQ(count.toInt(), 2);
     EXPECT_EQ(Db().Execute(QStringLiteral("commit")), -1);   // transactions go through the connection
 }
+
+TEST_F(FbConnectionTest, ForcedWritesFoundOffAreSwitchedOnWhenAttaching)
+{
+    bool on = false;
+    ASSERT_TRUE(Db().ForcedWrites(on));
+    EXPECT_TRUE(on);  // every database this program makes
+    Db().Detach();
+
+    // A file whose forced writes were switched off elsewhere (header flag 0x2 at offset 42).
+    {
+        QFile f(DatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(42);
+        char flags = 0;
+        ASSERT_TRUE(f.getChar(&flags));
+        f.seek(42);
+        f.putChar(char(flags & ~0x02));
+    }
+    TFbConnectParams params;
+    params.DatabasePath = DatabasePath();
+    params.EnsureForcedWrites = false;
+    ASSERT_TRUE(Db().Attach(params)) << Db().LastError().toStdString();
+    ASSERT_TRUE(Db().ForcedWrites(on));
+    EXPECT_FALSE(on);
+    Db().Detach();
+
+    params.EnsureForcedWrites = true;  // how the program attaches
+    ASSERT_TRUE(Db().Attach(params)) << Db().LastError().toStdString();
+    ASSERT_TRUE(Db().ForcedWrites(on));
+    EXPECT_TRUE(on);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -9,6 +12,9 @@
 
 #include <optional>
 #include <string>
+
+#include "e2e/e2e_display.h"
+#include "support/test_waits.h"
 
 // The program's web addresses point at a closed loopback port, so the banner and the update
 // check never leave this machine.
@@ -135,3 +141,5 @@ public:
 private:
     QString FPath;
 };
+
+

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -125,7 +126,20 @@ TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
     ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(backups[0].contains(QString::fromUtf8("/我的数据库备份/Zanbu(Quillet)数据库备份/")));
     EXPECT_TRUE(backups[0].endsWith(QString::fromUtf8(" 退出时备份.bak")));
-    EXPECT_EQ(FileHash(backups[0]), FileHash(FProgramDir + "/mini007.fdb"));
+    // A private copy the engine validated: the same size, the same groups.
+    EXPECT_EQ(QFileInfo(backups[0]).size(), QFileInfo(FProgramDir + "/mini007.fdb").size());
+    EXPECT_EQ(QFileInfo(backups[0]).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    {
+        TFbConnection copy;
+        TFbConnectParams params;
+        params.DatabasePath = backups[0];
+        ASSERT_TRUE(copy.Attach(params)) << copy.LastError().toStdString();
+        QVariant value;
+        ASSERT_TRUE(copy.SelectScalar("select count(*) from t_007_Group", {}, value));
+        EXPECT_EQ(value.toInt(), 4);
+        copy.Detach();
+    }
 
     // The first start made the notepad's tables with their groups and stored their version.
     {
@@ -165,7 +179,7 @@ TEST_F(QuilletProgram, GarbageDatabaseIsRefusedAndLeftAlone)
 
     // The connection message waits for an answer; the process is ended while it shows.
     QProcess* p = Start();
-    EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("QMessageBox").isEmpty(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("UserPromptBox").isEmpty(); }, 60000));
     EXPECT_TRUE(FProbe.Windows("MainForm").isEmpty());
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(20000);

@@ -1,9 +1,14 @@
 #include "host/options.h"
 #include "util/ini_document.h"
 
+#include "support/full_disk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -118,8 +123,97 @@ TEST(Options, WindowRectangleRules)
         {TxMath::MakeWect(-1, 10, 500, 500), false},
         {TxMath::MakeWect(600, 0, 500, 500), false},  // reaches past the 1000-wide work area
         {TxMath::MakeWect(500, 300, 500, 500), true},
+        {TxMath::MakeWect(2147483000, 0, 1000, 500), false},  // the sum passes the int range
+        {TxMath::MakeWect(0, 2147483000, 500, 1000), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TOptions_MainFormPosition::IsRestorableWect(c.w, 1000, 800), c.ok)
             << c.w.Left << "," << c.w.Top << "," << c.w.Width << "," << c.w.Height;
+}
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The options of a run that ends: what a save at exit writes.
+bool SaveAtExit(const QString& path, QString* error)
+{
+    TOptions options(7);
+    options.LoadFromFile(path);
+    options.Main->LaunchCount += 1;
+    const bool ok = options.SaveToFile(path);
+    *error = options.LastSaveError();
+    return ok;
+}
+
+const QByteArray kOldOptions = "[SiteLinks]\r\nCompanyWebsite=http://127.0.0.1:9/\r\n\r\n[Main-007]\r\n"
+                               "InstallDateTime=45000\r\nLaunchCount=4\r\n";
+
+} // namespace
+
+TEST(Options, ASaveThatCannotBeWrittenKeepsTheOldFile)
+{
+    // The write failure is injected (a file-size limit) everywhere, and is a real full tmpfs too
+    // where this test may mount one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kOldOptions);
+    f.close();
+    QString error;
+    {
+        TScopedWriteLimit limit(8);
+        EXPECT_FALSE(SaveAtExit(path, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Bytes(path), kOldOptions);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Options.ini"});
+
+    TFullTmpfs tmpfs;
+    const QString mounted = dir.filePath("full");
+    if (!tmpfs.Mount(mounted)) {
+        std::cout << "[ note     ] no tmpfs here (" << tmpfs.Reason().toStdString()
+                  << "); the injected failure above stands for the full disk\n";
+        return;
+    }
+    const QString onTmpfs = mounted + "/Options.ini";
+    QFile g(onTmpfs);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(kOldOptions);
+    g.close();
+    ASSERT_TRUE(tmpfs.Fill());
+    EXPECT_FALSE(SaveAtExit(onTmpfs, &error));
+    EXPECT_TRUE(error.contains("space")) << error.toStdString();
+    EXPECT_EQ(Bytes(onTmpfs), kOldOptions);
+    tmpfs.FreeSpace();
+    EXPECT_TRUE(SaveAtExit(onTmpfs, &error)) << error.toStdString();
+    const QByteArray saved = Bytes(onTmpfs);
+    EXPECT_TRUE(saved.contains("LaunchCount=5"));
+
+    // A read-only folder: the same, the old file stays.
+    ASSERT_TRUE(tmpfs.MakeReadOnly());
+    EXPECT_FALSE(SaveAtExit(onTmpfs, &error));
+    EXPECT_TRUE(error.contains("Read-only")) << error.toStdString();
+    EXPECT_EQ(Bytes(onTmpfs), saved);
+}
+
+TEST(Options, ABackupFolderWithALineBreakIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    TOptions options(7);
+    options.DatabaseBackup->TimerBackupUsed = true;
+    options.DatabaseBackup->TimerBackupDisk1 = "/media/usb\r\n[SiteLinks]\r\nFilesRootUrl=http://evil";
+    EXPECT_FALSE(options.SaveToFile(path));
+    EXPECT_FALSE(options.LastSaveError().isEmpty());
+    TIniDocument ini;
+    ASSERT_TRUE(ini.LoadFromFile(path));  // the rest was saved
+    EXPECT_FALSE(ini.SectionExists("SiteLinks"));
+    EXPECT_EQ(ini.ReadString("DatabaseBackup", "TimerBackupUsed"), "1");
+    EXPECT_FALSE(ini.KeyExists("DatabaseBackup", "TimerBackupDisk1"));
 }

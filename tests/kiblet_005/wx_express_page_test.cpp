@@ -3,11 +3,13 @@
 
 #include "wx_express_fixture.h"
 
-#include "online/web_site_page.h"
+#include "online/lazy_web_view.h"
 #include "online/web_site_policy.h"
 
-#include <QDesktopServices>
+#include <algorithm>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -64,13 +66,37 @@ private:
     QHash<QTcpSocket*, QByteArray> FBuffers;
 };
 
-// Stands in for the user's browser.
-class TBrowserCatcher : public QObject {
-    Q_OBJECT
+// Stands in for the user's browser: an "xdg-open" first on the PATH that writes down each
+// address it is given, one per line.
+class TBrowserCatcher {
 public:
-    QList<QUrl> Opened;
-public Q_SLOTS:
-    void Open(const QUrl& AUrl) { Opened << AUrl; }
+    TBrowserCatcher()
+    {
+        const QString script = FDir.filePath(QStringLiteral("xdg-open"));
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        FOldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(FDir.path()) + ':' + FOldPath);
+    }
+    ~TBrowserCatcher() { qputenv("PATH", FOldPath); }
+    QList<QUrl> Opened() const
+    {
+        QList<QUrl> urls;
+        QFile f(FDir.filePath(QStringLiteral("opened")));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    urls << QUrl(QString::fromUtf8(line));
+        return urls;
+    }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldPath;
 };
 
 const QString kPagePath = QStringLiteral("/Kiblets/App005WxExpress_Bottom");
@@ -83,14 +109,6 @@ protected:
     {
         TWxExpressFixture::SetUp();
         FLinks.ClientRootUrl = Server.Root();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &Browser, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &Browser, "Open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        TWxExpressFixture::TearDown();
     }
 
     TPageServer Server;
@@ -112,12 +130,11 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     // The view loads the page itself: the second request.
     ASSERT_TRUE(WaitFor([this] { return Server.Requests.size() >= 2; }));
     EXPECT_EQ(Server.Requests[1].path(), kPagePath);
+    auto* view = qobject_cast<QWebEngineView*>(Form->wbHelp);
+    ASSERT_NE(view, nullptr);
     bool loaded = false;
-    QObject::connect(Form->wbHelp, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    EXPECT_TRUE(WaitFor([&] { return loaded || Form->wbHelp->title() == QStringLiteral("Zanbu"); }));
-
-    TWebSitePage* page = Form->FPage;
-    ASSERT_NE(page, nullptr);
+    QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    EXPECT_TRUE(WaitFor([&] { return loaded || view->title() == QStringLiteral("Zanbu"); }));
     using D = TLinkDecision;
     struct Case {
         QString url;
@@ -136,16 +153,21 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        EXPECT_EQ(page->Decide(QUrl(c.url), c.mainFrame), c.decision);
+        EXPECT_EQ(Form->FWeb->Decide(QUrl(c.url), c.mainFrame), c.decision);
     }
 
     // A page that wants a new window gets the user's browser; the page itself stays.
-    const int requests = Server.Requests.size();
-    page->runJavaScript(QStringLiteral("window.open('http://new-window.example/path?a=1');"));
-    ASSERT_TRUE(WaitFor([this] { return !Browser.Opened.isEmpty(); }));
-    EXPECT_EQ(Browser.Opened.first(), QUrl(QStringLiteral("http://new-window.example/path?a=1")));
-    EXPECT_EQ(Form->wbHelp->url().path(), kPagePath);
-    EXPECT_EQ(Server.Requests.size(), requests);
+    // The page is never asked for again (a favicon may come at any time: it does not count).
+    const auto pageRequests = [this] {
+        return std::count_if(Server.Requests.begin(), Server.Requests.end(),
+                             [](const QUrl& r) { return r.path() == kPagePath; });
+    };
+    const auto requests = pageRequests();
+    view->page()->runJavaScript(QStringLiteral("window.open('http://new-window.example/path?a=1');"));
+    ASSERT_TRUE(WaitFor([this] { return !Browser.Opened().isEmpty(); }));
+    EXPECT_EQ(Browser.Opened().first(), QUrl(QStringLiteral("http://new-window.example/path?a=1")));
+    EXPECT_EQ(view->url().path(), kPagePath);
+    EXPECT_EQ(pageRequests(), requests);
 }
 
 TEST_F(WxExpressPage, WithoutAPageNoWebViewIsMade)

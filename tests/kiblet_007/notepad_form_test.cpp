@@ -10,6 +10,9 @@
 #include "views/hint_panel.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -166,6 +169,7 @@ TEST_F(NotepadForm, CancelModifyRestoresTheStoredNoteAndItsTimeStamp)
     TypeInto(Pane->EditTitle, QStringLiteral("改"));
     TypeInto(Pane->RichEdit1, QStringLiteral("改"));
     EXPECT_EQ(List()->State(), dsEdit);
+    FPrompt.Prompt.ChoiceAnswers = {0};   // "放弃修改"
     Pane->btnCancelModify->click();
     EXPECT_EQ(List()->State(), dsBrowse);
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("标题"));
@@ -224,6 +228,8 @@ TEST_F(NotepadForm, SearchFindsTheWholePhraseInTitleOrContentAcrossAllGroups)
     for (const auto& c : cases) {
         Grid->cboKey->setEditText(c.key);
         Grid->btnSearchOK->click();
+        // Without the index the search runs away from the window; its answer replaces the list.
+        ASSERT_TRUE(WaitFor([this] { return !Grid->IsSearching(); }));
         EXPECT_EQ(ListedIDs(), c.found) << qPrintable(c.key.left(20));
         EXPECT_EQ(Grid->FLastWhere.GetGroupID(), 0);
     }
@@ -233,6 +239,7 @@ TEST_F(NotepadForm, SearchFindsTheWholePhraseInTitleOrContentAcrossAllGroups)
     // After a search the new note goes into the current note's group.
     Grid->cboKey->setEditText(QStringLiteral("100"));
     Grid->btnSearchOK->click();
+    ASSERT_TRUE(WaitFor([this] { return !Grid->IsSearching(); }));
     int proposed = -1;
     WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TDlg007Article*>(w);
@@ -346,13 +353,15 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     Settle();
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
-    EXPECT_FALSE(Form->CloseQuery());   // closing would lose it: the program stays open
+    FPrompt.Prompt.ChoiceAnswers = {2};   // closing would lose it: "返回编辑" keeps the program open
+    EXPECT_FALSE(Form->CloseQuery());
     EXPECT_EQ(Messages().size(), 2);
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
 
     // "保存" says so too; "取消修改" gives the change up.
     Pane->btnSave->click();
     EXPECT_EQ(Messages().size(), 3);
+    FPrompt.Prompt.ChoiceAnswers = {0};
     Pane->btnCancelModify->click();
     EXPECT_TRUE(Form->CloseQuery());
 }
@@ -425,6 +434,7 @@ TEST_F(NotepadForm, TheAddDialogProposesAGroupAndInsertsTheCreationDate)
         dlg->PopupMenuTitle->hide();
         dlg->popInsertDate1->trigger();
         titleAfter = dlg->EditTitle->text();
+        FPrompt.Prompt.ChoiceAnswers = {0};   // the inserted date is given up
         dlg->btnCancel->click();
     });
     EXPECT_EQ(Grid->Sub_AddRecord(), 0);
@@ -553,4 +563,46 @@ TEST_F(NotepadForm, TheInsertMenuPutsASeparatorAtTheCaret)
     EXPECT_EQ(hint->Text(), QStringLiteral("复制失败，请先选中要复制的文字！"));
     Pane->btnBaseCopyAll->click();
     EXPECT_EQ(hint->Text(), QStringLiteral("复制成功！"));
+}
+
+TEST_F(NotepadForm, ALongSearchLeavesTheWindowTurningEscStopsItAndSavesGoOn)
+{
+    AddNote(1, 1, QStringLiteral("one"), QStringLiteral("first text"));
+    AddNote(2, 1, QStringLiteral("two"), QStringLiteral("second text"));
+    StartForm();
+    ClickGroup(1);
+    const QList<int> before = ListedIDs();
+    ASSERT_EQ(before, (QList<int>{1, 2}));
+    // A statement that keeps the engine busy for seconds, in place of reading every note.
+    Grid->SearchStatements = [](const QString&) {
+        return QList<QPair<QString, TFbParams>>{
+            {QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c"), TFbParams()},
+            {QStringLiteral("select ArticleID from t_007_Article"), TFbParams()}};
+    };
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+
+    Grid->cboKey->setEditText(QStringLiteral("text"));
+    Grid->btnSearchOK->click();
+    ASSERT_TRUE(Grid->IsSearching());
+    // The event loop keeps turning while the engine works.
+    ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
+    EXPECT_TRUE(Grid->IsSearching());
+    EXPECT_TRUE(Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible());
+
+    // An edit saved meanwhile is stored at once: the search has a connection of its own.
+    TypeInto(Pane->RichEdit1, QStringLiteral(" edited"));
+    ASSERT_TRUE(Grid->Sub_SaveCurrentRecord()) << qPrintable(Grid->LastSaveError());
+    EXPECT_TRUE(Stored(CurrentID()).Content.contains(QStringLiteral(" edited")));
+    EXPECT_TRUE(Grid->IsSearching());
+
+    // Esc stops it; the list stays as it was.
+    Grid->Grid1->setFocus();
+    QTest::keyClick(Grid->Grid1, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([this] { return !Grid->IsSearching(); }));
+    EXPECT_FALSE(Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible());
+    EXPECT_EQ(ListedIDs(), before);
 }

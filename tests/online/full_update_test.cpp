@@ -10,9 +10,12 @@
 #include "platform/instance_lock.h"
 #include "platform/user_prompt.h"
 #include "update_test_support.h"
+#include "util/tx_safe_file.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,16 +55,15 @@ struct TFullUpdate {
         TUpdateEnvironment::Current().CloseProgram = [this] { ++Closed; };
     }
 
-    // Version B: the package and its information file (signed unless told otherwise).
+    // Version B: the package and its information file with a signed manifest (AVersionLines
+    // replace the manifest lines when given).
     QByteArray Serve(const std::vector<TZipEntry>& AEntries, const QString& APassword, const QString& ARules,
-                     bool ASign = true, bool ASignOther = false)
+                     const QString& AVersionLines = QString())
     {
         const QByteArray zip = MakeZip(AEntries, APassword);
-        QString signature;
-        if (ASign)
-            signature = TTestKeys::Get().SignBase64(ASignOther ? zip + "x" : zip);
         Server.Set(kZipPath, 200, zip);
-        Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), ARules, ASign ? signature : QString()).toUtf8());
+        const QString lines = AVersionLines.isNull() ? TTestKeys::Get().ManifestLines(zip) : AVersionLines;
+        Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), ARules, lines).toUtf8());
         return zip;
     }
     std::vector<TZipEntry> VersionB() const
@@ -180,18 +182,14 @@ TEST(FullUpdate, RefusedPackagesInstallNothing)
 {
     struct Row {
         const char* why;
-        bool sign;
-        bool signOther;
         bool zipSlip;
         bool noMain;
         const char* password;
     };
     const Row rows[] = {
-        {"signature missing", false, false, false, false, nullptr},
-        {"signature of other bytes", true, true, false, false, nullptr},
-        {"zip slip, signed", true, false, true, false, nullptr},
-        {"no installer, signed", true, false, false, true, nullptr},
-        {"wrong password, signed", true, false, false, false, "WrongPassword"},
+        {"zip slip, signed", true, false, nullptr},
+        {"no installer, signed", false, true, nullptr},
+        {"wrong password, signed", false, false, "WrongPassword"},
     };
     for (const Row& row : rows) {
         TFullUpdate u;
@@ -202,7 +200,7 @@ TEST(FullUpdate, RefusedPackagesInstallNothing)
             entries.erase(entries.begin());
         const QString password =
             row.password ? QString::fromLatin1(row.password) : QString::fromLatin1(TUpdateSettings::DefaultZipPassword);
-        u.Serve(entries, password, QStringLiteral("1.0=force\n"), row.sign, row.signOther);
+        u.Serve(entries, password, QStringLiteral("1.0=force\n"));
         TUpdateParamRecord r = u.Params();
         EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
         ASSERT_EQ(u.Prompt.Prompt.History.size(), 2u) << row.why;
@@ -217,6 +215,118 @@ TEST(FullUpdate, RefusedPackagesInstallNothing)
     }
 }
 
+TEST(FullUpdate, APackageIsWhatItsSignedManifestSays)
+{
+    // Whoever controls the server controls the information file, not the manifest: an older
+    // signed package, another program's, or one relabelled, is refused before anything is asked
+    // or downloaded, even under a "force" rule; a swapped package fails its hash.
+    const TTestKeys& keys = TTestKeys::Get();
+    const QString password = QString::fromLatin1(TUpdateSettings::DefaultZipPassword);
+    const QByteArray other = MakeZip({{QStringLiteral("_Main"), "other"}}, password);
+    const auto labelled = [&](const char* program, const char* version) {
+        return [&keys, program, version](const QByteArray& zip) { return keys.ManifestLines(zip, program, version); };
+    };
+    struct Row {
+        const char* why;
+        std::function<QString(const QByteArray& zip)> lines;
+        bool downloads;  // refused only once the package is read
+    };
+    const std::vector<Row> rows = {
+        {"no manifest", [](const QByteArray&) { return QString(""); }, false},
+        {"signature of other bytes",
+         [&](const QByteArray& zip) {
+             const QByteArray m = TPackageManifest::Make("007_Quillet", "1.02", zip);
+             return QStringLiteral("Manifest=%1\nSignature=%2\n")
+                 .arg(QString::fromLatin1(m.toBase64()), keys.SignBase64(m + "x"));
+         },
+         false},
+        {"an older version labelled newer", labelled("007_Quillet", "0.9"), false},
+        {"the running version", labelled("007_Quillet", "1.0"), false},
+        {"another program's package", labelled("006_RedPacket", "1.02"), false},
+        {"a version other than the one offered", labelled("007_Quillet", "1.05"), false},
+        {"the manifest of another package", [&](const QByteArray&) { return keys.ManifestLines(other); }, true},
+    };
+    for (const Row& row : rows) {
+        TFullUpdate u;
+        const QByteArray zip = MakeZip(u.VersionB(), password);
+        u.Server.Set(kZipPath, 200, zip);
+        u.Server.Set(kTxtPath, 200,
+                     InfoText(QStringLiteral("1.02"), QStringLiteral("1.0=force\n"), row.lines(zip)).toUtf8());
+        TUpdateParamRecord r = u.Params();
+        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
+        EXPECT_EQ(u.Server.Requests.size(), row.downloads ? 2u : 1u) << row.why;
+        EXPECT_EQ(u.Prompt.Prompt.History.size(), row.downloads ? 2u : 0u) << row.why;
+        EXPECT_TRUE(u.Started.isEmpty()) << row.why;
+        EXPECT_FALSE(u.TempUpdateExists()) << row.why;
+        u.ExpectA();
+
+        // The manual check says it refused.
+        TFullUpdate m;
+        m.Server.Set(kZipPath, 200, zip);
+        m.Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), QString(), row.lines(zip)).toUtf8());
+        TUpdateParamRecord mr = m.Params();
+        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(mr)) << row.why;
+        ASSERT_FALSE(m.Prompt.Prompt.History.empty()) << row.why;
+        if (!row.downloads) {
+            ASSERT_EQ(m.Prompt.Prompt.History.size(), 1u) << row.why;
+            EXPECT_EQ(m.Prompt.Prompt.History[0].text, TxFlashUpdateForMaster2019::ManifestRefusedText()) << row.why;
+        }
+        m.ExpectA();
+    }
+}
+
+TEST(FullUpdate, APackageNeverReplacesTheUsersData)
+{
+    TFullUpdate u;
+    WriteFile(u.Dir + QStringLiteral("Options_007.ini"), "mine");
+    WriteFile(u.Dir + QString::fromUtf8("我的数据库备份/Zanbu(Quillet)数据库备份/x.bak"), "backup");
+    const QByteArray options = u.Read(QStringLiteral("Options.ini"));
+    std::vector<TZipEntry> entries = u.VersionB();
+    for (const char* name : {"_mini007.fdb_", "_MINI001.FDB_", "_mini007.fdb.delta_", "_Options.ini_",
+                             "_options_007.ini_", "_我的数据库备份_", "_readme.txt_"})
+        entries.push_back({QString::fromUtf8(name), "evil"});
+    u.Serve(entries, QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+    TUpdateParamRecord r = u.Params();
+    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_EQ(u.RunInstaller(), QDialog::Accepted);
+    EXPECT_EQ(u.Read(QStringLiteral("Quillet")), QByteArray("B-program"));
+    EXPECT_EQ(u.Read(QStringLiteral("readme.txt")), QByteArray("evil"));  // an ordinary file is installed
+    EXPECT_EQ(u.Read(QStringLiteral("mini007.fdb")), QByteArray("A-data"));
+    EXPECT_FALSE(QFileInfo::exists(u.Dir + QStringLiteral("MINI001.FDB")));
+    EXPECT_FALSE(QFileInfo::exists(u.Dir + QStringLiteral("mini007.fdb.delta")));
+    EXPECT_EQ(u.Read(QStringLiteral("Options.ini")), options);
+    EXPECT_EQ(u.Read(QStringLiteral("Options_007.ini")), QByteArray("mine"));
+    EXPECT_EQ(u.Read(QString::fromUtf8("我的数据库备份/Zanbu(Quillet)数据库备份/x.bak")), QByteArray("backup"));
+    EXPECT_TRUE(u.Baks().isEmpty());
+}
+
+TEST(FullUpdate, ALinkNamedTempUpdateIsNeverWrittenThroughOrEmptied)
+{
+    QTemporaryDir elsewhere;
+    WriteFile(elsewhere.filePath(QStringLiteral("thesis.txt")), "years of work");
+    for (const bool succeeds : {true, false}) {
+        TFullUpdate u;
+        ASSERT_TRUE(QFile::link(elsewhere.path(), u.Dir + QStringLiteral("_TempUpdate")));
+        std::vector<TZipEntry> entries = u.VersionB();
+        if (!succeeds)
+            entries.erase(entries.begin());  // no installer: the failure path cleans up
+        u.Serve(entries, QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
+        TUpdateParamRecord r = u.Params();
+        EXPECT_EQ(TxFlashUpdateForMaster2019::Update_Auto(r), succeeds);
+        EXPECT_EQ(ReadFile(elsewhere.filePath(QStringLiteral("thesis.txt"))), QByteArray("years of work"));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("thesis.txt")});
+        if (succeeds) {
+            EXPECT_TRUE(TxSafeFile::IsOwnRealDir(u.Dir + QStringLiteral("_TempUpdate")));
+            // The new program's cleaning timer meets a link again: it removes the link only.
+            ASSERT_TRUE(TxSafeFile::RemoveTree(u.Dir + QStringLiteral("_TempUpdate")));
+            ASSERT_TRUE(QFile::link(elsewhere.path(), u.Dir + QStringLiteral("_TempUpdate")));
+            EXPECT_TRUE(TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(nullptr, u.Dir));
+            EXPECT_EQ(ReadFile(elsewhere.filePath(QStringLiteral("thesis.txt"))), QByteArray("years of work"));
+        }
+        EXPECT_FALSE(TxSafeFile::IsSymLink(u.Dir + QStringLiteral("_TempUpdate")));
+    }
+}
+
 TEST(FullUpdate, CompiledInKeyRefusesATestSignedPackage)
 {
     TFullUpdate u;
@@ -224,7 +334,8 @@ TEST(FullUpdate, CompiledInKeyRefusesATestSignedPackage)
     u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     TUpdateParamRecord r = u.Params();
     EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
-    EXPECT_EQ(u.Prompt.Prompt.History.back().text, QStringLiteral("升级包下载不完整，请稍后再试！"));
+    EXPECT_TRUE(u.Prompt.Prompt.History.empty());
+    EXPECT_EQ(u.Server.Requests.size(), 1u);  // never downloaded
     u.ExpectA();
 }
 

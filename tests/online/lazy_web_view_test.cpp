@@ -5,10 +5,14 @@
 
 #include "online/frame_top_web.h"
 #include "online/lazy_web_view.h"
+#include "online/online_environment.h"
 #include "support/test_waits.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 class BannerStrip : public OnlineFixture {
 protected:
@@ -45,6 +49,7 @@ TEST_F(BannerStrip, NoAnswerNoWebEngine)
         ASSERT_TRUE(WaitFor([&] { return unavailable > 0; }, 15000)) << c.Name;
         EXPECT_EQ(strip->wbTop, nullptr) << c.Name;
         EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty()) << c.Name;
+        EXPECT_TRUE(strip->FWeb->findChildren<QWidget*>().isEmpty()) << c.Name;
     }
 }
 
@@ -57,6 +62,24 @@ TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
     EXPECT_EQ(strip->wbTop, nullptr);   // nothing before the page answered
     ASSERT_TRUE(WaitFor([&] { return strip->wbTop != nullptr; }, 15000));
     EXPECT_EQ(strip->wbTop->objectName(), QStringLiteral("wbTop"));
-    EXPECT_TRUE(WaitFor([&] { return strip->wbTop->title() == QStringLiteral("banner page"); }, 30000))
-        << qPrintable(strip->wbTop->title());
+    EXPECT_TRUE(WaitFor([&] { return strip->wbTop->property("title").toString() == QStringLiteral("banner page"); },
+                        30000))
+        << qPrintable(strip->wbTop->property("title").toString());
+}
+
+TEST_F(BannerStrip, AsRootWithoutTheSandboxSwitchTheStripSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the refusal concerns runs as root";
+    const QByteArray old = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    TTestHttpServer server;
+    server.Set(QStringLiteral("/Kiblets/Top"), 200, "<html><body>hi</body></html>", {}, "text/html");
+    TFrameTopWeb* strip = ShowStrip(server.Root());
+    const bool said = WaitFor([&] { return strip->findChild<QLabel*>(QStringLiteral("lblWebRefused")) != nullptr; }, 15000);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", old);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("lblWebRefused"))->text(), TWebViewGate::RefusedText());
+    EXPECT_EQ(strip->wbTop, nullptr);
+    EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+
 TEST(OnlineEnvironment, InstallerLockIsNamedAfterTheCompiledKiblet)
 {
     EXPECT_EQ(CompiledAppIDName(), QStringLiteral("007_Quillet"));
@@ -21,4 +22,20 @@ TEST(OnlineEnvironment, NoKibletNoCheck)
     EXPECT_FALSE(TUpdate_UI::Update_Auto());
     EXPECT_FALSE(TUpdate_UI::Update_Manual());
     EXPECT_TRUE(prompt.Prompt.History.empty());
+}
+
+TEST(WebViewGate, AsRootOnlyWhenTheEnvironmentAsksExplicitly)
+{
+    struct Row { bool root; const char* disable; const char* flags; bool allowed; };
+    const Row rows[] = {
+        {false, "", "", true},
+        {true, "", "", false},
+        {true, "0", "", false},
+        {true, "1", "", true},
+        {true, "", "--disable-gpu --no-sandbox", true},
+        {true, "", "--no-sandboxx", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TWebViewGate::Allowed(r.root, r.disable, r.flags), r.allowed) << r.root << r.disable << r.flags;
+    EXPECT_TRUE(TWebViewGate::RefusedText().contains("QTWEBENGINE_DISABLE_SANDBOX=1"));
 }

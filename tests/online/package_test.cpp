@@ -42,6 +42,30 @@ TEST(PackageSignature, VerifiesOnlyTheSignedBytesUnderTheKey)
     EXPECT_TRUE(TPackageSignature::Sign(data, QByteArray("short")).isEmpty());
 }
 
+TEST(PackageManifest, ReadsOnlyWhatTheToolWrites)
+{
+    const QByteArray zip = "zip bytes";
+    const QByteArray text = TPackageManifest::Make(QStringLiteral("007_Quillet"), QStringLiteral("1.02"), zip);
+    TPackageManifest m;
+    ASSERT_TRUE(TPackageManifest::Parse(text, m));
+    EXPECT_EQ(m.Size, zip.size());
+    EXPECT_TRUE(m.Describes(zip));
+    const QByteArray hash = text.mid(text.indexOf("SHA256=") + 7, 64);
+    const QByteArray bad[] = {
+        text.chopped(1),                                                     // no final line end
+        text + "Extra=1\n",                                                 // unknown key
+        "Program=007_Quillet\nProgram=007_Quillet\nVersion=1.02\nSize=9\nSHA256=" + hash + "\n",
+        "Program=007_Quillet\nVersion=0\nSize=9\nSHA256=" + hash + "\n",     // version not above 0
+        "Program=007_Quillet\nVersion=1.0.2\nSize=9\nSHA256=" + hash + "\n",
+        "Program=007_Quillet\nVersion=1.02\nSize=-9\nSHA256=" + hash + "\n",
+        "Program=007_Quillet\nVersion=1.02\nSize=09\nSHA256=" + hash + "\n",
+        "Program=007_Quillet\nVersion=1.02\nSize=9\nSHA256=" + hash.left(62) + "\n",
+        "Program=\nVersion=1.02\nSize=9\nSHA256=" + hash + "\n",
+    };
+    for (const QByteArray& b : bad)
+        EXPECT_FALSE(TPackageManifest::Parse(b, m)) << b.toStdString();
+}
+
 TEST(PackageSignature, DefaultKeyIsValid)
 {
     EXPECT_EQ(TPackageSignature::DefaultPublicKey().size(), 32);
@@ -185,18 +209,35 @@ TEST(SignTool, KeygenSignVerify)
     const QByteArray zip = MakeZip({{QStringLiteral("_Main"), "main"}});
     const QString zipPath = dir.filePath(QStringLiteral("007_Quillet.zip"));
     WriteFile(zipPath, zip);
-    const QString line = RunTool({QStringLiteral("sign"), secret, zipPath}, &rc);
+    const QStringList lines =
+        RunTool({QStringLiteral("manifest"), secret, zipPath, QStringLiteral("007_Quillet"), QStringLiteral("1.02")},
+                &rc)
+            .split(u'\n');
     ASSERT_EQ(rc, 0);
-    ASSERT_TRUE(line.startsWith(QStringLiteral("Signature=")));
-    // The line read from an information file verifies in the program.
-    const QString info = QStringLiteral("[Version]\nVersion1=1.02\nVersion2=1.02\n") + line + u'\n';
-    EXPECT_TRUE(TPackageSignature::Verify(zip, TMyIniUtils::GetSignature(info), publicKey));
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_TRUE(lines[0].startsWith(QStringLiteral("Manifest=")));
+    ASSERT_TRUE(lines[1].startsWith(QStringLiteral("Signature=")));
+    // The lines read from an information file verify in the program and describe the ZIP.
+    const QString info = QStringLiteral("[Version]\nVersion1=1.02\nVersion2=1.02\n") + lines.join(u'\n') + u'\n';
+    TPackageManifest m;
+    QString error;
+    ASSERT_TRUE(TPackageSignature::VerifyManifest(TMyIniUtils::GetManifest(info), TMyIniUtils::GetSignature(info),
+                                                  publicKey, m, &error))
+        << error.toStdString();
+    EXPECT_EQ(m.Program, QStringLiteral("007_Quillet"));
+    EXPECT_DOUBLE_EQ(m.Version, 1.02);
+    EXPECT_TRUE(m.Describes(zip));
+    EXPECT_FALSE(m.Describes(zip + "x"));
 
-    RunTool({QStringLiteral("verify"), pub, zipPath, line}, &rc);
+    RunTool({QStringLiteral("verify"), pub, zipPath, lines[0], lines[1]}, &rc);
     EXPECT_EQ(rc, 0);
     WriteFile(zipPath, zip + "x");
-    RunTool({QStringLiteral("verify"), pub, zipPath, line}, &rc);
+    RunTool({QStringLiteral("verify"), pub, zipPath, lines[0], lines[1]}, &rc);
     EXPECT_NE(rc, 0);
+    RunTool({QStringLiteral("manifest"), secret, zipPath, QStringLiteral("007 Quillet"), QStringLiteral("1.02")}, &rc);
+    EXPECT_EQ(rc, 2);
+    RunTool({QStringLiteral("manifest"), secret, zipPath, QStringLiteral("007_Quillet"), QStringLiteral("1.0.2")}, &rc);
+    EXPECT_EQ(rc, 2);
     RunTool({QStringLiteral("bogus")}, &rc);
     EXPECT_EQ(rc, 2);
 }

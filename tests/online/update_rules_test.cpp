@@ -6,6 +6,7 @@
 #include "platform/user_prompt.h"
 #include "update_test_support.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,13 +242,24 @@ struct TCheckRun {
     }
 };
 
+// The example with the signed manifest of a (stand-in) version 1.02 package.
+QString Signed(const QString& AText)
+{
+    QString text = AText;
+    return text.replace(QStringLiteral("[Version]\n"),
+                        QStringLiteral("[Version]\n") + TTestKeys::Get().ManifestLines("package 1.02"));
+}
+
 TUpdateParamRecord Params(double ACurrent)
 {
     TUpdateParamRecord r;
+    r.AppIDName = QStringLiteral("007_Quillet");
+    r.PublicKey = TTestKeys::Get().Public;
     r.RemoteTxtUrl = QStringLiteral("https://files.example/update/Kiblets/007_Quillet/007_Quillet.txt");
     r.RemoteZipUrl = QStringLiteral("https://files.example/update/Kiblets/007_Quillet/007_Quillet.zip");
     r.CurrentVersion = ACurrent;
-    r.ProgramDir = QDir::tempPath() + QStringLiteral("/kiblets-update-check-none/");
+    static const QTemporaryDir programDir;
+    r.ProgramDir = programDir.path() + u'/';
     r.MasterExeName = QStringLiteral("Quillet");
     return r;
 }
@@ -271,10 +283,10 @@ TEST(UpdateCheck, AutomaticAsksForcesOrStaysSilent)
     const QString q = TxFlashUpdateForMaster2019::QuestionText(QStringLiteral("1.02"));
     const QString c = QStringLiteral("发现新版本 V1.02");
     const Row rows[] = {
-        {true, kExample, 1.0, {MsgAnswer::Yes}, {MsgFlags::YesNo | MsgFlags::IconQuestion}, c, q, 1},
-        {true, kExample, 1.0, {MsgAnswer::No}, {MsgFlags::YesNo | MsgFlags::IconQuestion}, c, q, 0},
-        {true, kExample, 1.01, {}, {MsgFlags::Ok | MsgFlags::IconInformation}, c, q, 1},
-        {true, kExample, 1.02, {}, {}, {}, {}, 0},
+        {true, Signed(kExample), 1.0, {MsgAnswer::Yes}, {MsgFlags::YesNo | MsgFlags::IconQuestion}, c, q, 1},
+        {true, Signed(kExample), 1.0, {MsgAnswer::No}, {MsgFlags::YesNo | MsgFlags::IconQuestion}, c, q, 0},
+        {true, Signed(kExample), 1.01, {}, {MsgFlags::Ok | MsgFlags::IconInformation}, c, q, 1},
+        {true, Signed(kExample), 1.02, {}, {}, {}, {}, 0},
         {false, QStringLiteral("Error 404"), 1.0, {}, {}, {}, {}, 0},
         {true, QString(), 1.0, {}, {}, {}, {}, 0},
         {true, QStringLiteral("[Version]\nVersion1=1.02\nVersion2=1.03\n[Rules]\n1.0=force\n"), 1.0, {}, {}, {}, {}, 0},
@@ -324,12 +336,12 @@ TEST(UpdateCheck, ManualTellsEveryOutcome)
          QStringLiteral("升级失败"), QStringLiteral("配置文件校验失败，服务器的Version1和Version2不一致"), 0},
         {true, QStringLiteral("[Version]\nVersion1=1.0.2\nVersion2=1.0.2\n"), 1.0, 0, MsgFlags::IconStop,
          QStringLiteral("升级失败"), QStringLiteral("配置文件校验失败，服务器的Version1和Version2不一致"), 0},
-        {true, kExample, 1.02, 0, MsgFlags::IconInformation, QStringLiteral("升级"),
+        {true, Signed(kExample), 1.02, 0, MsgFlags::IconInformation, QStringLiteral("升级"),
          QStringLiteral("您使用的软件版本为V1.02，已经是最新版本，不需要升级！\n\n如果您对软件有任何意见或者建议，可以直接联系我们。"),
          0},
-        {true, kExample, 0.5, MsgAnswer::Yes, MsgFlags::YesNo | MsgFlags::IconQuestion,
+        {true, Signed(kExample), 0.5, MsgAnswer::Yes, MsgFlags::YesNo | MsgFlags::IconQuestion,
          QStringLiteral("发现新版本 V1.02"), q, 1},
-        {true, kExample, 1.0, MsgAnswer::No, MsgFlags::YesNo | MsgFlags::IconQuestion,
+        {true, Signed(kExample), 1.0, MsgAnswer::No, MsgFlags::YesNo | MsgFlags::IconQuestion,
          QStringLiteral("发现新版本 V1.02"), q, 0},
     };
     for (const Row& row : rows) {

@@ -167,14 +167,22 @@ struct TTestKeys {
     {
         return QString::fromLatin1(TPackageSignature::Sign(AData, Secret).toBase64());
     }
+    // The "Manifest=" and "Signature=" lines of the information file for a package, as the
+    // signing tool prints them.
+    QString ManifestLines(const QByteArray& APackage, const QString& AProgram = QStringLiteral("007_Quillet"),
+                          const QString& AVersion = QStringLiteral("1.02")) const
+    {
+        const QByteArray manifest = TPackageManifest::Make(AProgram, AVersion, APackage);
+        return QStringLiteral("Manifest=%1\nSignature=%2\n")
+            .arg(QString::fromLatin1(manifest.toBase64()), SignBase64(manifest));
+    }
 };
 
-// The information file of a package.
-inline QString InfoText(const QString& AVersion, const QString& ARules, const QString& ASignature)
+// The information file of a package; AVersionLines go into [Version] (the manifest lines).
+inline QString InfoText(const QString& AVersion, const QString& ARules, const QString& AVersionLines)
 {
     QString text = QStringLiteral("[Version]\nVersion1=%1\nVersion2=%1\n").arg(AVersion);
-    if (!ASignature.isNull())
-        text += QStringLiteral("Signature=%1\n").arg(ASignature);
+    text += AVersionLines;
     text += QStringLiteral("[Rules]\n") + ARules;
     return text;
 }

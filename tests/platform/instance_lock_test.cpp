@@ -1,7 +1,13 @@
 #include "platform/instance_lock.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(InstanceLock, SecondHolderIsRefusedUntilReleased)
 {
@@ -16,4 +22,45 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilReleased)
     EXPECT_TRUE(TxInstanceLock::DestroyMutex(h));
     EXPECT_FALSE(TxInstanceLock::ExistsMutex(name));
     EXPECT_FALSE(TxInstanceLock::DestroyMutex(0));
+}
+
+TEST(InstanceLock, ALockFolderOfAnotherOwnerOrALinkIsRefusedWithAReason)
+{
+    // Without a runtime folder the locks live in the temp folder, where another local user could
+    // have made the folder first.
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString lockDir = TxInstanceLock::TempLockDir();
+    ASSERT_TRUE(lockDir.startsWith(tmp.path()));
+
+    QString error;
+    const int h = TxInstanceLock::CreateMutex("KibletsTest_fresh", &error);
+    EXPECT_GT(h, 0) << error.toStdString();
+    TxInstanceLock::DestroyMutex(h);
+    EXPECT_EQ(QFileInfo(lockDir).permissions() & 0x0077, 0);  // no group or other bits
+
+    ASSERT_TRUE(QDir(lockDir).removeRecursively());
+    const QString elsewhere = tmp.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, lockDir));
+    EXPECT_EQ(TxInstanceLock::CreateMutex("KibletsTest_link", &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+
+    if (::geteuid() == 0) {
+        QFile::remove(lockDir);
+        QDir().mkpath(lockDir);
+        ASSERT_EQ(::chown(QFile::encodeName(lockDir).constData(), 65534, 65534), 0);
+        error.clear();
+        EXPECT_EQ(TxInstanceLock::CreateMutex("KibletsTest_foreign", &error), 0);
+        EXPECT_TRUE(error.contains("another user")) << error.toStdString();
+    }
+    qputenv("TMPDIR", oldTmp);
+    if (!oldRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
 }

@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     // The web views' helper process refuses to run as root inside its sandbox.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Web views come from the web engine's library in the build's program folder.
+    if (qEnvironmentVariableIsEmpty("KIBLETS_WEBVIEW_DIR"))
+        qputenv("KIBLETS_WEBVIEW_DIR", KIBLETS_BIN_DIR);
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
     ::testing::InitGoogleTest(&argc, argv);

@@ -459,6 +459,33 @@ TEST_F(DataGridFrameTest, ExportWritesTheChosenFormat)
     scoped.Prompt.History.clear();
     EXPECT_FALSE(grid->Sub_ExportToFile_ByModuleName(QString()));
     EXPECT_EQ(scoped.Prompt.History.size(), 1u);
+
+    // "report" again: the dialog saw no "report" to warn about, but "report.csv" exists now. It
+    // is replaced only after a question; "No" leaves it untouched.
+    const QByteArray before = [&] {
+        QFile g(target + QStringLiteral(".csv"));
+        return g.open(QIODevice::ReadOnly) ? g.readAll() : QByteArray();
+    }();
+    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        scoped.Prompt.History.clear();
+        grid->Query->Last();
+        scoped.Prompt.TextAnswers.push_back(target);
+        scoped.Prompt.FilterAnswers.push_back(2);
+        scoped.Prompt.Answers.push_back(answer);             // the question
+        if (answer == MsgAnswer::Yes)
+            scoped.Prompt.Answers.push_back(MsgAnswer::No);  // "open it now?"
+        EXPECT_EQ(grid->Sub_ExportToFile_ByModuleName(grid->ExportModuleName), answer == MsgAnswer::Yes)
+            << scoped.Prompt.Texts().join(" / ").toStdString();
+        ASSERT_GE(scoped.Prompt.History.size(), 2u);
+        EXPECT_EQ(scoped.Prompt.History[1].text, TGridExport::ReplaceQuestion(target + QStringLiteral(".csv")));
+        EXPECT_EQ(scoped.Prompt.History[1].flags, MsgFlags::YesNo | MsgFlags::IconWarning);
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(scoped.Prompt.History.size(), 2u);
+            QFile g(target + QStringLiteral(".csv"));
+            ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+            EXPECT_EQ(g.readAll(), before);
+        }
+    }
 }
 
 TEST_F(DataGridFrameTest, CheckedColumnCountsAndSums)

@@ -19,6 +19,7 @@ TEST(DlgDatabaseBackupSetting, ShowsAndStoresTheChoices)
     EXPECT_FALSE(dlg.grpExitingBackup->isEnabled());
     EXPECT_EQ(dlg.cboTimerBackupDisk1->currentText(), "/media/usb");
     EXPECT_EQ(dlg.lblRightHours->text(), QString::fromUtf8("定时备份时间为：8点、12点、16点、20点"));
+    EXPECT_EQ(dlg.lblExitKeep->text(), QString::fromUtf8("每天保留最新的10个退出时备份，更早的会被删除。"));
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("数据库备份设置"));
 
     dlg.cbxExitingBackupUsed->setChecked(true);

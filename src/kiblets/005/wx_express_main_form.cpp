@@ -7,7 +7,6 @@
 #include "kiblets/005/frame_wx_express_track_grid.h"
 #include "online/main_menu.h"
 #include "online/lazy_web_view.h"
-#include "online/web_site_page.h"
 #include "online/web_site_policy.h"
 #include "util/tx_url.h"
 #include "views/general_menu_tree.h"
@@ -21,7 +20,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace {
 
@@ -170,21 +168,17 @@ void TWxExpressMainForm::TimerNavigateTimer()
         FWeb = new TLazyWebView(layoutHelp);
         FWeb->setObjectName(QStringLiteral("webHelp"));
         FWeb->ViewName = QStringLiteral("wbHelp");
-        FWeb->MakePage = [this](QWebEngineView* AView) {
-            FPage = new TWebSitePage(AView);
-            // The banner's rules: the maker's own pages stay here and only they start program
-            // actions; other web addresses go to the user's browser, anything else nowhere.
-            FPage->Decide = [](const QUrl& ATarget, bool AIsMainFrame) {
-                return AIsMainFrame ? TWebLinkPolicy::DecideBanner(ATarget, ClientRoot())
-                                    : TWebLinkPolicy::DecideSubFrame(ATarget, ClientRoot());
-            };
-            FPage->OnAction = [](const QUrl&) {
-                if (TDmMainMenu::OnUpdateManual())
-                    TDmMainMenu::OnUpdateManual()();
-            };
-            return FPage;
+        // The banner's rules: the maker's own pages stay here and only they start program
+        // actions; other web addresses go to the user's browser, anything else nowhere.
+        FWeb->Decide = [](const QUrl& ATarget, bool AIsMainFrame) {
+            return AIsMainFrame ? TWebLinkPolicy::DecideBanner(ATarget, ClientRoot())
+                                : TWebLinkPolicy::DecideSubFrame(ATarget, ClientRoot());
         };
-        connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWebEngineView* AView) { wbHelp = AView; });
+        FWeb->OnAction = [](const QUrl&) {
+            if (TDmMainMenu::OnUpdateManual())
+                TDmMainMenu::OnUpdateManual()();
+        };
+        connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbHelp = AView; });
         layoutHelp->layout()->addWidget(FWeb);
     }
     FWeb->Load(QUrl(BottomPageUrl()));

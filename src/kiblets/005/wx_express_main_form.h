@@ -8,11 +8,9 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QTimer;
-class QWebEngineView;
 class TLazyWebView;
 class TFrameGeneralMenuTree;
 class TFrameWxExpressTrackGrid;
-class TWebSitePage;
 
 // The courier log's tab: date ranges on the left, the log on the right and the maker's page
 // below it.
@@ -45,8 +43,8 @@ public:
 
     // The maker's page: made only once its address has answered with a page.
     QTimer* TimerNavigate;
-    QWebEngineView* wbHelp = nullptr;
-    TWebSitePage* FPage = nullptr;
+    TLazyWebView* FWeb = nullptr;   // the place of the maker's page
+    QWidget* wbHelp = nullptr;      // the web view, made when the page answered
 
     // The client service root with its slash, "Kiblets/App005WxExpress_Bottom" and "version".
     static QString BottomPageUrl();
@@ -61,5 +59,4 @@ public:
 private:
     void BuildMenu();
 
-    TLazyWebView* FWeb = nullptr;   // the place of the maker's page
 };

@@ -6,13 +6,20 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
+#include "host/program_closing.h"
+#include "kiblets/007/article.h"
 #include "views/db_edit.h"
 #include "views/db_memo.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/discard_question.h"
 #include "kiblets/007/frame_007_article_grid.h"
+#include "kiblets/007/note_drafts.h"
+#include "kiblets/007/notepad_images.h"
+#include "kiblets/007/notepad_keys.h"
 #include "util/tx_date_time.h"
 #include "kiblets/007/group_picker_selection.h"
 #include "views/group_combo_box.h"
+#include "views/note_text.h"
 #include "views/procedure_messages.h"
 
 #include <QAction>
@@ -25,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,6 +128,29 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     connect(popInsertDate1, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { InsertDateIntoTitle(true); }); });
     connect(popInsertDate2, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { InsertDateIntoTitle(false); }); });
     connect(btnInsertWords, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnInsertWordsClick(); }); });
+    btnInsertWords->setIcon(Tx007Glyphs::Icon(Tx007Glyphs::Insert));
+    btnInsertWords->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnInsertWords->setToolTip(QStringLiteral("插入分隔符或日期"));
+
+    // Ctrl+S saves here as it does in the pane: it is the OK button.
+    auto* save = new QAction(this);
+    save->setObjectName(QStringLiteral("actSave"));
+    save->setShortcuts(Tx007Keys::Binding(T007Key::Save).Sequences);
+    save->setShortcutContext(Qt::WindowShortcut);
+    connect(save, &QAction::triggered, btnOK, &QPushButton::click);
+    addAction(save);
+    btnOK->setToolTip(Tx007Keys::ToolTip(QStringLiteral("保存"), T007Key::Save));
+    btnCancel->setToolTip(QStringLiteral("不保存，关闭 (Esc)"));
+
+    // From the title straight to the text, then the group and the buttons.
+    setTabOrder(EditTitle, MemoContent);
+    setTabOrder(MemoContent, frmGroupComboBox->cbo);
+    setTabOrder(frmGroupComboBox->cbo, btnInsertWords);
+    setTabOrder(btnInsertWords, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    connect(EditTitle, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+    connect(MemoContent, &QPlainTextEdit::textChanged, this, [this] { TextChanged(); });
 
     resize(720, 520);
 }
@@ -155,6 +186,8 @@ bool TDlg007Article::PrepareForAdd(int AGroupID)
     else if (frmGroupComboBox->cbo->count() > 0)
         frmGroupComboBox->cbo->setCurrentIndex(0);
     EditTitle->setFocus();
+    FDraftKey = T007NoteDraft::NewKey();
+    Opened();
     return true;
 }
 
@@ -169,6 +202,9 @@ bool TDlg007Article::PrepareForModify(int AArticleID)
     SelectGroupOf(frmGroupComboBox, FDQuery1->FieldByName(QStringLiteral("GroupID"))->AsInteger());
     FShownGroupID = frmGroupComboBox->CurrentGroupID();
     MemoContent->setFocus();
+    FDraftKey = T007NoteDraft::KeyForNote(AArticleID);
+    FOpenedUpdateDateTime = FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->AsDateTime();
+    Opened();
     return true;
 }
 
@@ -189,6 +225,8 @@ bool TDlg007Article::SaveAdd()
     if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
         return false;
     FResultArticleID = id;
+    if (Drafts007)
+        Drafts007->NoteSettled(FDraftKey);
     return true;
 }
 
@@ -202,14 +240,86 @@ bool TDlg007Article::SaveModify()
     FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
     const T007NoteStore store(AnyDB);
     TDbError error;
-    if (store.PostCurrentRow(FDQuery1, 0, TxClock::Now(), &error))
-        return true;
+    bool saved = store.PostCurrentRow(FDQuery1, 0, TxClock::Now(), &error);
     // Someone else saved the note while the dialog was open: the user chooses; any choice that
     // leaves nothing pending closes the dialog.
-    if (error.Kind == TDbErrorKind::Conflict)
-        return TDlg007ArticleConflict_UI::Resolve(this, FDQuery1, store);
-    TProcedure::ShowDbError(error, this);
-    return false;
+    if (!saved && error.Kind == TDbErrorKind::Conflict)
+        saved = TDlg007ArticleConflict_UI::Resolve(this, FDQuery1, store);
+    else if (!saved)
+        TProcedure::ShowDbError(error, this);
+    if (!saved)
+        return false;
+    if (Drafts007)
+        Drafts007->NoteSettled(FDraftKey);
+    return true;
+}
+
+void TDlg007Article::Opened()
+{
+    FOpenedTitle = EditTitle->text();
+    FOpenedContent = TxNoteText::EditorText(MemoContent);
+}
+
+bool TDlg007Article::IsTextChanged() const
+{
+    return !FDraftKey.isEmpty()
+        && (EditTitle->text() != FOpenedTitle
+            || !TxNoteText::IsSameText(TxNoteText::EditorText(MemoContent), FOpenedContent));
+}
+
+T007NoteDraft TDlg007Article::CurrentDraft() const
+{
+    T007NoteDraft d;
+    d.Key = FDraftKey;
+    d.ArticleID = IsModifyMode() ? ModifyingID() : 0;
+    d.GroupID = frmGroupComboBox->CurrentGroupID();
+    d.Title = EditTitle->text().left(TEntity_007_Article::TitleMaxLength);
+    d.Content = TxNoteText::ToStoredText(TxNoteText::EditorText(MemoContent));
+    d.BaseUpdateDateTime = IsModifyMode() ? FOpenedUpdateDateTime : 0;
+    d.Origin = QStringLiteral("dialog");
+    return d;
+}
+
+void TDlg007Article::TextChanged()
+{
+    if (FDraftKey.isEmpty() || !Drafts007)
+        return;
+    Drafts007->NoteChanged(FDraftKey, this, [this](T007NoteDraft& ADraft) {
+        // Typed back to what it was: an older draft of other text must not outlive that.
+        if (!IsTextChanged()) {
+            Drafts007->NoteSettled(FDraftKey);
+            return false;
+        }
+        ADraft = CurrentDraft();
+        return true;
+    });
+}
+
+bool TDlg007Article::MayDiscard()
+{
+    if (TxProgramClosing::Ending()) {
+        // Not the user's word: what was typed stays as a draft, offered back at the next start.
+        if (IsTextChanged() && Drafts007)
+            Drafts007->WriteNow(CurrentDraft());
+        return true;
+    }
+    if (IsTextChanged() && !AskDiscardChanges(this, QStringLiteral("取消")))
+        return false;
+    if (Drafts007 && !FDraftKey.isEmpty())
+        Drafts007->NoteSettled(FDraftKey);
+    return true;
+}
+
+void TDlg007Article::btnCancelClick()
+{
+    if (!MayDiscard())
+        SetModalResult(mrNone);
+}
+
+void TDlg007Article::reject()
+{
+    if (MayDiscard())
+        TBaseDlgOKCancel_ForAddModify::reject();
 }
 
 void TDlg007Article::btnOKClick()

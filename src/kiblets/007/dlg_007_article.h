@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiblets/007/note_draft.h"
 #include "views/base_dlg_add_modify.h"
 
 class QAction;
@@ -48,14 +49,33 @@ public:
 
     void setVisible(bool AVisible) override;
 
+    // The title or the text differs from what the dialog opened with.
+    bool IsTextChanged() const;
+    // What the dialog holds, as a draft of its note.
+    T007NoteDraft CurrentDraft() const;
+    QString DraftKey() const { return FDraftKey; }
+
+    // The window's close button (and the program ending) come here: see MayDiscard.
+    void reject() override;
+
 protected:
     void btnOKClick() override;
+    void btnCancelClick() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     int FShownGroupID = 0;
+    QString FDraftKey;
+    QString FOpenedTitle;
+    QString FOpenedContent;
+    TDateTime FOpenedUpdateDateTime = 0;
     bool SaveAdd();
     bool SaveModify();
+    void Opened();
+    void TextChanged();
+    // Cancel, Esc and the close button: a changed text is given up only when the user says so;
+    // while the program is ending it is kept as a draft instead, without asking.
+    bool MayDiscard();
 };
 
 // Entry points: create the dialog, run it modally, free it.

@@ -11,7 +11,11 @@
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
+#include "data/background_select.h"
+#include "kiblets/007/note_drafts.h"
 #include "kiblets/007/note_store.h"
+#include "kiblets/007/notepad_images.h"
+#include "kiblets/007/notepad_keys.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
 #include "views/data_grid_model.h"
@@ -25,6 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QShortcut>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -201,6 +209,66 @@ void TFrame007ArticleGrid::BuildParts()
     popTopToolbar_FlagMod = item(PopupMenuFlags, "popTopToolbar_FlagMod", QStringLiteral("(template)"), nullptr);
     popTopToolbar_FlagMod->setVisible(false);
     TxMenuImages::SetImageIndex(popTopToolbar_FlagMod, 0);
+
+    Tx007Keys::ShowInMenu(popRight_Add, T007Key::NewNote);
+    Tx007Keys::ShowInMenu(popRight_Delete, T007Key::Delete);
+    Tx007Keys::ShowInMenu(popRight_Refresh, T007Key::Refresh);
+    DecorateToolBar();
+    // Esc in the search box clears it, and a second one closes the bar. The box takes the keys
+    // itself (its line edit only gets what it passes on).
+    cboKey->installEventFilter(this);
+}
+
+void TFrame007ArticleGrid::DecorateToolBar()
+{
+    struct TLook {
+        QToolButton* Button;
+        Tx007Glyphs::TGlyph Glyph;
+        QString ToolTip;
+    };
+    const TLook looks[] = {
+        {btnBaseRefresh, Tx007Glyphs::Refresh, Tx007Keys::ToolTip(QStringLiteral("刷新"), T007Key::Refresh)},
+        {btnBaseSearch, Tx007Glyphs::Find, Tx007Keys::ToolTip(QStringLiteral("查找"), T007Key::Find)},
+        {btnBaseToolsBox, Tx007Glyphs::Properties, QStringLiteral("工具箱")},
+        {btnAdd, Tx007Glyphs::NewNote, Tx007Keys::ToolTip(QStringLiteral("创建新文档"), T007Key::NewNote)},
+        {btnModify, Tx007Glyphs::Edit, QStringLiteral("在窗口中编辑当前文档")},
+        {btnModifyFloat, Tx007Glyphs::Edit, QStringLiteral("浮动式编辑")},
+        {btnDelete, Tx007Glyphs::Delete, Tx007Keys::ToolTip(QStringLiteral("删除当前文档"), T007Key::Delete)},
+        {btnFlag, Tx007Glyphs::Flag, QStringLiteral("给当前文档加标记")},
+        {btnTopBar_Property, Tx007Glyphs::Properties, QStringLiteral("当前文档的分组和时间")},
+        {btnSearchOK, Tx007Glyphs::Find, QStringLiteral("查找标题或内容含有关键词的文档 (Enter)")},
+        {btnSearchCancel, Tx007Glyphs::ClearSearch, QStringLiteral("关闭查找栏 (Esc)")},
+    };
+    for (const TLook& look : looks) {
+        look.Button->setIcon(Tx007Glyphs::Icon(look.Glyph));
+        look.Button->setToolTip(look.ToolTip);
+    }
+    btnSearchOK->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSearchCancel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TFrame007ArticleGrid::FocusSearch()
+{
+    pnlSearch->show();
+    cboKey->setFocus(Qt::ShortcutFocusReason);
+    cboKey->lineEdit()->selectAll();
+}
+
+bool TFrame007ArticleGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == cboKey && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (!cboKey->currentText().isEmpty()) {
+                cboKey->clearEditText();
+            } else {
+                pnlSearch->hide();
+                Grid1->setFocus(Qt::ShortcutFocusReason);
+            }
+            return true;
+        }
+    }
+    return TBaseFrameDataGrid::eventFilter(AWatched, AEvent);
 }
 
 void TFrame007ArticleGrid::DoNotice_DeleteGroup(int)
@@ -220,12 +288,48 @@ bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
 {
     FLastSaveError.clear();
     FLastSaveErrorKind = TDbErrorKind::None;
+    const bool editing = IsEditingRow();
+    const int id = editing ? GetCurrentArticleID() : 0;
     TDbError error;
-    if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error))
+    if (Store().PostCurrentRow(QueryArticle, FLastWhere.GetGroupID(), TxClock::Now(), &error)) {
+        if (editing) {
+            FRefusedToLeave = false;
+            // Stored now: the draft of what was typed is not needed any more.
+            if (id > 0 && Drafts007)
+                Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+        }
         return true;
+    }
     FLastSaveError = error.Text;
     FLastSaveErrorKind = error.Kind;
     return false;
+}
+
+bool TFrame007ArticleGrid::IsEditingRow() const
+{
+    return QueryArticle->Active() && (QueryArticle->State() == dsEdit || QueryArticle->State() == dsInsert);
+}
+
+bool TFrame007ArticleGrid::HasPendingChange() const
+{
+    return IsEditingRow() && (QueryArticle->State() == dsInsert || QueryArticle->Modified());
+}
+
+void TFrame007ArticleGrid::CancelPendingChange()
+{
+    const int id = GetCurrentArticleID();
+    if (IsEditingRow())
+        QueryArticle->Cancel();
+    FRefusedToLeave = false;
+    if (id > 0 && Drafts007)
+        Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+}
+
+void TFrame007ArticleGrid::AbandonPendingChange()
+{
+    if (IsEditingRow())
+        QueryArticle->Cancel();
+    FRefusedToLeave = false;
 }
 
 void TFrame007ArticleGrid::ShowSaveError(const QString& AFirstLine)
@@ -246,8 +350,15 @@ bool TFrame007ArticleGrid::Sub_SaveCurrentRecord_WithErrorBox()
 
 bool TFrame007ArticleGrid::ResolveConflict()
 {
+    const int id = GetCurrentArticleID();
     int newID = 0;
     const bool settled = TDlg007ArticleConflict_UI::Resolve(this, QueryArticle, Store(), &newID);
+    if (settled) {
+        FRefusedToLeave = false;
+        // Every text the user chose to keep is stored: the draft is not needed any more.
+        if (id > 0 && Drafts007)
+            Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+    }
     if (newID > 0 && !RefreshAllRecords_LocateNew(newID) && !QueryArticle->LastError().isEmpty())
         TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
     // The pane shows the row as it is now (the stored text after "keep theirs").
@@ -271,19 +382,44 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
     if (Sub_SaveCurrentRecord())
         return;
     // The box comes once the query is done with the move it refused, so nothing re-enters it
-    // while the box is up.
+    // while the box is up. Only the first refusal gets the box; later ones (every click on
+    // another row) a short hint, until the note is saved or its change given up.
     if (!FSaveErrorQueued) {
         FSaveErrorQueued = true;
         const TDbError error(FLastSaveErrorKind, FLastSaveError);
-        QTimer::singleShot(0, this, [this, error] {
+        const bool again = FRefusedToLeave;
+        FRefusedToLeave = true;
+        QTimer::singleShot(0, this, [this, error, again] {
             FSaveErrorQueued = false;
+            // A conflict is a choice, not an error: it is offered every time.
             if (error.Kind == TDbErrorKind::Conflict)
                 ResolveConflict();
+            else if (again)
+                TProcedure::ShowHintText(Grid1, StayOnUnsavedHint(), 1500, 48);
             else
                 TProcedure::ShowDbError(error, this, SaveFailedLine());
         });
     }
     AbortDataSetOperation();
+}
+
+T007NoteDraft TFrame007ArticleGrid::CurrentRowDraft() const
+{
+    T007NoteDraft d;
+    d.ArticleID = GetCurrentArticleID();
+    d.Key = T007NoteDraft::KeyForNote(d.ArticleID);
+    d.GroupID = GetCurrentGroupID();
+    d.Title = GetCurrentString(QStringLiteral("Title"));
+    d.Content = GetCurrentString(QStringLiteral("Content"));
+    if (const TField* update = QueryArticle->FindField(QStringLiteral("UpdateDateTime")))
+        d.BaseUpdateDateTime = update->OldValue().toDouble();
+    d.Origin = QStringLiteral("pane");
+    return d;
+}
+
+QString TFrame007ArticleGrid::StayOnUnsavedHint()
+{
+    return QStringLiteral("这篇文档还没有保存，不能切换到别的文档。请先保存，或取消修改。");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,6 +433,11 @@ T007NoteStore TFrame007ArticleGrid::Store() const
 bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere,
                                     const QString& ASearchKey)
 {
+    // Whatever list the user asks for now replaces a search still running.
+    if (IsSearching()) {
+        FBackground->Cancel();
+        ShowSearching(QString());
+    }
     const TLastWhere before = FLastWhere;
     ClearLastWhereAndTextColor();
     if (ACloseFirst) {
@@ -376,7 +517,84 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
     if (key.isEmpty())
         return LoadRecords_All();
     // The search keeps the list open until the new one replaces it; its where-record stays empty.
-    return OpenList(Store().List_Search(key), false, false, TLastWhere(), key);
+    TAnyDB_Firedac statement = Store().List_ByKey(key);
+    std::vector<int> found, all;
+    if (NoteSearch && NoteSearch->Find(statement, found, all))
+        return OpenList(Store().List_ByIDs(found, all), false, false, TLastWhere(), key);
+    // Without the index the database reads every note's text: away from the window.
+    StartBackgroundSearch(key);
+    return true;
+}
+
+bool TFrame007ArticleGrid::IsSearching() const
+{
+    return FBackground && FBackground->IsRunning();
+}
+
+void TFrame007ArticleGrid::CancelSearch()
+{
+    if (IsSearching())
+        FBackground->Cancel();
+}
+
+void TFrame007ArticleGrid::StartBackgroundSearch(const QString& AKey)
+{
+    if (!FBackground) {
+        FBackground = new TBackgroundSelect(this);
+        connect(FBackground, &TBackgroundSelect::Finished, this,
+                [this](const QList<TFbRows>& ARows, const QString& AError, bool ACancelled) {
+                    TProcedure::Guarded(this, [&] { BackgroundSearchFinished(ARows, AError, ACancelled); });
+                });
+        FSearchingLabel = new QLabel(Grid1->viewport());
+        FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
+        FSearchingLabel->setAlignment(Qt::AlignCenter);
+        FSearchingLabel->setAutoFillBackground(true);
+        FSearchingLabel->hide();
+        FCancelSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        FCancelSearchKey->setContext(Qt::WidgetWithChildrenShortcut);
+        FCancelSearchKey->setEnabled(false);
+        connect(FCancelSearchKey, &QShortcut::activated, this, [this] { CancelSearch(); });
+    }
+    const auto statements = SearchStatements ? SearchStatements(AKey) : Store().SearchIDs_Statements(AKey);
+    FBackgroundKey = AKey;
+    FBackground->Start(AnyDB ? AnyDB->ConnectParams() : TFbConnectParams(), statements);
+    ShowSearching(AKey);
+}
+
+void TFrame007ArticleGrid::ShowSearching(const QString& AKey)
+{
+    const bool busy = !AKey.isEmpty();
+    FCancelSearchKey->setEnabled(busy);
+    if (busy) {
+        FSearchingLabel->setText(QStringLiteral("正在查找“%1”……（按 Esc 取消）").arg(AKey));
+        FSearchingLabel->setGeometry(Grid1->viewport()->rect());
+        FSearchingLabel->show();
+        FSearchingLabel->raise();
+        Grid1->viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        FSearchingLabel->hide();
+        Grid1->viewport()->unsetCursor();
+    }
+}
+
+void TFrame007ArticleGrid::BackgroundSearchFinished(const QList<TFbRows>& ARows, const QString& AError,
+                                                    bool ACancelled)
+{
+    ShowSearching(QString());
+    if (ACancelled)
+        return;   // the list stays as it was
+    if (!AError.isEmpty() || ARows.size() < 2) {
+        TProcedure::ShowExceptionBox(AError, this, QStringLiteral("读取文档列表失败："));
+        return;
+    }
+    const auto ids = [](const TFbRows& ARows) {
+        std::vector<int> list;
+        list.reserve(static_cast<size_t>(ARows.Rows.size()));
+        for (const auto& row : ARows.Rows)
+            list.push_back(row.value(0).toInt());
+        return list;
+    };
+    OpenList(Store().List_ByIDs(ids(ARows.at(0)), ids(ARows.at(1))), false, false, TLastWhere(), FBackgroundKey);
 }
 
 void TFrame007ArticleGrid::RenewSearchListing(TDataSet* ADataSet)
@@ -455,6 +673,9 @@ bool TFrame007ArticleGrid::Sub_DeleteRecord()
     if (!Sub_Base_DeleteCurrentRecord(QStringLiteral("Title")))
         return false;
     T007NoteSearch::NoteChanged(id);
+    // Deleted on the user's word, with whatever was typed into it.
+    if (Drafts007 && id > 0)
+        Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
     return true;
 }
 
@@ -522,8 +743,17 @@ bool TFrame007ArticleGrid::ShowPropertyDialog()
     const bool ok = TDlg007ArticleProperty_UI::Show(this, QueryArticle);
     // A title changed in the dialog is written with the OK.
     T007NoteSearch::NoteChanged(id);
-    // The dialog may have left a typed title pending in the row: the pane shows the row again.
+    // The dialog may have left a typed title pending in the row: the pane shows the row again,
+    // and the title is kept as a draft as if typed there.
     RestartScrollTimer();
+    if (HasPendingChange() && Drafts007 && GetCurrentArticleID() == id && id > 0) {
+        Drafts007->NoteChanged(T007NoteDraft::KeyForNote(id), this, [this, id](T007NoteDraft& ADraft) {
+            if (GetCurrentArticleID() != id || !HasPendingChange())
+                return false;
+            ADraft = CurrentRowDraft();
+            return true;
+        });
+    }
     return ok;
 }
 
@@ -589,8 +819,11 @@ bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFie
 
     // The note is not in the list (being reloaded, or another list): write it directly.
     TDbError error;
-    if (Store().WriteText(AArticleID, AFieldName, AValue, TxClock::Now(), &error))
+    if (Store().WriteText(AArticleID, AFieldName, AValue, TxClock::Now(), &error)) {
+        if (Drafts007)
+            Drafts007->NoteSettled(T007NoteDraft::KeyForNote(AArticleID));
         return true;
+    }
     TProcedure::ShowExceptionBox(error.Text, this, SaveFailedLine());
     return false;
 }

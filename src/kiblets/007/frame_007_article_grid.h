@@ -1,11 +1,18 @@
 #pragma once
 
+#include "kiblets/007/note_draft.h"
 #include "kiblets/007/note_store.h"
 #include "views/base_frame_data_grid.h"
 #include "views/group_notice.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+
+class QLabel;
+class QShortcut;
+class TBackgroundSelect;
 
 class QAction;
 class QMenu;
@@ -87,6 +94,24 @@ public:
     void ReloadCurrentIfChangedElsewhere();
     // The key of the search list on screen, empty when another list is shown.
     QString SearchKey() const { return FSearchKey; }
+    // A search the index cannot answer yet runs away from the window (the list says so, Esc
+    // stops it); true while one runs.
+    bool IsSearching() const;
+    void CancelSearch();
+    // The statements such a search runs (the store's; tests put a slower one in).
+    std::function<QList<QPair<QString, TFbParams>>(const QString& AKey)> SearchStatements;
+    // The current row is in edit or insert mode; with a change not written yet.
+    bool IsEditingRow() const;
+    bool HasPendingChange() const;
+    // Gives the pending change up: the row shows the stored note again and its draft goes.
+    void CancelPendingChange();
+    // Drops the pending change without writing it and keeps its draft (closing with a change
+    // that cannot be saved).
+    void AbandonPendingChange();
+    // The current row as a draft of its note: title and text as the row holds them.
+    T007NoteDraft CurrentRowDraft() const;
+    // What a click on another row shows while the current note cannot be saved.
+    static QString StayOnUnsavedHint();
     // Asks, then deletes the current note; false when the list is empty, the user said No or
     // the delete failed.
     bool Sub_DeleteRecord();
@@ -110,6 +135,9 @@ public:
     void DoNotice_DeleteGroup(int) override;
     void DoNotice_RefreshAllGroups() override;
 
+    // Shows the search bar and puts the caret into its key box, the key selected.
+    void FocusSearch();
+
     // ---- handlers ----
     void btnSearchOKClick();
     void PopupMenuRightPopup();
@@ -119,8 +147,12 @@ public:
     void Action_Business_PropertyExecute() { ShowPropertyDialog(); }
     void ActionRefreshExecute();
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void BuildParts();
+    void DecorateToolBar();
     void SaveBeforeLeaving();
     void ShowSaveError(const QString& AFirstLine = QString());
     // The shared steps of the listing operations.
@@ -130,10 +162,19 @@ private:
     // A search list opened again (refresh, reopen) searches again, as its statement would.
     void RenewSearchListing(TDataSet* ADataSet);
     bool IsCurrentArticle(int AArticleID) const;
+    void StartBackgroundSearch(const QString& AKey);
+    void BackgroundSearchFinished(const QList<TFbRows>& ARows, const QString& AError, bool ACancelled);
+    void ShowSearching(const QString& AKey);
 
     QString FLastSaveError;
     TDbErrorKind FLastSaveErrorKind = TDbErrorKind::None;
     bool FSaveErrorQueued = false;
     QString FSearchKey;   // the key of the search on screen; empty for other lists
     bool FOpeningList = false;
+    TBackgroundSelect* FBackground = nullptr;   // made with the first search that needs it
+    QString FBackgroundKey;
+    QLabel* FSearchingLabel = nullptr;
+    QShortcut* FCancelSearchKey = nullptr;
+    // Leaving the row was refused since its change could last be written.
+    bool FRefusedToLeave = false;
 };

@@ -2,11 +2,16 @@
 
 #include "views/procedure_messages.h"
 
+
 #include "data/dataset.h"
 #include "data/field.h"
 #include "kiblets/007/article.h"
 #include "kiblets/007/dm_007.h"
+#include "kiblets/007/discard_question.h"
 #include "kiblets/007/frame_007_article_grid.h"
+#include "kiblets/007/note_drafts.h"
+#include "kiblets/007/notepad_images.h"
+#include "kiblets/007/notepad_keys.h"
 #include "views/note_text.h"
 #include "views/tx_fonts.h"
 
@@ -57,6 +62,26 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
     EditTitle->setMaxLength(TEntity_007_Article::TitleMaxLength);
     EditTitle->clear();
     ClientLayout()->insertWidget(0, EditTitle);
+
+    const struct {
+        QToolButton* Button;
+        Tx007Glyphs::TGlyph Glyph;
+        QString ToolTip;
+    } looks[] = {
+        {btnAdd, Tx007Glyphs::NewNote, Tx007Keys::ToolTip(QStringLiteral("创建新文档"), T007Key::NewNote)},
+        {btnSave, Tx007Glyphs::Save, Tx007Keys::ToolTip(QStringLiteral("保存"), T007Key::Save)},
+        {btnCancelModify, Tx007Glyphs::Undo, QStringLiteral("放弃还没有保存的修改")},
+        {btnFlagMaster, Tx007Glyphs::Flag, QStringLiteral("给当前文档加标记")},
+        {btnModifyMaster, Tx007Glyphs::Edit, QStringLiteral("在窗口中编辑当前文档")},
+        {btnInsertWords, Tx007Glyphs::Insert, QStringLiteral("插入分隔符或日期")},
+        {btnBaseCopySelected, Tx007Glyphs::Copy, QStringLiteral("复制选中的文字")},
+        {btnBaseCopyAll, Tx007Glyphs::CopyAll, QStringLiteral("复制全部文字")},
+        {btnBaseRefresh, Tx007Glyphs::Refresh, QStringLiteral("刷新")},
+    };
+    for (const auto& look : looks) {
+        look.Button->setIcon(Tx007Glyphs::Icon(look.Glyph));
+        look.Button->setToolTip(look.ToolTip);
+    }
 
     RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RichEdit1->setReadOnly(false);
@@ -143,6 +168,7 @@ void TFrame007ArticleRichEdit::EditTitleChange()
 {
     if (FIsLoading || !FDataSet || !FShowsNote)
         return;
+    KeepDraft();
     if (TFrame007ArticleGrid* master = GetMasterFrame())
         master->ApplyEditorChange(FDisplayedArticleID, QStringLiteral("Title"), EditTitle->text());
 }
@@ -151,9 +177,49 @@ void TFrame007ArticleRichEdit::RichEdit1Change()
 {
     if (FIsLoading || !FDataSet || !FShowsNote)
         return;
+    KeepDraft();
     if (TFrame007ArticleGrid* master = GetMasterFrame())
         master->ApplyEditorChange(FDisplayedArticleID, QStringLiteral("Content"),
                                   TxNoteText::ToStoredText(TxNoteText::EditorText(RichEdit1)));
+}
+
+void TFrame007ArticleRichEdit::KeepDraft()
+{
+    if (!Drafts007 || FDisplayedArticleID <= 0)
+        return;
+    const QString key = T007NoteDraft::KeyForNote(FDisplayedArticleID);
+    if (Drafts007->IsPending(key))
+        return;
+    // The note's group and stored time as the edit began, kept should the list move on first.
+    const T007NoteDraft began = CurrentDraft();
+    const int id = FDisplayedArticleID;
+    const int group = began.GroupID;
+    const TDateTime base = began.BaseUpdateDateTime;
+    Drafts007->NoteChanged(key, this, [this, id, group, base](T007NoteDraft& ADraft) {
+        if (!FShowsNote || FDisplayedArticleID != id)
+            return false;
+        ADraft = CurrentDraft();
+        ADraft.GroupID = group;
+        ADraft.BaseUpdateDateTime = base;
+        return true;
+    });
+}
+
+T007NoteDraft TFrame007ArticleRichEdit::CurrentDraft() const
+{
+    T007NoteDraft d;
+    d.Key = T007NoteDraft::KeyForNote(FDisplayedArticleID);
+    d.ArticleID = FDisplayedArticleID;
+    d.Title = EditTitle->text();
+    d.Content = TxNoteText::ToStoredText(TxNoteText::EditorText(RichEdit1));
+    d.Origin = QStringLiteral("pane");
+    const TFrame007ArticleGrid* master = GetMasterFrame();
+    if (master && master->GetCurrentArticleID() == FDisplayedArticleID) {
+        d.GroupID = master->GetCurrentGroupID();
+        d.BaseUpdateDateTime =
+            master->QueryArticle->FieldByName(QStringLiteral("UpdateDateTime"))->OldValue().toDouble();
+    }
+    return d;
 }
 
 void TFrame007ArticleRichEdit::btnAddClick()
@@ -173,9 +239,11 @@ void TFrame007ArticleRichEdit::btnCancelModifyClick()
 {
     if (!MasterHasRows() || !FDataSet)
         return;
+    TFrame007ArticleGrid* master = GetMasterFrame();
+    if (master->HasPendingChange() && !AskDiscardChanges(this, QStringLiteral("取消修改")))
+        return;
+    master->CancelPendingChange();
     TDataSet* ds = FDataSet;
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
-        ds->Cancel();
     // The stored note again; only its row is read, not the whole list.
     ds->RefreshRecord();
     // Show the stored note at once rather than after the list's delay.

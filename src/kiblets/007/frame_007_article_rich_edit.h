@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiblets/007/note_draft.h"
 #include "views/base_frame_data_richedit.h"
 
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     int DisplayedArticleID() const { return FDisplayedArticleID; }
     bool ShowsNote() const { return FShowsNote; }
 
+    // The shown note as a draft: its title and text as they are on screen.
+    T007NoteDraft CurrentDraft() const;
+
     void EditTitleChange();
     void RichEdit1Change();
     void btnAddClick();
@@ -50,6 +54,8 @@ public:
 
 private:
     bool MasterHasRows() const;
+    // What is typed reaches the note's draft within about a second.
+    void KeepDraft();
     void SetWritable(bool AWritable);
 
     int FDisplayedArticleID = 0;

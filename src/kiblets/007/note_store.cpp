@@ -183,6 +183,19 @@ TAnyDB_Firedac T007NoteStore::List_Search(const QString& AKey) const
     return statement;
 }
 
+QList<QPair<QString, TFbParams>> T007NoteStore::SearchIDs_Statements(const QString& AKey) const
+{
+    TAnyDB_Firedac search = List_ByKey(AKey);
+    QStringList lines = search.SqlLines();
+    // The same statement, reading only the identifiers.
+    lines[0] = QStringLiteral("Select ArticleID from t_007_Article");
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return {{text, search.BuildBoundParams()},
+            {QStringLiteral("select ArticleID from t_007_Article order by ArticleID"), TFbParams()}};
+}
+
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
 {
     WatchEdits(AQuery);
@@ -265,6 +278,15 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
     // Nothing changed: nothing to write, and no new time stamp.
     if (state == dsEdit && !AQuery->Modified())
         return true;
+    // What the write fills in is put back when it fails, so the list never shows an identifier or
+    // a time for a change that did not reach the database.
+    const QStringList stamped = state == dsInsert
+        ? QStringList{KeyFieldName(), QStringLiteral("GroupID"), QStringLiteral("CreationDateTime"),
+                      QStringLiteral("UpdateDateTime")}
+        : QStringList{QStringLiteral("UpdateDateTime")};
+    QList<QVariant> before;
+    for (const QString& name : stamped)
+        before << AQuery->FieldByName(name)->AsVariant();
     if (state == dsInsert) {
         const int id = GetNextArticleID(AError);
         if (id <= 0)
@@ -279,6 +301,10 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
         return true;
     }
     Keep(AError, PostError(AQuery));
+    if (AQuery->Active() && (AQuery->State() == dsEdit || AQuery->State() == dsInsert)) {
+        for (int i = 0; i < stamped.size(); ++i)
+            AQuery->FieldByName(stamped.at(i))->SetValue(before.at(i));
+    }
     return false;
 }
 

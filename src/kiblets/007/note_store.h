@@ -55,6 +55,10 @@ public:
     TAnyDB_Firedac List_ByIDs(const std::vector<int>& AFound, const std::vector<int>& AAllArticleIDs) const;
     // The search: by the search index when it can answer, else by List_ByKey.
     TAnyDB_Firedac List_Search(const QString& AKey) const;
+    // The search of List_ByKey as two statements of identifiers, to run away from the window
+    // (TBackgroundSelect): the notes it lists, then every note, both in ArticleID order; their
+    // answers make the listing with List_ByIDs.
+    QList<QPair<QString, TFbParams>> SearchIDs_Statements(const QString& AKey) const;
     // Opens the listing into the query; false with AError when it could not be opened.
     static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
@@ -97,7 +101,8 @@ public:
     // Writes the changed current row of a note query: a new row gets the next identifier, the
     // group AGroupIDForNew and ANow as its creation time; every written row gets ANow as its
     // update time. Nothing to write (browsing, or editing without a change) answers true. On a
-    // failure the row keeps every value and stays in edit or insert mode; the error's kind is
+    // failure the row stays in edit or insert mode with what was typed, and the values the write
+    // filled in (identifier, group, times) are as they were before it; the error's kind is
     // Conflict when another program saved the note meanwhile, ConnectionLost (with the connection
     // message) when the server went away.
     bool PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTime ANow, TDbError* AError = nullptr) const;

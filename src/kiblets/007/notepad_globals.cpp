@@ -5,6 +5,7 @@
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
+#include "kiblets/007/note_drafts.h"
 
 namespace {
 bool GOwnedHere = false;
@@ -32,6 +33,12 @@ void CreateNotepadGlobals()
         else
             NoteSearch = new T007NoteSearch;
     }
+    if (!Drafts007) {
+        if (VarMan)
+            VarMan->AddObject(new T007Drafts, Drafts007);
+        else
+            Drafts007 = new T007Drafts;
+    }
     GOwnedHere = !VarMan;
 }
 
@@ -41,6 +48,8 @@ void FreeNotepadGlobals()
         return;
     delete NoteSearch;
     NoteSearch = nullptr;
+    delete Drafts007;
+    Drafts007 = nullptr;
     delete Dm007;
     Dm007 = nullptr;
     delete ArticleFlags;

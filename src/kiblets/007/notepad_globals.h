@@ -1,7 +1,7 @@
 #pragma once
 
-// The notepad's program-wide objects: the flag list (filled), Dm007 and the search index
-// (NoteSearch, started by the hook once the database is open). Made at start-up before
+// The notepad's program-wide objects: the flag list (filled), Dm007, the search index
+// (NoteSearch, started by the hook once the database is open) and the drafts. Made at start-up before
 // any form, registered with VarMan when there is one (it then frees them); without VarMan the
 // caller frees them with FreeNotepadGlobals.
 void CreateNotepadGlobals();

@@ -145,3 +145,139 @@ void TxNotepadImages::FillTreeImages(TImageList* AImages)
         }
     }
 }
+
+namespace {
+
+// A sheet of paper with a folded corner: the base of the note glyphs.
+void Page(QPainter& p)
+{
+    p.setPen(QPen(QColor(80, 95, 125), 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(
+        QPolygonF({QPointF(2.5, 1.5), QPointF(10, 1.5), QPointF(13.5, 5), QPointF(13.5, 14.5), QPointF(2.5, 14.5)}));
+    p.drawPolyline(QPolygonF({QPointF(10, 1.5), QPointF(10, 5), QPointF(13.5, 5)}));
+}
+
+void Lines(QPainter& p, double AFrom, double ATo)
+{
+    p.setPen(QPen(QColor(140, 150, 170), 1));
+    for (double y = 7.5; y <= 12.5; y += 2.5)
+        p.drawLine(QPointF(AFrom, y), QPointF(ATo, y));
+}
+
+} // namespace
+
+QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
+{
+    switch (AGlyph) {
+    case NewNote:
+        return Draw([](QPainter& p) {
+            Page(p);
+            p.setPen(QPen(QColor(30, 150, 50), 2.2));
+            p.drawLine(QPointF(8, 8), QPointF(8, 14));
+            p.drawLine(QPointF(5, 11), QPointF(11, 11));
+        });
+    case Save:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(30, 60, 120), 1));
+            p.setBrush(QColor(60, 110, 190));
+            p.drawRect(QRectF(1.5, 1.5, 13, 13));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4.5, 1.5, 7, 5));
+            p.setBrush(QColor(220, 225, 235));
+            p.drawRect(QRectF(3.5, 9.5, 9, 5));
+        });
+    case Undo:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(160, 60, 30), 2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath arc;
+            arc.moveTo(4, 7);
+            arc.cubicTo(7, 3, 14, 4, 13, 10);
+            arc.cubicTo(12.5, 12.5, 10, 13.5, 8, 13.5);
+            p.drawPath(arc);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(160, 60, 30));
+            p.drawPolygon(QPolygonF({QPointF(1, 6), QPointF(7, 3.5), QPointF(6, 10)}));
+        });
+    case Edit:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(120, 80, 20), 1));
+            p.setBrush(QColor(250, 200, 70));
+            p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(11, 3), QPointF(13, 5), QPointF(5, 13)}));
+            p.setBrush(QColor(60, 60, 60));
+            p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(5, 13), QPointF(1.5, 14.5)}));
+        });
+    case Delete:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(200, 40, 40), 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        });
+    case Flag:
+        return TxNotepadImages::ToDo();
+    case Properties:
+        return Draw([](QPainter& p) {
+            Page(p);
+            Lines(p, 4.5, 11.5);
+        });
+    case Refresh:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(30, 130, 60), 2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 270 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(30, 130, 60));
+            p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3), QPointF(9.5, 6.5)}));
+        });
+    case Find:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(50, 70, 110), 1.6));
+            p.setBrush(QColor(220, 235, 250));
+            p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+            p.setPen(QPen(QColor(50, 70, 110), 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+        });
+    case ClearSearch:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(110, 110, 110), 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+            p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+        });
+    case Insert:
+        return Draw([](QPainter& p) {
+            Page(p);
+            p.setPen(QPen(QColor(40, 90, 170), 1.6));
+            p.drawLine(QPointF(5, 8), QPointF(11, 8));
+            p.drawLine(QPointF(8, 8), QPointF(8, 13));
+        });
+    case Copy:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(80, 95, 125), 1));
+            p.setBrush(QColor(230, 235, 245));
+            p.drawRect(QRectF(5.5, 1.5, 9, 10));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(1.5, 4.5, 9, 10));
+        });
+    case CopyAll:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(QColor(80, 95, 125), 1));
+            p.setBrush(QColor(230, 235, 245));
+            p.drawRect(QRectF(5.5, 1.5, 9, 10));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(1.5, 4.5, 9, 10));
+            Lines(p, 3, 9);
+        });
+    }
+    return QIcon();
+}
+
+QIcon Tx007Glyphs::Icon(TGlyph AGlyph)
+{
+    static const char* const themeNames[] = {"document-new", "document-save", "edit-undo", "document-edit",
+                                             "edit-delete", "mail-mark-important", "document-properties",
+                                             "view-refresh", "edit-find", "edit-clear", "insert-text", "edit-copy",
+                                             "edit-select-all"};
+    const QIcon themed = QIcon::fromTheme(QLatin1String(themeNames[AGlyph]));
+    return themed.isNull() ? Drawn(AGlyph) : themed;
+}

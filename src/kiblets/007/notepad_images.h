@@ -21,3 +21,15 @@ public:
     static QIcon Clock();
     static QIcon FlagFolder();
 };
+
+// The tool-bar glyphs: the desktop's icon of that name where its theme has one, else our own
+// drawing, so every button has one.
+class Tx007Glyphs {
+public:
+    enum TGlyph {
+        NewNote, Save, Undo, Edit, Delete, Flag, Properties, Refresh, Find, ClearSearch, Insert, Copy, CopyAll
+    };
+    static QIcon Icon(TGlyph AGlyph);
+    // Our own drawing alone.
+    static QIcon Drawn(TGlyph AGlyph);
+};

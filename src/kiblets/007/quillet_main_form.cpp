@@ -1,10 +1,18 @@
 #include "kiblets/007/quillet_main_form.h"
 
 #include "data/dataset.h"
+#include "data/field.h"
+#include "host/globals.h"
+#include "host/program_closing.h"
+#include "kiblets/007/draft_recovery.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
 #include "kiblets/007/note_search.h"
+#include "kiblets/007/note_drafts.h"
+#include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
+#include "platform/durable_file.h"
+#include "platform/user_prompt.h"
 #include "util/tx_math.h"
 #include "views/data_grid_view.h"
 #include "views/group_menu_tree.h"
@@ -12,6 +20,13 @@
 #include "views/procedure_messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
@@ -155,6 +170,72 @@ void TQuilletMainForm::BuildFrames()
     frmDetail = new TFrame007ArticleRichEdit(layoutMemo);
     layoutMemo->layout()->addWidget(frmDetail);
     frmDetail->ToolBar_SetAsDetail();
+
+    BuildKeys();
+    if (Drafts007) {
+        // A draft that cannot be written is said once, over the pane; the edit itself goes on.
+        connect(Drafts007, &T007Drafts::ProblemChanged, this, [this](const QString& AProblem) {
+            if (!AProblem.isEmpty())
+                TProcedure::ShowHintText(frmDetail, QStringLiteral("草稿无法保存：%1").arg(AProblem), 1500, 48);
+        });
+    }
+}
+
+void TQuilletMainForm::BuildKeys()
+{
+    for (const T007KeyBinding& binding : Tx007Keys::Table()) {
+        auto* action = new QAction(binding.Caption, this);
+        action->setObjectName(QLatin1String(binding.ActionName));
+        action->setShortcuts(binding.Sequences);
+        // Most keys work anywhere in the form; Delete only in the list (the editors delete
+        // characters with it) and F2 only in the tree.
+        QWidget* owner = this;
+        Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut;
+        if (binding.Key == T007Key::Delete) {
+            owner = frmGrid->Grid1;
+            context = Qt::WidgetShortcut;
+        } else if (binding.Key == T007Key::RenameGroup) {
+            owner = frmLeftTree->tv;
+            context = Qt::WidgetShortcut;
+        }
+        action->setShortcutContext(context);
+        owner->addAction(action);
+        const T007Key key = binding.Key;
+        connect(action, &QAction::triggered, this,
+                [this, key] { TProcedure::Guarded(this, [this, key] { RunKey(key); }); });
+        FKeyActions.insert(key, action);
+    }
+    Tx007Keys::ShowInMenu(frmLeftTree->popGroup_ModifyGroup, T007Key::RenameGroup);
+}
+
+void TQuilletMainForm::RunKey(T007Key AKey)
+{
+    switch (AKey) {
+    case T007Key::NewNote: frmGrid->Sub_AddRecord(); break;
+    case T007Key::Save: frmDetail->btnSaveClick(); break;
+    case T007Key::Find: frmGrid->FocusSearch(); break;
+    case T007Key::Delete: frmGrid->Sub_DeleteRecord(); break;
+    case T007Key::NextPart: FocusNextPart(1); break;
+    case T007Key::PreviousPart: FocusNextPart(-1); break;
+    case T007Key::RenameGroup: frmLeftTree->popGroup_ModifyGroupClick(); break;
+    case T007Key::Refresh: frmGrid->ActionRefreshExecute(); break;
+    }
+}
+
+void TQuilletMainForm::FocusNextPart(int AStep)
+{
+    QWidget* const parts[] = {frmLeftTree->tv, frmGrid->Grid1, frmDetail->EditTitle, frmDetail->RichEdit1};
+    constexpr int count = static_cast<int>(std::size(parts));
+    const QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+        if (focus && (focus == parts[i] || parts[i]->isAncestorOf(focus)))
+            at = i;
+    // The search box belongs to the list.
+    if (at < 0 && focus && frmGrid->isAncestorOf(focus))
+        at = 1;
+    const int next = at < 0 ? (AStep > 0 ? 0 : count - 1) : ((at + AStep) % count + count) % count;
+    parts[next]->setFocus(Qt::ShortcutFocusReason);
 }
 
 int TQuilletMainForm::MemoHeightForFormHeight(int AFormHeight)
@@ -185,6 +266,17 @@ void TQuilletMainForm::FormActivate()
         frmDetail->SetEnglishFont_CloseDualFont();
     });
     IsFirstActive = false;
+    // Once the list is there, so that a restored note can be shown in it.
+    QTimer::singleShot(0, this, [this] { TProcedure::Guarded(this, [this] { OfferDrafts(); }); });
+}
+
+void TQuilletMainForm::OfferDrafts()
+{
+    if (!Drafts007 || !AnyDB)
+        return;
+    const T007DraftRecovery::TResult result = T007DraftRecovery::Run(this, *Drafts007, T007NoteStore(AnyDB));
+    if (result.LastRestoredID > 0 && !TxProgramClosing::Ending())
+        frmGrid->RefreshAllRecords_LocateNew(result.LastRestoredID);
 }
 
 bool TQuilletMainForm::CloseQuery()
@@ -192,14 +284,115 @@ bool TQuilletMainForm::CloseQuery()
     // A note someone else saved meanwhile: the user chooses before the program ends.
     if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()
         || (frmGrid->LastSaveErrorKind() == TDbErrorKind::Conflict && frmGrid->ResolveConflict())) {
+        // What the dialogs and the pane still had waiting reaches the disk before the program ends.
+        if (Drafts007)
+            Drafts007->Flush();
         // The index's own connection is gone before the exit backup copies the database.
         if (NoteSearch)
             NoteSearch->Stop();
         return true;
     }
-    TProcedure::ShowExceptionBox(frmGrid->LastSaveError(), this,
-                                 QStringLiteral("文档保存失败，程序没有关闭，修改的内容仍然保留在编辑框中："));
-    return false;
+    return CloseWithUnsavedChange();
+}
+
+T007NoteDraft TQuilletMainForm::PendingDraft() const
+{
+    T007NoteDraft d = frmGrid->CurrentRowDraft();
+    // What is on screen counts: the pane shows the row's note.
+    if (frmDetail->ShowsNote() && frmDetail->DisplayedArticleID() == d.ArticleID) {
+        const T007NoteDraft shown = frmDetail->CurrentDraft();
+        d.Title = shown.Title;
+        d.Content = shown.Content;
+    }
+    return d;
+}
+
+namespace {
+
+// The note as a plain text file: the title, an empty line, the text.
+QByteArray NoteFileText(const T007NoteDraft& ADraft)
+{
+    return (ADraft.Title + QStringLiteral("\r\n\r\n") + ADraft.Content).toUtf8();
+}
+
+QString SuggestedFileName(const T007NoteDraft& ADraft)
+{
+    QString name = ADraft.Title.trimmed();
+    for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        name.replace(c, u'_');
+    if (name.isEmpty())
+        name = QStringLiteral("未命名文档");
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return dir + u'/' + name.left(60) + QStringLiteral(".txt");
+}
+
+} // namespace
+
+bool TQuilletMainForm::CloseWithUnsavedChange()
+{
+    const T007NoteDraft draft = PendingDraft();
+    const QString reason = frmGrid->LastSaveError();
+    enum { kKeepDraft = 0, kSaveToFile = 1, kBack = 2 };
+    // A close request after this one (a second SIGTERM, a logout) while a question is open means
+    // no one is there to answer: the text is kept as a draft and the program ends.
+    const int requests = TxProgramClosing::Requests();
+    for (;;) {
+        int choice = kKeepDraft;
+        if (!TxProgramClosing::RequestedSince(requests)) {
+            choice = TxUserPrompt::Current().Choose(
+                this,
+                QStringLiteral("这篇文档的修改没有保存成功：\n%1\n\n为了不丢失编辑框中的文字，可以：\n"
+                               "· 保存为草稿，然后关闭程序（下次启动时可以恢复）；\n"
+                               "· 另存为文件，然后关闭程序；\n"
+                               "· 返回编辑，稍后再保存。")
+                    .arg(reason),
+                MsgFlags::IconWarning, QStringLiteral("文档保存失败"),
+                {{QStringLiteral("btnKeepDraft"), QStringLiteral("保存为草稿并关闭")},
+                 {QStringLiteral("btnSaveToFile"), QStringLiteral("另存为文件并关闭…")},
+                 {QStringLiteral("btnBackToEditing"), QStringLiteral("返回编辑")}},
+                kKeepDraft, kBack);
+        }
+        const bool unattended = TxProgramClosing::RequestedSince(requests);
+        if (unattended)
+            choice = kKeepDraft;
+        if (choice == kKeepDraft) {
+            QString error;
+            if (Drafts007 && Drafts007->WriteNow(draft, nullptr, &error)) {
+                frmGrid->AbandonPendingChange();
+                return true;
+            }
+            if (unattended) {
+                // Nowhere for a draft either: the program ends all the same, as the system wants.
+                qWarning("The unsaved note %d could not be kept as a draft: %s", draft.ArticleID, qPrintable(error));
+                frmGrid->AbandonPendingChange();
+                return true;
+            }
+            TProcedure::MsgBox(this,
+                               QStringLiteral("草稿也无法保存：%1#13#10#13#10请另存为文件，或者腾出磁盘空间后再试。").arg(error),
+                               MsgFlags::IconStop, QStringLiteral("草稿保存失败"));
+            continue;
+        }
+        if (choice == kSaveToFile) {
+            const QString path = TxUserPrompt::Current().SaveFileName(this, QStringLiteral("另存为文件"),
+                                                                      SuggestedFileName(draft),
+                                                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+            if (TxProgramClosing::RequestedSince(requests))
+                continue;   // asked to close meanwhile: the loop keeps it as a draft
+            if (path.isEmpty())
+                continue;
+            QString error;
+            if (TxDurableFile::Write(path, NoteFileText(draft), &error)) {
+                frmGrid->AbandonPendingChange();
+                return true;
+            }
+            TProcedure::MsgBox(this, QStringLiteral("文件没有保存成功：%1").arg(error), MsgFlags::IconStop,
+                               QStringLiteral("另存为文件"));
+            continue;
+        }
+        return false;
+    }
 }
 
 void TQuilletMainForm::Action_AfterScrollExecute()

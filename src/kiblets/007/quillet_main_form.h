@@ -1,6 +1,10 @@
 #pragma once
 
 #include "host/child_form_host.h"
+#include "kiblets/007/note_draft.h"
+#include "kiblets/007/notepad_keys.h"
+
+#include <QHash>
 
 #include <functional>
 
@@ -52,10 +56,21 @@ public:
     // The editor panel's height for a form this high: half of it, rounded, plus 56.
     static int MemoHeightForFormHeight(int AFormHeight);
 
-    // Writes what is being edited, as leaving the row would. A failure is shown and keeps the
-    // form (and the program) open, so nothing typed is lost.
+    // Writes what is being edited, as leaving the row would. When that fails the user picks a
+    // way out that loses nothing: keep the text as a draft and close, save it to a file and
+    // close, or go back to editing. A second close request while asking keeps the draft.
     bool CloseQuery() override;
     void FormActivate() override;
+
+    // The action that carries a key of the table (the shortcut tests reach them by key).
+    QAction* KeyAction(T007Key AKey) const { return FKeyActions.value(AKey); }
+    void RunKey(T007Key AKey);
+    // F6 / Ctrl+Tab: tree, list, title, text and round again (AStep -1 goes back).
+    void FocusNextPart(int AStep);
+    // The drafts a run that ended unsaved left behind, offered back (on the first activation).
+    void OfferDrafts();
+    // The pending change of the list's current note as a draft (what the pane shows).
+    T007NoteDraft PendingDraft() const;
 
     void Action_AfterScrollExecute();
     void menuGroupAllClick();
@@ -72,8 +87,12 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    bool CloseWithUnsavedChange();
+    void BuildKeys();
     void FormCreate();
     void BuildMenu();
     void BuildFrames();
     void FormResize();
+
+    QHash<T007Key, QAction*> FKeyActions;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Careful file operations for what the user keeps: whole-or-nothing writes, private folders,
+// files created exclusively and never through a link, folders synced after a rename. Failures
+// are answered with the system's reason; nothing throws.
+class TxSafeFile {
+public:
+    // Writes ABytes to APath through a new file beside it (created exclusively, never through a
+    // link), checks every write, syncs it, renames it over APath and syncs the folder. On any
+    // failure (full disk, read-only folder) APath is left exactly as it was. An existing file
+    // keeps its permissions; a new one gets ANewFileMode.
+    static bool WriteAtomic(const QString& APath, const QByteArray& ABytes, QString* AError = nullptr,
+                            int ANewFileMode = 0600);
+    // Reads the whole file when it holds at most AMaxBytes. False when it is missing (AMissing
+    // set), unreadable or larger (AError says which).
+    static bool ReadCapped(const QString& APath, qint64 AMaxBytes, QByteArray& AOut, QString* AError = nullptr,
+                           bool* AMissing = nullptr);
+
+    // A folder only this user can enter: created with mode 0700 when missing; an existing one is
+    // accepted only when it is a real folder (not a link) owned by this user, and loses any group
+    // or other permission bits.
+    static bool EnsurePrivateDir(const QString& ADir, QString* AError = nullptr);
+    // Creates the missing folders of the path, each with AMode; existing folders stay as they are.
+    static bool MakePath(const QString& ADir, int AMode, QString* AError = nullptr);
+    // Opens a new file for writing with AMode; fails when anything (a link included) is there.
+    // Answers the descriptor or -1.
+    static int CreateExclusive(const QString& APath, int AMode, QString* AError = nullptr);
+    // Writes all bytes to a descriptor, retrying short writes.
+    static bool WriteAll(int AFd, const char* AData, qint64 ASize, QString* AError = nullptr);
+    // Makes a rename or a new entry in the folder durable.
+    static bool SyncFolder(const QString& ADir);
+    // rename() followed by a sync of the target's folder.
+    static bool RenameDurably(const QString& AFrom, const QString& ATo, QString* AError = nullptr);
+
+    // lstat-based tests: the path itself, never what a link points to.
+    static bool IsSymLink(const QString& APath);
+    static bool IsRealDir(const QString& APath);
+    static bool IsOwnRealDir(const QString& APath);
+    static bool IsRealFile(const QString& APath);
+    // Removes a folder with its content; a link (at the top or inside) is removed as a link and
+    // never followed. True when nothing is left under the path.
+    static bool RemoveTree(const QString& APath);
+
+    // The names of the sub-folders of ADir that are real folders (not links) of this user.
+    static QStringList OwnRealSubDirs(const QString& ADir);
+    // In AParent/AName, when that is a real folder of this user (never through a link), removes
+    // the plain files whose names end with one of ASuffixes, then the folder itself when nothing
+    // else is left in it. Answers whether the folder is gone.
+    static bool RemoveOwnFilesAndFolder(const QString& AParent, const QString& AName, const QStringList& ASuffixes);
+
+    // The system's text for an errno value.
+    static QString ErrorText(int AErrno);
+};
