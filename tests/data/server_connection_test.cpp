@@ -2,12 +2,16 @@
 // when it cannot be reached, and a server that goes away in the middle of a session.
 
 #include "data/any_db.h"
+#include "data/database_backup.h"
 #include "data/dataset.h"
 #include "data/fb_connection.h"
 #include "data/field.h"
 #include "support/fb_test_server.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -156,4 +160,49 @@ TEST(ServerGoesAway, StatementsFailAsALostConnectionAndWorkAgainOnceTheServerIsB
     ASSERT_TRUE(c.SelectScalar(QStringLiteral("select TXT from T where ID=1"), {}, stored)) << qPrintable(c.LastError());
     EXPECT_EQ(stored.toString(), QStringLiteral("typed while it was gone"));
     c.Detach();
+}
+
+TEST_F(ServerConnection, ABackupOfTheServersDatabaseIsAPrivateDatabaseFileWithItsRows)
+{
+    const QString path = NewDatabase();
+    TFbConnection live;
+    ASSERT_TRUE(live.Attach(FServer->Params(path))) << qPrintable(live.LastError());
+    ASSERT_GE(live.Execute(QStringLiteral("create table T (ID integer not null primary key, TXT varchar(100))")), 0)
+        << qPrintable(live.LastError());
+    ASSERT_EQ(live.Execute(QStringLiteral("insert into T values (1, '公司文档')")), 1) << qPrintable(live.LastError());
+
+    QTemporaryDir folder;
+    auto& context = TDatabaseBackupUtils::Context();
+    const TDatabaseBackupUtils::TContext saved = context;
+    context = TDatabaseBackupUtils::TContext();
+    context.Live = &live;
+    context.Server = FServer->Params(path);
+    const QString target = folder.filePath(QStringLiteral("day/20时00分00秒 退出时备份.bak"));
+    QString error;
+    const bool made = TDatabaseBackupUtils::BackupFile(target, &error);
+
+    // A server that cannot be reached leaves no file under the name, and says why.
+    context.Server.Password = QStringLiteral("wrong-password");
+    const QString refused = folder.filePath(QStringLiteral("day/refused.bak"));
+    QString refusedError;
+    EXPECT_FALSE(TDatabaseBackupUtils::BackupFile(refused, &refusedError));
+    EXPECT_FALSE(refusedError.isEmpty());
+    EXPECT_FALSE(refusedError.contains(QStringLiteral("wrong-password")));
+    context = saved;
+    ASSERT_TRUE(made) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("day"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("20时00分00秒 退出时备份.bak")});
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    // The backup is a database file of its own: it opens here, without the server.
+    TFbConnection restored;
+    TFbConnectParams local;
+    local.DatabasePath = target;
+    ASSERT_TRUE(restored.Attach(local)) << qPrintable(restored.LastError());
+    QVariant text;
+    ASSERT_TRUE(restored.SelectScalar(QStringLiteral("select TXT from T where ID=1"), {}, text));
+    EXPECT_EQ(text.toString(), QStringLiteral("公司文档"));
+    restored.Detach();
+    live.Detach();
 }
