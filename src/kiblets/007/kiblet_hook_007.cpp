@@ -20,6 +20,10 @@ void TKibletInterface_007_Quillet::InitGlobalData()
     TKibletInterface::InitGlobalData();
     if (!NoteSearch || !AnyDB || !App || App->fdbFilePath.isEmpty())
         return;
+    // A shared notebook changes under every program: each other user's save would make this
+    // copy's index rebuild itself from all the notes over the network. Searches ask the server.
+    if (AnyDB->IsRemote())
+        return;
     QPointer<TFrameStatusBar> bar =
         MainFormInstance && MainFormInstance->Form ? MainFormInstance->Form->findChild<TFrameStatusBar*>() : nullptr;
     if (bar) {
