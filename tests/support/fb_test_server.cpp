@@ -130,9 +130,10 @@ bool TFbTestServer::Prepare(QString* AError)
                                            "SecurityDatabase = %2\n"
                                            "DatabaseAccess = Restrict %3\n"
                                            "UdfAccess = None\n"
-                                           "DefaultDbCachePages = 256\n")
+                                           "DefaultDbCachePages = %4\n")
                                 .arg(FPort)
                                 .arg(security, DataFolder())
+                                .arg(CachePages)
                                 .toUtf8();
     const QByteArray aliases = QStringLiteral("security.db = %1\n%2 = %3/team.fdb\n")
                                    .arg(security, TeamAlias(), DataFolder())

@@ -35,6 +35,10 @@ public:
     void Kill();
     bool IsRunning() const;
 
+    // The server's page cache per database, in pages; set before the first Start. Small for
+    // tests; a benchmark gives the embedded engine's default.
+    int CachePages = 256;
+
     QString Host() const { return QStringLiteral("127.0.0.1"); }
     int Port() const { return FPort; }
     QString Root() const { return FRoot.path(); }
