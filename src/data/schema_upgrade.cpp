@@ -6,6 +6,9 @@
 #include "util/tx_res.h"
 #include "util/tx_str.h"
 
+#include <QMap>
+#include <QRegularExpression>
+
 namespace {
 
 const QString kVersionTable = QStringLiteral("T_KIBLET_SCHEMA");
@@ -148,6 +151,45 @@ private:
     TFbConnection FLock;
 };
 
+// The columns each CREATE TABLE of a script defines, by upper-case table name.
+QMap<QString, QStringList> ScriptTableColumns(const QString& AScript)
+{
+    QMap<QString, QStringList> tables;
+    static const QRegularExpression create(QStringLiteral(R"re(CREATE\s+TABLE\s+"?([A-Za-z0-9_$]+)"?\s*\()re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    auto it = create.globalMatch(AScript);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        int depth = 1;
+        int i = m.capturedEnd();
+        int partStart = i;
+        QStringList parts;
+        for (; i < AScript.size() && depth > 0; ++i) {
+            const QChar c = AScript.at(i);
+            if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                if (--depth == 0)
+                    parts << AScript.mid(partStart, i - partStart);
+            } else if (c == u',' && depth == 1) {
+                parts << AScript.mid(partStart, i - partStart);
+                partStart = i + 1;
+            }
+        }
+        QStringList columns;
+        for (const QString& part : parts) {
+            const QString name = part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+            const QString upper = name.toUpper();
+            if (upper.isEmpty() || upper == QLatin1String("CONSTRAINT") || upper == QLatin1String("PRIMARY")
+                || upper == QLatin1String("UNIQUE") || upper == QLatin1String("FOREIGN") || upper == QLatin1String("CHECK"))
+                continue;
+            columns << QString(name).remove(u'"').toUpper();
+        }
+        tables.insert(m.captured(1).toUpper(), columns);
+    }
+    return tables;
+}
+
 } // namespace
 
 TSchemaUpgrader::TSchemaUpgrader(TFbConnection* AConnection, TSchemaScriptReader AReader)
@@ -276,11 +318,39 @@ bool TSchemaUpgrader::RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgrad
         if (!TDatabaseUpdateUtils::IsExistTable(FConnection, table))
             missing << table;
     }
-    if (run.ExecutedCount == 0 || !missing.isEmpty()) {
+    // A table of that name made by something else is in the way, not part of the notebook: each
+    // table must have the columns the script gives it.
+    QStringList unlike;
+    const QMap<QString, QStringList> defined = ScriptTableColumns(script);
+    for (const QString& table : ASchema.FirstTables) {
+        const QStringList wanted = defined.value(table.toUpper());
+        if (wanted.isEmpty() || missing.contains(table))
+            continue;
+        TFbRows rows;
+        if (!FConnection->Select(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                                "where rdb$relation_name = :T"),
+                                 TFbParams{{QStringLiteral("T"), table.toUpper()}}, rows)) {
+            AError = SchemaError(FConnection->LastError());
+            return false;
+        }
+        QStringList present;
+        for (const auto& row : rows.Rows)
+            present << row.value(0).toString().toUpper();
+        QStringList lacking;
+        for (const QString& column : wanted) {
+            if (!present.contains(column))
+                lacking << column;
+        }
+        if (!lacking.isEmpty())
+            unlike << QStringLiteral("%1 (%2)").arg(table, lacking.join(QStringLiteral(", ")));
+    }
+    if (run.ExecutedCount == 0 || !missing.isEmpty() || !unlike.isEmpty()) {
         QStringList lines;
         lines << QStringLiteral("The script %1 did not make the tables").arg(ScriptName(ASchema, step));
         if (!missing.isEmpty())
             lines << QStringLiteral("Tables still missing: ") + missing.join(QStringLiteral(", "));
+        if (!unlike.isEmpty())
+            lines << QStringLiteral("Tables in the way, without the columns: ") + unlike.join(QStringLiteral("; "));
         lines += run.Errors;
         AError = SchemaError(lines.join(u'\n'));
         return false;

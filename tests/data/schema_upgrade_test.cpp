@@ -262,6 +262,22 @@ TEST_F(SchemaUpgrade, MissingDomainsAreMadeAndAPartlyMadeSchemaIsCompleted)
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 4);
 }
 
+TEST_F(SchemaUpgrade, ATableOfThatNameMadeBySomethingElseStopsTheFirstScript)
+{
+    // Not a half-made notebook: a group table without the notebook's columns is in the way, and
+    // starting on it would fail at the first group written.
+    CreateProgramDomains();
+    Exec(QStringLiteral("CREATE TABLE T_007_GROUP (X VARCHAR(3))"));
+    TDbError error;
+    const TSchemaUpgradeResult result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
+    EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("T_007_GROUP (GROUPID, GROUPNAME, CATEGORYID, PARENTGROUPID)"),
+                                    Qt::CaseInsensitive))
+        << qPrintable(error.Text);
+    EXPECT_EQ(StoredVersion(), 0);
+    EXPECT_EQ(result.ToVersion, 0);
+}
+
 TEST_F(SchemaUpgrade, BadDeclarationsAndNewerDatabasesChangeNothing)
 {
     CreateNotepadTables();
