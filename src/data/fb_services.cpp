@@ -159,10 +159,13 @@ bool TFbServices::BackupToStream(const TFbConnectParams& AParams, const QString&
 
 bool TFbServices::RestoreToFile(const QString& AStreamPath, const QString& ADatabasePath, QString* AError)
 {
+    if (QFile::exists(ADatabasePath)) {
+        SetError(AError, QStringLiteral("The file %1 already exists; it is not replaced").arg(ADatabasePath));
+        return false;
+    }
     TFbConnectParams local;
     local.DatabasePath = ADatabasePath;
-    QStringList lines;
-    return RunService(
+    const bool ok = RunService(
         local,
         [&](IService* service) {
             StartAction(service, [&](IXpbBuilder* spb, TFbStatus& status) {
@@ -184,11 +187,14 @@ bool TFbServices::RestoreToFile(const QString& AStreamPath, const QString& AData
                 const unsigned char* p = buffer.data();
                 if (*p != isc_info_svc_line)
                     break;
-                const int length = InfoLength(p + 1);
-                if (length == 0)
+                // The lines themselves are not kept: a failure comes back as the query's error.
+                if (InfoLength(p + 1) == 0)
                     break;
-                lines << QString::fromUtf8(reinterpret_cast<const char*>(p + 3), length);
             }
         },
         AError);
+    // What a failed restore left is no database.
+    if (!ok)
+        QFile::remove(ADatabasePath);
+    return ok;
 }

@@ -5,6 +5,7 @@
 #include "data/database_backup.h"
 #include "data/dataset.h"
 #include "data/fb_connection.h"
+#include "data/fb_services.h"
 #include "data/field.h"
 #include "support/fb_test_server.h"
 
@@ -205,4 +206,15 @@ TEST_F(ServerConnection, ABackupOfTheServersDatabaseIsAPrivateDatabaseFileWithIt
     EXPECT_EQ(text.toString(), QStringLiteral("公司文档"));
     restored.Detach();
     live.Detach();
+
+    // A stream that is not a backup never becomes a database file.
+    const QString garbage = folder.filePath(QStringLiteral("garbage.fbk"));
+    QFile g(garbage);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray(100000, 'x'));
+    g.close();
+    const QString notMade = folder.filePath(QStringLiteral("not-made.fdb"));
+    EXPECT_FALSE(TFbServices::RestoreToFile(garbage, notMade, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(notMade));
 }
