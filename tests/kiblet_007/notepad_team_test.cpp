@@ -6,10 +6,13 @@
 
 #include "kiblets/007/dlg_007_article.h"
 #include "kiblets/007/dlg_007_article_conflict.h"
+#include "kiblets/007/note_drafts.h"
 #include "views/db_memo.h"
 #include "views/note_text.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 
 namespace {
@@ -163,6 +166,23 @@ TEST_F(TeamNotepadForm, ANoteChangedByAnotherProgramIsReadAgainWhenItBecomesCurr
 // A server of its own: the test stops it.
 class TeamServerGoesAway : public TTeamNotepadFixture {
 protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TTeamNotepadFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Drafts007->SetDatabasePath(Folder() + QStringLiteral("/mini007.fdb"));
+    }
+    void TearDown() override
+    {
+        if (Drafts007) {
+            QDir(Drafts007->FallbackFolder()).removeRecursively();
+            QDir(Drafts007->TempFolder()).removeRecursively();
+        }
+        TTeamNotepadFixture::TearDown();
+        QStandardPaths::setTestModeEnabled(false);
+    }
     TFbTestServer* Server(QString* AWhy) override
     {
         return FOwnServer.Start(AWhy) ? &FOwnServer : nullptr;
@@ -194,9 +214,15 @@ TEST_F(TeamServerGoesAway, SavingShowsTheConnectionMessageKeepsTheTextAndWorksOn
         EXPECT_TRUE(box.text.contains(QStringLiteral("%1/%2@%3").arg(FServer->Host()).arg(FServer->Port()).arg(FDatabaseName)))
             << qPrintable(box.text);
         EXPECT_FALSE(box.text.contains(TFbTestServer::TeamPassword()));
-        // The text stays in the editor and in the row; nothing else happened to the list.
+        // The text stays in the editor, in the row and in its draft; nothing else happened to the list.
         EXPECT_TRUE(EditorText(Pane->RichEdit1).contains(QLatin1String(c.Name)));
         EXPECT_EQ(List()->State(), dsEdit);
+        ASSERT_NE(Drafts007, nullptr);
+        Drafts007->Flush();
+        bool drafted = false;
+        for (const T007Drafts::TFound& f : Drafts007->Scan().Drafts)
+            drafted = drafted || (f.Draft.ArticleID == 1 && f.Draft.Content == EditorText(Pane->RichEdit1));
+        EXPECT_TRUE(drafted);
 
         QString why;
         ASSERT_TRUE(FServer->Start(&why)) << qPrintable(why);
