@@ -180,8 +180,10 @@ QMap<QString, QStringList> ScriptTableColumns(const QString& AScript)
         for (const QString& part : parts) {
             const QString name = part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
             const QString upper = name.toUpper();
-            if (upper.isEmpty() || upper == QLatin1String("CONSTRAINT") || upper == QLatin1String("PRIMARY")
-                || upper == QLatin1String("UNIQUE") || upper == QLatin1String("FOREIGN") || upper == QLatin1String("CHECK"))
+            static const QStringList notColumns = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                                   QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
+                                                   QStringLiteral("CHECK")};
+            if (upper.isEmpty() || notColumns.contains(upper))
                 continue;
             columns << QString(name).remove(u'"').toUpper();
         }

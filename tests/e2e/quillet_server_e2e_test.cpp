@@ -27,14 +27,16 @@ protected:
             GTEST_SKIP() << qPrintable(why);
         FServer = SharedTestServer(&why);
         ASSERT_NE(FServer, nullptr) << qPrintable(why);
-        FDatabase = FServer->DataFolder() + QStringLiteral("/e2e-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        FDatabase = FServer->DataFolder()
+            + QStringLiteral("/e2e-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         ASSERT_TRUE(FServer->CreateDatabase(FDatabase, &why)) << qPrintable(why);
         FProgramDir = FDir.filePath("Notes");
         FHome = FDir.filePath("home");
         QDir().mkpath(FProgramDir);
         QDir().mkpath(FHome + "/Documents");
         QDir().mkpath(FDir.filePath("run"));
-        QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(FDir.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
         WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
         QFile options(FProgramDir + "/Options.ini");
@@ -114,7 +116,8 @@ TEST_F(QuilletOnServer, StartsOnTheServerMakesNoLocalFileAndItsExitBackupRestore
 {
     WritePassword(TFbTestServer::TeamPassword().toUtf8(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QProcess* p = Start();
-    ASSERT_TRUE(WaitFor([&] { return !FProbe.Windows("MainForm").isEmpty() || p->state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !FProbe.Windows("MainForm").isEmpty() || p->state() != QProcess::Running; },
+                        60000));
     ASSERT_FALSE(FProbe.Windows("MainForm").isEmpty())
         << "exit " << p->exitCode() << ": " << p->readAllStandardError().toStdString() << FProbe.WindowsText();
 
@@ -140,7 +143,8 @@ TEST_F(QuilletOnServer, StartsOnTheServerMakesNoLocalFileAndItsExitBackupRestore
     local.DatabasePath = backups.first();
     ASSERT_TRUE(restored.Attach(local)) << qPrintable(restored.LastError());
     QVariant content;
-    ASSERT_TRUE(restored.SelectScalar(QStringLiteral("select CONTENT from T_007_ARTICLE where TITLE='共享'"), {}, content));
+    ASSERT_TRUE(
+        restored.SelectScalar(QStringLiteral("select CONTENT from T_007_ARTICLE where TITLE='共享'"), {}, content));
     EXPECT_EQ(content.toString(), QStringLiteral("服务器上的文档"));
     restored.Detach();
 }
@@ -162,8 +166,8 @@ TEST_F(QuilletOnServer, ARefusedLoginOrAPasswordFileOthersCanReadStopsTheStartWi
         WritePassword(c.Password, c.Mode);
         QProcess* p = Start();
         // The message waits for an answer; closing it ends the start with the database's code.
-        EXPECT_TRUE(WaitFor([&] { return !FProbe.Windows("UserPromptBox").isEmpty() || p->state() != QProcess::Running; },
-                            60000));
+        EXPECT_TRUE(WaitFor(
+            [&] { return !FProbe.Windows("UserPromptBox").isEmpty() || p->state() != QProcess::Running; }, 60000));
         EXPECT_FALSE(FProbe.Windows("UserPromptBox").isEmpty()) << FProbe.WindowsText();
         EXPECT_TRUE(FProbe.Windows("MainForm").isEmpty());
         EXPECT_EQ(Terminate(p), 3);
