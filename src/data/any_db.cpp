@@ -480,8 +480,10 @@ bool TAnyDB::CheckSQL_UpdateDeleteExistWhere()
 
 void TAnyDB::SetLastError(TDbErrorKind AKind, const QString& AText)
 {
-    FLastErrorKind = AKind;
-    LastExceptionMessage = AText;
+    const TDbError kept = AKind == TDbErrorKind::Statement ? ClassifyFailure(TDbError(AKind, AText))
+                                                           : TDbError(AKind, AText);
+    FLastErrorKind = kept.Kind;
+    LastExceptionMessage = kept.Text;
 }
 
 void TAnyDB::ClearLastError()
@@ -1299,6 +1301,14 @@ bool TAnyDB_Firedac::CheckConnection()
     return false;
 }
 
+TDbError TAnyDB_Firedac::ClassifyFailure(const TDbError& AFailure) const
+{
+    if (!FConnection || !FConnection->ConnectionLost())
+        return AFailure;
+    return TDbError(TDbErrorKind::ConnectionLost,
+                    TAnyDB_Firedac_Firebird::ConnectionMessageFor(FConnection->Params().Description(), AFailure.Text));
+}
+
 void TAnyDB_Firedac::KeepConnectionError()
 {
     SetLastError(TDbErrorKind::Statement, FConnection ? FConnection->LastError() : kNotConnected);
@@ -1495,8 +1505,13 @@ QString TAnyDB_Firedac_Firebird::ConnectionDescription() const
 
 QString TAnyDB_Firedac_Firebird::ConnectionMessage(const QString& AEngineText) const
 {
+    return ConnectionMessageFor(ConnectionDescription(), AEngineText);
+}
+
+QString TAnyDB_Firedac_Firebird::ConnectionMessageFor(const QString& ADescription, const QString& AEngineText)
+{
     const QString dashes(49, u'-');
-    return QStringList{QStringLiteral("数据库连接失败！"), dashes, ConnectionDescription(), dashes, AEngineText}.join(u'\n');
+    return QStringList{QStringLiteral("数据库连接失败！"), dashes, ADescription, dashes, AEngineText}.join(u'\n');
 }
 
 bool TAnyDB_Firedac_Firebird::OpenConnection()

@@ -328,6 +328,9 @@ protected:
     }
 
     void SetLastError(TDbErrorKind AKind, const QString& AText);
+    // A statement's failure as it is kept: the same, unless the statement's connection says more
+    // (a server that went away).
+    virtual TDbError ClassifyFailure(const TDbError& AFailure) const { return AFailure; }
 
     // The where guard, then Sub_ExecSql. Every insert, update, delete and free statement runs here.
     int ExecSql(bool AClearAfter);
@@ -395,6 +398,8 @@ protected:
     bool Sub_OpenDataSet(TDataSet* ADataSet) override;
     bool GetIsConnected() const override;
     bool Sub_SelectFirstValue(const QString& ASQL, const TFbParams& AParams, QVariant& AValue) override;
+    // A statement that failed because the server went away gives the connection message.
+    TDbError ClassifyFailure(const TDbError& AFailure) const override;
 
     QPointer<TFbConnection> FConnection;
 
@@ -452,6 +457,7 @@ public:
     QString ConnectionDescription() const;
     // The connection message: "数据库连接失败！", the database as above, the engine's text.
     QString ConnectionMessage(const QString& AEngineText) const;
+    static QString ConnectionMessageFor(const QString& ADescription, const QString& AEngineText);
     // The database is on a Firebird server (shared with other people), not a file of this program.
     bool IsRemote() const { return !FServer.isEmpty(); }
 

@@ -153,6 +153,14 @@ TEST(ServerGoesAway, StatementsFailAsALostConnectionAndWorkAgainOnceTheServerIsB
     // While the server stays away every try fails the same way, quickly.
     EXPECT_FALSE(ds.Post());
     EXPECT_EQ(c.LastFailure(), TFbFailure::ConnectionLost);
+    // Any statement of the program says so with the connection message, the server shown.
+    TAnyDB_Firedac statement(&c);
+    TFbRows rows;
+    EXPECT_FALSE(statement.DoSelect_Rows(QStringLiteral("select TXT from T"), rows));
+    EXPECT_EQ(statement.LastError().Kind, TDbErrorKind::ConnectionLost);
+    EXPECT_TRUE(statement.LastError().Text.startsWith(QStringLiteral("数据库连接失败！")));
+    const QString where = QStringLiteral("%1/%2@%3").arg(server.Host()).arg(server.Port()).arg(path);
+    EXPECT_TRUE(statement.LastError().Text.contains(where)) << qPrintable(statement.LastError().Text);
 
     ASSERT_TRUE(server.Start(&why)) << qPrintable(why);
     EXPECT_TRUE(ds.Post()) << qPrintable(ds.LastError());

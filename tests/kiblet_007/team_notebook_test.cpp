@@ -135,6 +135,22 @@ TEST_F(TeamNotebook, TheSameNoteSavedByBothEndsInTheChoiceAndNothingIsLost)
     }
 }
 
+TEST_F(TeamNotebook, ThePanesDirectWriteIsANewVersionThatAnotherProgramsSaveDoesNotOverwrite)
+{
+    // The pane writes a note the list has left straight to the table; a program that read the
+    // note before must not write over that text without asking.
+    AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
+    TOtherProgram other = OtherProgram();
+    auto theirList = EditNote(*other.Database, 1, QString(), QStringLiteral("对方的文字"));
+    TDbError error;
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(1, QStringLiteral("Content"), QStringLiteral("窗格里写的"), Day0,
+                                                    &error))
+        << qPrintable(error.Text);
+    EXPECT_FALSE(T007NoteStore(other.Database.get()).PostCurrentRow(theirList.get(), 0, Day0 + 0.1, &error));
+    EXPECT_EQ(error.Kind, TDbErrorKind::Conflict);
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("窗格里写的"));
+}
+
 TEST_F(TeamNotebook, IdentifiersNeverCollideWhenTwoProgramsAddAtOnce)
 {
     // Keys written by other means (an older program, a restore) are stepped over.

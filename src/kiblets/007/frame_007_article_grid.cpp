@@ -458,7 +458,7 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
             FLastWhere = before;
             return false;
         }
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取文档列表失败："));
+        TProcedure::ShowDbError(error, this, QStringLiteral("读取文档列表失败："));
         return false;
     }
     FSearchKey = ASearchKey;
@@ -824,6 +824,6 @@ bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFie
             Drafts007->NoteSettled(T007NoteDraft::KeyForNote(AArticleID));
         return true;
     }
-    TProcedure::ShowExceptionBox(error.Text, this, SaveFailedLine());
+    TProcedure::ShowDbError(error, this, SaveFailedLine());
     return false;
 }

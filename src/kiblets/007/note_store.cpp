@@ -466,12 +466,20 @@ bool T007NoteStore::WriteText(int AArticleID, const QString& AFieldName, const Q
                               TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
-    if (AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0)
+    const bool content = AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0;
+    // A new edit version as every save of the text makes: another program's checked save of what
+    // it read before this write then asks instead of writing over it.
+    db.SetSqlText(QStringLiteral("update %1 set %2=:%2, UpdateDateTime=:UpdateDateTime, "
+                                 "%3=coalesce(%3, 0) + 1")
+                      .arg(TableName(), content ? QStringLiteral("Content") : QStringLiteral("Title"),
+                           EditVersionFieldName()));
+    if (content)
         db.AddInParam_Memo(QStringLiteral("Content"), AValue);
     else
         db.AddInParam(QStringLiteral("Title"), AValue.left(TEntity_007_Article::TitleMaxLength));
     db.AddInParam(QStringLiteral("UpdateDateTime"), ANow);
-    const bool ok = db.DoUpdate(TableName(), KeyFieldName(), AArticleID);
+    db.AddWhereParam(KeyFieldName(), AArticleID);
+    const bool ok = db.DoUpdate();
     if (ok && db.LastUpdateRowCount > 0) {
         T007NoteSearch::NoteChanged(AArticleID);
         return true;
