@@ -169,6 +169,8 @@ bool RunOne(int ANotes)
 
     TScopedPrompt prompt;
     TAnyDB_Firedac_Firebird anyDB;
+    // The parameters a search without the index attaches with, on a connection of its own.
+    anyDB.SetConnectionParams_Local_UTF8(params.DatabasePath);
     anyDB.BindConnection(&db);
     AnyDB = &anyDB;
     VarMan = new TVarMan;
@@ -217,7 +219,11 @@ bool RunOne(int ANotes)
         std::snprintf(label, sizeof label, "open a group (%d notes)", groupRows);
         Row(label, ANotes, group, bareGroup);
 
-        const double search = TimeMs([&] { grid->LoadRecords_ByKey(kMarker); });
+        // Without the index (not started yet): the statement, run on a connection of its own.
+        const double search = TimeMs([&] {
+            grid->LoadRecords_ByKey(kMarker);
+            WaitFor([&] { return !grid->IsSearching(); });
+        });
         const int found = grid->QueryArticle->RecordCount();
         const double bareSearch = TimeMs([&] {
             BareCount(db,
@@ -226,7 +232,7 @@ bool RunOne(int ANotes)
                       TFbParams{{QStringLiteral("Key0"), QStringLiteral("%") + kMarker + u'%'},
                                 {QStringLiteral("Key1"), QStringLiteral("%") + kMarker + u'%'}});
         });
-        std::snprintf(label, sizeof label, "search a phrase (%d found)", found);
+        std::snprintf(label, sizeof label, "search a phrase, no index (%d found)", found);
         Row(label, ANotes, search, bareSearch);
 
         // An edit in the pane, written when the list leaves the row.
@@ -272,15 +278,31 @@ bool RunOne(int ANotes)
             {"one Chinese character, every note", QStringLiteral("条")},
             {"absent phrase", QStringLiteral("虎鲸迁徙")},
         };
+        // The index's answer alone and the list the user sees (answer and rows); the peak memory
+        // is the program's, before the statements beside them read every note.
+        struct TTimes {
+            double Lookup = 0, Shown = 0;
+            int Rows = 0;
+        };
+        std::vector<TTimes> times;
         for (const auto& p : phrases) {
-            // The index's answer alone, the list the user sees (answer and rows), the statement.
+            TTimes t;
             std::vector<int> found, all;
-            const double lookup = TimeMs([&] {
+            t.Lookup = TimeMs([&] {
                 TAnyDB_Firedac statement = T007NoteStore(&anyDB).List_ByKey(p.Phrase);
                 NoteSearch->Find(statement, found, all);
             });
-            const double shown = TimeMs([&] { grid->LoadRecords_ByKey(p.Phrase); });
-            const int rows = grid->QueryArticle->RecordCount();
+            t.Shown = TimeMs([&] {
+                grid->LoadRecords_ByKey(p.Phrase);
+                WaitFor([&] { return !grid->IsSearching(); });
+            });
+            t.Rows = grid->QueryArticle->RecordCount();
+            times.push_back(t);
+        }
+        std::printf("%-38s %8d   resident %.1f MB now, peak %.1f MB\n", "memory with the index", ANotes,
+                    ResidentKb() / 1024.0, StatusKb("VmHWM:") / 1024.0);
+        for (size_t i = 0; i < std::size(phrases); ++i) {
+            const auto& p = phrases[i];
             const double bare = TimeMs([&] {
                 BareCount(db,
                           listColumns + QStringLiteral("where 1=1 and ((Upper(Title) Like :Key0) or (Upper(Content) Like "
@@ -288,12 +310,10 @@ bool RunOne(int ANotes)
                           TFbParams{{QStringLiteral("Key0"), QStringLiteral("%") + p.Phrase + u'%'},
                                     {QStringLiteral("Key1"), QStringLiteral("%") + p.Phrase + u'%'}});
             });
-            std::snprintf(label, sizeof label, "search: %s (%d)", p.Label, rows);
+            std::snprintf(label, sizeof label, "search: %s (%d)", p.Label, times[i].Rows);
             std::printf("%-50s %8d   index %7.1f ms   list shown %8.1f ms   statement %8.1f ms\n", label, ANotes,
-                        lookup, shown, bare);
+                        times[i].Lookup, times[i].Shown, bare);
         }
-        std::printf("%-38s %8d   resident %.1f MB now, peak %.1f MB\n", "memory with the index", ANotes,
-                    ResidentKb() / 1024.0, StatusKb("VmHWM:") / 1024.0);
         NoteSearch->Start(nullptr, {}, QString());
     }
 

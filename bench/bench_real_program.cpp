@@ -3,16 +3,22 @@
 // groups) and three runs each (medians):
 //
 //   start     from starting the process to the first list shown and the program idle
-//   maps      how many times a window of the program was mapped before that (1 is right)
+//   maps      how many times a window of the program was mapped before that, and with --banner
+//             until the page is shown (1 is right)
 //   memory    resident memory at idle of the program, and of it with every process it started
 //   group     a click on a group in the tree until its notes are listed and the program is idle
 //   search    Enter in the search box until the found notes are listed and the program is idle
 //   stall     the longest time the event loop did not turn during the search
+//   page      with --banner: from the list shown to the banner's page shown (its web view made)
+//             and the program idle again; memory is then measured with the page on screen
+//   close     from SIGTERM to the process's end (exit backup included)
 //
 // "Shown" comes from the program's widget probe (KIBLETS_WIDGET_PROBE: the list's row count);
 // "idle" is the whole process tree using no processor time for 150 ms; window maps come from the
 // X server itself. With --banner the maker's page answers with HTML from a local server, so the
-// banner strip shows a page; without it the page is unreachable, as on a machine offline.
+// banner strip shows a page; without it the page is unreachable, as on a machine offline. Run as
+// root, the program is told to start the web engine without its sandbox, as a user's run would
+// start it with one.
 //
 // Usage: bench_real_program [--banner] [note counts...]      (needs Xvfb and xdotool)
 //        bench_real_program --prepare FOLDER COUNT            (only writes the notebook and the program there)
@@ -28,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,6 +50,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -317,11 +325,14 @@ struct TRun {
     double GroupMs = -1;
     double SearchMs = -1;
     double StallMs = -1;
+    double PageMs = -1;
+    double CloseMs = -1;
 };
 
 class TRunner {
 public:
-    TRunner(TDisplay& ADisplay, const QString& AFolder, int ANotes) : FDisplay(ADisplay), FFolder(AFolder), FNotes(ANotes)
+    TRunner(TDisplay& ADisplay, const QString& AFolder, int ANotes, bool ABanner)
+        : FDisplay(ADisplay), FFolder(AFolder), FNotes(ANotes), FBanner(ABanner)
     {
         FProbe.Path = AFolder + QStringLiteral("/probe.txt");
     }
@@ -341,6 +352,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FFolder + QStringLiteral("/run"));
         env.insert(QStringLiteral("KIBLETS_WIDGET_PROBE"), FProbe.Path);
         env.insert(QStringLiteral("KIBLETS_WIDGET_PROBE_MS"), QStringLiteral("20"));
+        if (::geteuid() == 0 && !env.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
+            env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         FProgram.setProcessEnvironment(env);
         FProgram.setWorkingDirectory(FFolder);
         FDisplay.TakeMaps();
@@ -353,6 +366,14 @@ public:
         const double shown = WaitShownAndIdle(clock, [this] { return FProbe.ListRows() == FNotes; });
         r.StartMs = shown;
         r.Maps = FDisplay.TakeMaps();
+        if (FBanner) {
+            QElapsedTimer t;
+            t.start();
+            r.PageMs = WaitShownAndIdle(t, [this] {
+                return FProbe.Centre(QStringLiteral("widget"), QStringLiteral("wbTop")).has_value();
+            });
+            r.Maps += FDisplay.TakeMaps();
+        }
         const QList<int> tree = ProcessTree(static_cast<int>(FProgram.processId()));
         r.Processes = tree.size();
         r.RssMainMb = ResidentKb(tree.first()) / 1024.0;
@@ -362,8 +383,8 @@ public:
         if (const auto group = FProbe.Centre(QStringLiteral("item"), QStringLiteral("frmLeftTree/tv"), kGroupName)) {
             const int expected = NotesInGroup(FNotes, 7);
             QElapsedTimer t;
-            Click(*group);
             t.start();
+            Click(*group);
             r.GroupMs = WaitShownAndIdle(t, [&] { return FProbe.ListRows() == expected; });
             if (r.GroupMs < 0)
                 std::fprintf(stderr, "group: %d rows listed, %d expected\n", FProbe.ListRows(), expected);
@@ -379,16 +400,23 @@ public:
                 XDo(FDisplay.Name, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), kPhrase});
                 const qint64 from = QDateTime::currentMSecsSinceEpoch();
                 QElapsedTimer t;
-                XDo(FDisplay.Name, {QStringLiteral("key"), QStringLiteral("Return")});
                 t.start();
+                XDo(FDisplay.Name, {QStringLiteral("key"), QStringLiteral("Return")});
                 r.SearchMs = WaitShownAndIdle(t, [&] { return FProbe.ListRows() == FNotes / 100; });
                 WaitUntil([] { return false; }, 300);   // the probe writes what it saw
                 r.StallMs = FProbe.LongestStallSince(from);
             }
         }
+        QElapsedTimer closing;
+        closing.start();
         ::kill(static_cast<pid_t>(FProgram.processId()), SIGTERM);
-        if (!FProgram.waitForFinished(60000))
+        if (FProgram.waitForFinished(60000)) {
+            r.CloseMs = static_cast<double>(closing.elapsed());
+        } else {
+            std::fprintf(stderr, "the program did not end within 60 s of SIGTERM\n");
             FProgram.kill();
+            FProgram.waitForFinished(5000);
+        }
         return r;
     }
 
@@ -443,9 +471,18 @@ private:
     TDisplay& FDisplay;
     QString FFolder;
     int FNotes;
+    bool FBanner;
     TProbe FProbe;
     QProcess FProgram;
 };
+
+// The program and the web engine's library it loads from its own folder.
+void InstallProgram(const QString& AFolder)
+{
+    QFile::copy(QStringLiteral(QUILLET_PATH), AFolder + QStringLiteral("/Quillet"));
+    const QString library = QStringLiteral(WEBVIEW_PATH);
+    QFile::copy(library, AFolder + u'/' + QFileInfo(library).fileName());
+}
 
 double Median(QList<double> AValues)
 {
@@ -466,7 +503,7 @@ int main(int argc, char** argv)
         QDir().mkpath(args.at(2));
         if (!MakeNotebook(args.at(2) + QStringLiteral("/mini007.fdb"), args.at(3).toInt()))
             return 1;
-        QFile::copy(QStringLiteral(QUILLET_PATH), args.at(2) + QStringLiteral("/Quillet"));
+        InstallProgram(args.at(2));
         return 0;
     }
     bool banner = false;
@@ -495,15 +532,15 @@ int main(int argc, char** argv)
         base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
     }
 
-    std::printf("%-8s %10s %5s %12s %12s %6s %10s %10s %10s\n", "notes", "start ms", "maps", "main MiB",
-                "all MiB", "procs", "group ms", "search ms", "stall ms");
+    std::printf("%-8s %10s %5s %12s %12s %6s %10s %10s %10s %10s %10s\n", "notes", "start ms", "maps", "main MiB",
+                "all MiB", "procs", "group ms", "search ms", "stall ms", "page ms", "close ms");
     for (int notes : sizes) {
         QTemporaryDir dir;
         const QString folder = dir.path();
         if (!MakeNotebook(folder + QStringLiteral("/mini007.fdb"), notes))
             return 1;
-        QFile::copy(QStringLiteral(QUILLET_PATH), folder + QStringLiteral("/Quillet"));
-        QList<double> start, mapCount, rssMain, rssAll, procs, group, search, stall;
+        InstallProgram(folder);
+        QList<double> start, mapCount, rssMain, rssAll, procs, group, search, stall, page, close;
         for (int run = 0; run < 3; ++run) {
             QFile options(folder + QStringLiteral("/Options.ini"));
             if (options.open(QIODevice::WriteOnly))
@@ -512,7 +549,7 @@ int main(int argc, char** argv)
                                   .arg(base)
                                   .toUtf8());
             options.close();
-            TRunner runner(display, folder, notes);
+            TRunner runner(display, folder, notes, banner);
             const TRun r = runner.Run();
             start << r.StartMs;
             mapCount << r.Maps;
@@ -522,10 +559,12 @@ int main(int argc, char** argv)
             group << r.GroupMs;
             search << r.SearchMs;
             stall << r.StallMs;
+            page << r.PageMs;
+            close << r.CloseMs;
         }
-        std::printf("%-8d %10.0f %5.0f %12.1f %12.1f %6.0f %10.0f %10.0f %10.0f\n", notes, Median(start),
-                    Median(mapCount), Median(rssMain), Median(rssAll), Median(procs), Median(group), Median(search),
-                    Median(stall));
+        std::printf("%-8d %10.0f %5.0f %12.1f %12.1f %6.0f %10.0f %10.0f %10.0f %10.0f %10.0f\n", notes,
+                    Median(start), Median(mapCount), Median(rssMain), Median(rssAll), Median(procs), Median(group),
+                    Median(search), Median(stall), Median(page), Median(close));
         std::fflush(stdout);
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 void TLayoutUtils::SetToolBarStyle(QWidget* APanel, int AStyle)
 {
@@ -21,4 +23,21 @@ void TLayoutUtils::SetToolBarStyle(QWidget* APanel, int AStyle)
             b->hide();
         b->setCursor(Qt::PointingHandCursor);
     }
+}
+
+QSplitter* TLayoutUtils::NewSplitter(Qt::Orientation AOrientation, QWidget* AParent, const QString& AName)
+{
+    auto* splitter = new QSplitter(AOrientation, AParent);
+    splitter->setObjectName(AName);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(4);
+    return splitter;
+}
+
+QWidget* TLayoutUtils::NewPane(QWidget* AParent, const QString& AName)
+{
+    auto* pane = new QWidget(AParent);
+    pane->setObjectName(AName);
+    (new QVBoxLayout(pane))->setContentsMargins(0, 0, 0, 0);
+    return pane;
 }

@@ -20,9 +20,9 @@
 #include "host/right_timer.h"
 #include "host/server_login.h"
 #include "host/site_links.h"
+#include "host/startup.h"
 #include "host/tab_modules.h"
 #include "host/ui_fonts.h"
-#include "host/startup.h"
 #include "host/var_man.h"
 #include "platform/termination_signals.h"
 #include "platform/user_prompt.h"
@@ -86,10 +86,7 @@ void TMainForm::BuildLayout()
     layoutTabs->layout()->setContentsMargins(0, 2, 0, 0);
     v->addWidget(layoutTabs);
 
-    SplitterLeft = new QSplitter(Qt::Horizontal, central);
-    SplitterLeft->setObjectName(QStringLiteral("SplitterLeft"));
-    SplitterLeft->setHandleWidth(4);
-    SplitterLeft->setChildrenCollapsible(false);
+    SplitterLeft = TLayoutUtils::NewSplitter(Qt::Horizontal, central, QStringLiteral("SplitterLeft"));
     layoutLeft = new QWidget(SplitterLeft);
     layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
     layoutLeft->setMinimumWidth(130);

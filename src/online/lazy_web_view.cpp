@@ -69,18 +69,6 @@ bool TLazyWebView::Carry(TLinkDecision ADecision, const QUrl& ATarget, const std
 void TLazyWebView::Load(const QUrl& AUrl)
 {
     FUrl = AUrl;
-    if (!TWebViewGate::Allowed()) {
-        // No web engine at all in this run: the place says why and stays empty.
-        if (!findChild<QLabel*>(QStringLiteral("lblWebRefused"))) {
-            auto* why = new QLabel(TWebViewGate::RefusedText(), this);
-            why->setObjectName(QStringLiteral("lblWebRefused"));
-            why->setWordWrap(true);
-            why->setAlignment(Qt::AlignCenter);
-            layout()->addWidget(why);
-        }
-        Q_EMIT Unavailable(AUrl);
-        return;
-    }
     if (FView) {
         FView->setProperty("url", AUrl);
         return;
@@ -113,6 +101,17 @@ void TLazyWebView::OnReply(QNetworkReply* AReply)
 
 bool TLazyWebView::MakeView()
 {
+    if (!TWebViewGate::Allowed()) {
+        // There is a page, but no web engine in this run: the place says why.
+        if (!findChild<QLabel*>(QStringLiteral("lblWebRefused"))) {
+            auto* why = new QLabel(TWebViewGate::RefusedText(), this);
+            why->setObjectName(QStringLiteral("lblWebRefused"));
+            why->setWordWrap(true);
+            why->setAlignment(Qt::AlignCenter);
+            layout()->addWidget(why);
+        }
+        return false;
+    }
     QLibrary library(LibraryPath());
     const auto create = reinterpret_cast<TCreateWebViewFunction>(library.resolve(KIBLETS_CREATE_WEB_VIEW));
     if (!create) {

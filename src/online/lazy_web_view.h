@@ -17,8 +17,8 @@ class QNetworkReply;
 // showing the page. Until then, and when the server never answers, the place stays plain, so a
 // machine offline never pays for the web engine's processes and memory.
 //
-// As root the web engine is not started unless the environment asks for it (TWebViewGate): the
-// place then says why.
+// As root the web engine is not started unless the environment asks for it (TWebViewGate): when
+// a page answered, the place then says why.
 //
 // Every navigation of the page is put to Decide; what is not loaded inside goes to the user's
 // browser, to OnAction, or nowhere. Requests for new windows never open one here.

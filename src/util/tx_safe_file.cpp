@@ -63,7 +63,13 @@ bool RemoveAt(int AParentFd, const char* AName)
 
 } // namespace
 
-QString TxSafeFile::ErrorText(int AErrno) { return QString::fromLocal8Bit(std::strerror(AErrno)); }
+QString TxSafeFile::ErrorText(int AErrno)
+{
+    const QString system = QString::fromLocal8Bit(std::strerror(AErrno));
+    if (AErrno == ENOSPC || AErrno == EDQUOT)
+        return QStringLiteral("磁盘空间不足（%1）").arg(system);
+    return system;
+}
 
 bool TxSafeFile::WriteAll(int AFd, const char* AData, qint64 ASize, QString* AError)
 {
@@ -119,6 +125,19 @@ bool TxSafeFile::RenameDurably(const QString& AFrom, const QString& ATo, QString
     return true;
 }
 
+bool TxSafeFile::RemoveDurably(const QString& APath)
+{
+    if (::unlink(Native(APath).constData()) != 0)
+        return errno == ENOENT;
+    SyncFolder(ParentOf(APath));
+    return true;
+}
+
+QString TxSafeFile::TemporaryNameFilter(const QString& AFileNamePattern)
+{
+    return AFileNamePattern + QStringLiteral(".*.tmp");
+}
+
 bool TxSafeFile::WriteAtomic(const QString& APath, const QByteArray& ABytes, QString* AError, int ANewFileMode)
 {
     if (APath.isEmpty()) {
@@ -138,6 +157,7 @@ bool TxSafeFile::WriteAtomic(const QString& APath, const QByteArray& ABytes, QSt
     QString temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        // The shape TemporaryNameFilter finds.
         temporary = folder + u'/' + QFileInfo(APath).fileName() + QStringLiteral(".")
             + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
         fd = CreateExclusive(temporary, mode, AError);
@@ -216,7 +236,7 @@ bool TxSafeFile::MakePath(const QString& ADir, int AMode, QString* AError)
     return true;
 }
 
-bool TxSafeFile::EnsurePrivateDir(const QString& ADir, QString* AError)
+bool TxSafeFile::EnsurePrivateDir(const QString& ADir, QString* AError, bool ARefuseOpen)
 {
     const QByteArray path = Native(ADir);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
@@ -235,7 +255,10 @@ bool TxSafeFile::EnsurePrivateDir(const QString& ADir, QString* AError)
         SetError(AError, QStringLiteral("%1 belongs to another user").arg(ADir));
         ok = false;
     }
-    if (ok && (st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+    if (ok && (st.st_mode & 077) != 0 && ARefuseOpen) {
+        SetError(AError, QStringLiteral("%1 can be entered by other users").arg(ADir));
+        ok = false;
+    } else if (ok && (st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
         SetError(AError, QStringLiteral("%1: %2").arg(ADir, ErrorText(errno)));
         ok = false;
     }

@@ -21,9 +21,10 @@ public:
                            bool* AMissing = nullptr);
 
     // A folder only this user can enter: created with mode 0700 when missing; an existing one is
-    // accepted only when it is a real folder (not a link) owned by this user, and loses any group
-    // or other permission bits.
-    static bool EnsurePrivateDir(const QString& ADir, QString* AError = nullptr);
+    // accepted only when it is a real folder (not a link) owned by this user. One that others
+    // could enter loses those permission bits, or with ARefuseOpen is refused (in a shared place
+    // like the temp folder it may hold what another user put there).
+    static bool EnsurePrivateDir(const QString& ADir, QString* AError = nullptr, bool ARefuseOpen = false);
     // Creates the missing folders of the path, each with AMode; existing folders stay as they are.
     static bool MakePath(const QString& ADir, int AMode, QString* AError = nullptr);
     // Opens a new file for writing with AMode; fails when anything (a link included) is there.
@@ -35,6 +36,11 @@ public:
     static bool SyncFolder(const QString& ADir);
     // rename() followed by a sync of the target's folder.
     static bool RenameDurably(const QString& AFrom, const QString& ATo, QString* AError = nullptr);
+    // unlink() followed by a sync of the folder; true when no file of that path is left.
+    static bool RemoveDurably(const QString& APath);
+    // The name filter that finds what WriteAtomic left of files matching AFileNamePattern when
+    // it was killed before its rename (the target itself is then still whole).
+    static QString TemporaryNameFilter(const QString& AFileNamePattern);
 
     // lstat-based tests: the path itself, never what a link points to.
     static bool IsSymLink(const QString& APath);
@@ -52,6 +58,6 @@ public:
     // else is left in it. Answers whether the folder is gone.
     static bool RemoveOwnFilesAndFolder(const QString& AParent, const QString& AName, const QStringList& ASuffixes);
 
-    // The system's text for an errno value.
+    // The system's text for an errno value; a full disk says so in the user's words first.
     static QString ErrorText(int AErrno);
 };

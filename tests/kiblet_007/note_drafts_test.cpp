@@ -1,7 +1,6 @@
 // Draft files and the draft folder: what a crash may leave on the disk, and what is read back.
 #include "kiblets/007/note_draft.h"
 #include "kiblets/007/note_drafts.h"
-#include "platform/durable_file.h"
 
 #include "support/test_waits.h"
 
@@ -139,8 +138,7 @@ TEST_F(DraftFolder, ScanKeepsWholeDraftsSetsDamagedOnesAsideAndDropsWriterLeftov
     const QByteArray full = Tx007DraftFile::Encode(SampleDraft(8));
     WriteRaw(Path(QStringLiteral("note-8")), full.left(full.size() - 5));
     // What a writer killed before its rename leaves.
-    WriteRaw(FDrafts.Folder() + u'/' + TxDurableFile::TempPrefix() + QStringLiteral("note-9.draft.123.0"),
-             full.left(10));
+    WriteRaw(FDrafts.Folder() + QStringLiteral("/note-9.draft.5f3a9c01.tmp"), full.left(10));
     // An older copy of note 7 in the user's folder loses to the newer one.
     T007NoteDraft older = whole;
     older.SavedAt -= 1;

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,13 @@ protected:
             std::vector<int> found, all;
             ASSERT_TRUE(NoteSearch->Find(statement, found, all)) << AWhen << ": " << k;
             EXPECT_EQ(QList<int>(found.begin(), found.end()), expected) << AWhen << ": " << k;
+            // The same search read on another thread, as a large index is.
+            const auto prepared = NoteSearch->PrepareFind(statement);
+            ASSERT_TRUE(prepared) << AWhen << ": " << k;
+            std::vector<int> scanned;
+            ASSERT_TRUE(prepared->Run(scanned, nullptr, nullptr)) << AWhen << ": " << k;
+            EXPECT_EQ(scanned, found) << AWhen << ": " << k;
+            EXPECT_EQ(prepared->AllArticleIDs, all) << AWhen << ": " << k;
             EXPECT_EQ(Listed(store.List_Search(key)), expected) << AWhen << ": " << k;
         }
     }
@@ -278,6 +287,41 @@ TEST_F(NoteSearchTest, SearchListSearchesAgainWhenRefreshed)
     // Another list forgets the search.
     ASSERT_TRUE(Grid->LoadRecords_All());
     EXPECT_TRUE(Grid->SearchKey().isEmpty());
+}
+
+TEST_F(NoteSearchTest, ALargeIndexIsReadOnAThreadWhileNotesAreWritten)
+{
+    StartIndex();
+    StartForm();
+    const QString key = QStringLiteral("正文专用");
+    const QList<int> expected = Listed(T007NoteStore(&FDatabase).List_ByKey(key));
+    // A snapshot answers for the index as it was; notes written after it are the index's.
+    TAnyDB_Firedac statement = T007NoteStore(&FDatabase).List_ByKey(key);
+    const auto prepared = NoteSearch->PrepareFind(statement);
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(2, QStringLiteral("Content"), key, Day0));
+    std::vector<int> found;
+    ASSERT_TRUE(prepared->Run(found, nullptr, nullptr));
+    EXPECT_EQ(QList<int>(found.begin(), found.end()), expected);
+    std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(prepared->Run(found, nullptr, &cancelled));
+    EXPECT_TRUE(found.empty());
+
+    // The list as the user sees it: every index is "large" here.
+    Grid->IndexScanOnThreadBytes = 0;
+    ASSERT_TRUE(Grid->LoadRecords_ByKey(key));
+    EXPECT_TRUE(Grid->IsSearching());
+    ASSERT_TRUE(WaitFor([this] { return !Grid->IsSearching(); }));
+    EXPECT_EQ(ListedIDs(), Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
+    EXPECT_TRUE(ListedIDs().contains(2));
+    EXPECT_TRUE(List()->SQL().contains(QStringLiteral("ArticleID in"))) << "not answered by the index";
+    // Another list asked for while a scan runs replaces it; the scan's answer never arrives.
+    ASSERT_TRUE(Grid->LoadRecords_ByKey(QStringLiteral("的")));
+    ASSERT_TRUE(Grid->LoadRecords_All());
+    EXPECT_FALSE(Grid->IsSearching());
+    const QList<int> all = ListedIDs();
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(ListedIDs(), all);
 }
 
 TEST_F(NoteSearchTest, ManyScatteredNotesAreListedByBitMap)

@@ -163,7 +163,10 @@ TEST_F(NotepadDrafts, TheNextStartOffersEachDraftAndDoesWhatTheUserSays)
     {
         QFile f(Drafts007->Folder() + QStringLiteral("/note-2x.draft"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Tx007DraftFile::Encode(T007NoteDraft{QStringLiteral("note-2x"), 2}).left(40));
+        T007NoteDraft cut;
+        cut.Key = QStringLiteral("note-2x");
+        cut.ArticleID = 2;
+        f.write(Tx007DraftFile::Encode(cut).left(40));
     }
     const TDateTime now = Day0 + 0.25;
     TxClock::SetFixedNow(now);

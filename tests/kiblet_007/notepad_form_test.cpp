@@ -591,7 +591,7 @@ TEST_F(NotepadForm, ALongSearchLeavesTheWindowTurningEscStopsItAndSavesGoOn)
     // The event loop keeps turning while the engine works.
     ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
     EXPECT_TRUE(Grid->IsSearching());
-    EXPECT_TRUE(Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible());
+    EXPECT_TRUE(WaitFor([this] { return Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible(); }));
 
     // An edit saved meanwhile is stored at once: the search has a connection of its own.
     TypeInto(Pane->RichEdit1, QStringLiteral(" edited"));

@@ -115,7 +115,8 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
     EXPECT_TRUE(Grid->Grid1->hasFocus());
 
     // The menu key opens the list's right-click menu (moving and flagging from the keyboard).
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              Grid->Grid1->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(Grid->Grid1->viewport(), &menuKey);
     ASSERT_TRUE(WaitFor([this] { return Grid->PopupMenuRight->isVisible(); }));
     EXPECT_TRUE(Grid->popRight_MoveTo->isEnabled());

@@ -3,10 +3,11 @@
 #include "data/dataset.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
+#include "host/layout_utils.h"
 #include "host/site_links.h"
 #include "kiblets/005/frame_wx_express_track_grid.h"
-#include "online/main_menu.h"
 #include "online/lazy_web_view.h"
+#include "online/main_menu.h"
 #include "online/web_site_policy.h"
 #include "util/tx_url.h"
 #include "views/general_menu_tree.h"
@@ -36,10 +37,7 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParen
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    Splitter2 = new QSplitter(Qt::Horizontal, this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    Splitter2->setHandleWidth(4);
+    Splitter2 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter2"));
     root->addWidget(Splitter2);
 
     layoutLeft = new QWidget(Splitter2);
@@ -47,24 +45,16 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParen
     layoutLeft->setMinimumWidth(130);
     new QVBoxLayout(layoutLeft);
     layoutLeft->layout()->setContentsMargins(0, 0, 0, 0);
-    layoutRight = new QWidget(Splitter2);
-    layoutRight->setObjectName(QStringLiteral("layoutRight"));
-    auto* rightLayout = new QVBoxLayout(layoutRight);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
+    layoutRight = TLayoutUtils::NewPane(Splitter2, QStringLiteral("layoutRight"));
+    QLayout* rightLayout = layoutRight->layout();
     Splitter2->addWidget(layoutLeft);
     Splitter2->addWidget(layoutRight);
     Splitter2->setStretchFactor(1, 1);
     Splitter2->setSizes({161, 1000});
 
-    Splitter1 = new QSplitter(Qt::Vertical, layoutRight);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setHandleWidth(4);
+    Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
     rightLayout->addWidget(Splitter1);
-    layoutGrid = new QWidget(Splitter1);
-    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
-    new QVBoxLayout(layoutGrid);
-    layoutGrid->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
     layoutHelp = new QWidget(Splitter1);
     layoutHelp->setObjectName(QStringLiteral("layoutHelp"));
     layoutHelp->setMinimumHeight(60);

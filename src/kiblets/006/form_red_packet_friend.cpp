@@ -1,5 +1,6 @@
 #include "kiblets/006/form_red_packet_friend.h"
 
+#include "host/layout_utils.h"
 #include "kiblets/006/frame_red_packet_friend_grid.h"
 #include "kiblets/006/frame_red_packet_in_out_grid.h"
 #include "views/group_menu_tree.h"
@@ -21,20 +22,14 @@ TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent) : TBaseChildForm(AP
     setObjectName(QStringLiteral("FormRedPacketFriend"));
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setHandleWidth(4);
+    Splitter1 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter1"));
     root->addWidget(Splitter1);
     layoutLeft = new QWidget(Splitter1);
     layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
     layoutLeft->setMinimumWidth(130);
     new QVBoxLayout(layoutLeft);
     layoutLeft->layout()->setContentsMargins(0, 0, 0, 0);
-    layoutRight = new QWidget(Splitter1);
-    layoutRight->setObjectName(QStringLiteral("layoutRight"));
-    new QVBoxLayout(layoutRight);
-    layoutRight->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutRight = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutRight"));
     Splitter1->addWidget(layoutLeft);
     Splitter1->addWidget(layoutRight);
     Splitter1->setStretchFactor(1, 1);

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QShortcut>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,6 +100,7 @@ TFrame007ArticleGrid::TFrame007ArticleGrid(QWidget* AParent) : TBaseFrameDataGri
 
 TFrame007ArticleGrid::~TFrame007ArticleGrid()
 {
+    StopIndexSearch();
     if (GroupNotices)
         GroupNotices->TryRemoveItem(this);
     // The query outlives this part of the frame; its events must not reach it any more.
@@ -435,7 +437,8 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
 {
     // Whatever list the user asks for now replaces a search still running.
     if (IsSearching()) {
-        FBackground->Cancel();
+        CancelSearch();
+        StopIndexSearch();
         ShowSearching(QString());
     }
     const TLastWhere before = FLastWhere;
@@ -518,9 +521,14 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
         return LoadRecords_All();
     // The search keeps the list open until the new one replaces it; its where-record stays empty.
     TAnyDB_Firedac statement = Store().List_ByKey(key);
-    std::vector<int> found, all;
-    if (NoteSearch && NoteSearch->Find(statement, found, all))
-        return OpenList(Store().List_ByIDs(found, all), false, false, TLastWhere(), key);
+    if (NoteSearch && NoteSearch->Index() && NoteSearch->Index()->FileSize() > IndexScanOnThreadBytes) {
+        if (StartIndexSearch(key, statement))
+            return true;
+    } else {
+        std::vector<int> found, all;
+        if (NoteSearch && NoteSearch->Find(statement, found, all))
+            return OpenList(Store().List_ByIDs(found, all), false, false, TLastWhere(), key);
+    }
     // Without the index the database reads every note's text: away from the window.
     StartBackgroundSearch(key);
     return true;
@@ -528,32 +536,99 @@ bool TFrame007ArticleGrid::LoadRecords_ByKey(const QString& AKey)
 
 bool TFrame007ArticleGrid::IsSearching() const
 {
-    return FBackground && FBackground->IsRunning();
+    return (FBackground && FBackground->IsRunning()) || FIndexScan;
 }
 
 void TFrame007ArticleGrid::CancelSearch()
 {
-    if (IsSearching())
+    if (FBackground && FBackground->IsRunning())
         FBackground->Cancel();
+    if (FIndexScanCancel)
+        FIndexScanCancel->store(true);
+}
+
+bool TFrame007ArticleGrid::StartIndexSearch(const QString& AKey, TAnyDB_Firedac& AStatement)
+{
+    StopIndexSearch();
+    const auto prepared = NoteSearch->PrepareFind(AStatement);
+    if (!prepared)
+        return false;
+    MakeSearchingWidgets();
+    struct TAnswer {
+        std::vector<int> Found;
+        QString Error;
+        bool Ok = false;
+    };
+    auto answer = std::make_shared<TAnswer>();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    FIndexScanCancel = cancel;
+    FIndexScan = QThread::create([prepared, answer, cancel] {
+        answer->Ok = prepared->Run(answer->Found, &answer->Error, cancel.get());
+    });
+    FIndexScan->setObjectName(QStringLiteral("NoteSearchScan"));
+    QThread* scan = FIndexScan;
+    connect(scan, &QThread::finished, this, [this, scan, prepared, answer, cancel, AKey] {
+        // Stopped and waited for already (another list replaced it).
+        if (scan != FIndexScan)
+            return;
+        FIndexScan = nullptr;
+        FIndexScanCancel.reset();
+        scan->deleteLater();
+        ShowSearching(QString());
+        if (cancel->load())
+            return;   // the list stays as it was
+        TProcedure::Guarded(this, [&] {
+            if (!answer->Ok) {
+                // The index could not be read: it is built afresh and the database answers now.
+                NoteSearch->FindFailed(answer->Error);
+                StartBackgroundSearch(AKey);
+                return;
+            }
+            OpenList(Store().List_ByIDs(answer->Found, prepared->AllArticleIDs), false, false, TLastWhere(), AKey);
+        });
+    });
+    FIndexScan->start();
+    ShowSearching(AKey);
+    return true;
+}
+
+void TFrame007ArticleGrid::StopIndexSearch()
+{
+    if (!FIndexScan)
+        return;
+    QThread* scan = FIndexScan;
+    FIndexScan = nullptr;
+    if (FIndexScanCancel)
+        FIndexScanCancel->store(true);
+    FIndexScanCancel.reset();
+    scan->wait();
+    delete scan;
+}
+
+void TFrame007ArticleGrid::MakeSearchingWidgets()
+{
+    if (FSearchingLabel)
+        return;
+    FSearchingLabel = new QLabel(Grid1->viewport());
+    FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
+    FSearchingLabel->setAlignment(Qt::AlignCenter);
+    FSearchingLabel->setAutoFillBackground(true);
+    FSearchingLabel->hide();
+    FCancelSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FCancelSearchKey->setContext(Qt::WidgetWithChildrenShortcut);
+    FCancelSearchKey->setEnabled(false);
+    connect(FCancelSearchKey, &QShortcut::activated, this, [this] { CancelSearch(); });
 }
 
 void TFrame007ArticleGrid::StartBackgroundSearch(const QString& AKey)
 {
+    MakeSearchingWidgets();
     if (!FBackground) {
         FBackground = new TBackgroundSelect(this);
         connect(FBackground, &TBackgroundSelect::Finished, this,
                 [this](const QList<TFbRows>& ARows, const QString& AError, bool ACancelled) {
                     TProcedure::Guarded(this, [&] { BackgroundSearchFinished(ARows, AError, ACancelled); });
                 });
-        FSearchingLabel = new QLabel(Grid1->viewport());
-        FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
-        FSearchingLabel->setAlignment(Qt::AlignCenter);
-        FSearchingLabel->setAutoFillBackground(true);
-        FSearchingLabel->hide();
-        FCancelSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        FCancelSearchKey->setContext(Qt::WidgetWithChildrenShortcut);
-        FCancelSearchKey->setEnabled(false);
-        connect(FCancelSearchKey, &QShortcut::activated, this, [this] { CancelSearch(); });
     }
     const auto statements = SearchStatements ? SearchStatements(AKey) : Store().SearchIDs_Statements(AKey);
     FBackgroundKey = AKey;
@@ -567,10 +642,15 @@ void TFrame007ArticleGrid::ShowSearching(const QString& AKey)
     FCancelSearchKey->setEnabled(busy);
     if (busy) {
         FSearchingLabel->setText(QStringLiteral("正在查找“%1”……（按 Esc 取消）").arg(AKey));
-        FSearchingLabel->setGeometry(Grid1->viewport()->rect());
-        FSearchingLabel->show();
-        FSearchingLabel->raise();
         Grid1->viewport()->setCursor(Qt::BusyCursor);
+        // Said only when the search takes long enough to be noticed, so a quick one never flashes.
+        QTimer::singleShot(150, FSearchingLabel, [this] {
+            if (!IsSearching())
+                return;
+            FSearchingLabel->setGeometry(Grid1->viewport()->rect());
+            FSearchingLabel->show();
+            FSearchingLabel->raise();
+        });
     } else {
         FSearchingLabel->hide();
         Grid1->viewport()->unsetCursor();

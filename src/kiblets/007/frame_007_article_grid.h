@@ -8,10 +8,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QShortcut;
+class QThread;
 class TBackgroundSelect;
 
 class QAction;
@@ -100,6 +103,9 @@ public:
     void CancelSearch();
     // The statements such a search runs (the store's; tests put a slower one in).
     std::function<QList<QPair<QString, TFbParams>>(const QString& AKey)> SearchStatements;
+    // An index larger than this is read on a thread of its own (the list says so, Esc stops it);
+    // a smaller one answers at once.
+    qint64 IndexScanOnThreadBytes = 24 << 20;
     // The current row is in edit or insert mode; with a change not written yet.
     bool IsEditingRow() const;
     bool HasPendingChange() const;
@@ -163,6 +169,10 @@ private:
     void RenewSearchListing(TDataSet* ADataSet);
     bool IsCurrentArticle(int AArticleID) const;
     void StartBackgroundSearch(const QString& AKey);
+    // Reads a large index on a thread of its own; false when the index cannot answer now.
+    bool StartIndexSearch(const QString& AKey, TAnyDB_Firedac& AStatement);
+    void StopIndexSearch();
+    void MakeSearchingWidgets();
     void BackgroundSearchFinished(const QList<TFbRows>& ARows, const QString& AError, bool ACancelled);
     void ShowSearching(const QString& AKey);
 
@@ -172,6 +182,8 @@ private:
     QString FSearchKey;   // the key of the search on screen; empty for other lists
     bool FOpeningList = false;
     TBackgroundSelect* FBackground = nullptr;   // made with the first search that needs it
+    QThread* FIndexScan = nullptr;             // a search reading a large index
+    std::shared_ptr<std::atomic<bool>> FIndexScanCancel;
     QString FBackgroundKey;
     QLabel* FSearchingLabel = nullptr;
     QShortcut* FCancelSearchKey = nullptr;

@@ -2,7 +2,7 @@
 
 #include "host/app_paths.h"
 #include "host/globals.h"
-#include "platform/durable_file.h"
+#include "util/tx_safe_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -80,6 +80,18 @@ QString DatabaseTag(const QString& ADatabasePath)
         QCryptographicHash::hash(QFileInfo(ADatabasePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(16));
+}
+
+// A draft is written whole or not at all, into a folder only this user can enter.
+bool WriteDraftFile(const QString& APath, const QByteArray& ABytes, QString* AError)
+{
+    QString why;
+    if (TxSafeFile::MakePath(QFileInfo(APath).absolutePath(), 0700, &why)
+        && TxSafeFile::WriteAtomic(APath, ABytes, &why, 0600))
+        return true;
+    if (AError)
+        *AError = QStringLiteral("无法写入 %1：%2").arg(APath, why);
+    return false;
 }
 
 } // namespace
@@ -196,7 +208,7 @@ bool T007Drafts::Apply(const TOp& AOp, const QStringList& AFolders, QString* AWh
         for (qsizetype i = 0; i < AFolders.size(); ++i) {
             const QString path = AFolders.at(i) + u'/' + name;
             if (i != AKept && (i == 0 || QFileInfo::exists(path)))
-                gone = TxDurableFile::Remove(path) && gone;
+                gone = TxSafeFile::RemoveDurably(path) && gone;
         }
         return gone;
     };
@@ -208,8 +220,8 @@ bool T007Drafts::Apply(const TOp& AOp, const QStringList& AFolders, QString* AWh
         QString error;
         // The temp folder (always the last) is everybody's: only a folder that is this user's
         // alone takes a draft there.
-        const bool usable = i + 1 < AFolders.size() || TxDurableFile::EnsurePrivateFolder(folder, &error);
-        if (usable && TxDurableFile::Write(folder + u'/' + name, AOp.Bytes, &error)) {
+        const bool usable = i + 1 < AFolders.size() || TxSafeFile::EnsurePrivateDir(folder, &error, true);
+        if (usable && WriteDraftFile(folder + u'/' + name, AOp.Bytes, &error)) {
             // An older copy elsewhere must not win over this one.
             removeOthers(i);
             if (AWhere)
@@ -267,13 +279,15 @@ T007Drafts::TScan T007Drafts::Scan()
     const QStringList folders = Folders();
     for (qsizetype i = 0; i < folders.size(); ++i) {
         const QString& folder = folders.at(i);
-        if (!QFileInfo(folder).isDir() || (i + 1 == folders.size() && !TxDurableFile::EnsurePrivateFolder(folder)))
+        const bool shared = i + 1 == folders.size();
+        if (!QFileInfo(folder).isDir() || (shared && !TxSafeFile::EnsurePrivateDir(folder, nullptr, true)))
             continue;
         QDir dir(folder);
         // A writer killed before its rename leaves only its temporary file; the draft it was
         // replacing is still whole.
-        for (const QString& temp : dir.entryList({TxDurableFile::TempPrefix() + u'*'}, QDir::Files | QDir::Hidden))
-            TxDurableFile::Remove(dir.filePath(temp));
+        for (const QString& temp :
+             dir.entryList({TxSafeFile::TemporaryNameFilter(u'*' + Tx007DraftFile::Suffix())}, QDir::Files))
+            TxSafeFile::RemoveDurably(dir.filePath(temp));
         for (const QString& name : dir.entryList({u'*' + Tx007DraftFile::Suffix()}, QDir::Files, QDir::Name)) {
             const QString path = dir.filePath(name);
             QFile file(path);
@@ -287,16 +301,17 @@ T007Drafts::TScan T007Drafts::Scan()
                     newest.insert(draft.Key, TFound{draft, path});
                 } else if (draft.SavedAt > it->Draft.SavedAt) {
                     // A later snapshot of the same edit replaces the earlier one.
-                    TxDurableFile::Remove(it->Path);
+                    TxSafeFile::RemoveDurably(it->Path);
                     *it = TFound{draft, path};
                 } else {
-                    TxDurableFile::Remove(path);
+                    TxSafeFile::RemoveDurably(path);
                 }
                 continue;
             }
             file.close();
             const QString aside = folder + QStringLiteral("/damaged/") + DamagedName(name);
-            if (TxDurableFile::Move(path, aside))
+            if (TxSafeFile::MakePath(folder + QStringLiteral("/damaged"), 0700)
+                && TxSafeFile::RenameDurably(path, aside))
                 scan.Damaged << QStringLiteral("%1（%2）").arg(aside, why);
             else
                 scan.Damaged << QStringLiteral("%1（%2）").arg(path, why);

@@ -318,10 +318,8 @@ void T007NoteSearch::NoteWritten(int AArticleID)
                          .arg(generation));
 }
 
-bool T007NoteSearch::Find(TAnyDB_Firedac& AStatement, std::vector<int>& AFound, std::vector<int>& AAllArticleIDs)
+bool T007NoteSearch::CanAnswer(TAnyDB_Firedac& AStatement, QVariant& ATitle, QVariant& AContent)
 {
-    AFound.clear();
-    AAllArticleIDs.clear();
     if (FState != TState::Ready || !FIndex)
         return false;
     qint64 generation = 0;
@@ -337,11 +335,44 @@ bool T007NoteSearch::Find(TAnyDB_Firedac& AStatement, std::vector<int>& AFound, 
     const TAnyFieldParam* content = AStatement.Params().FindWhereParam(QStringLiteral("Key1"));
     if (!content)
         return false;
+    ATitle = title ? title->VariantValue : QVariant();
+    AContent = content->VariantValue;
+    return true;
+}
+
+bool T007NoteSearch::Find(TAnyDB_Firedac& AStatement, std::vector<int>& AFound, std::vector<int>& AAllArticleIDs)
+{
+    AFound.clear();
+    AAllArticleIDs.clear();
+    QVariant title, content;
+    if (!CanAnswer(AStatement, title, content))
+        return false;
     QString error;
-    if (!FIndex->Search(title ? title->VariantValue : QVariant(), content->VariantValue, AFound, &error)) {
+    if (!FIndex->Search(title, content, AFound, &error)) {
         Invalidate(error);
         return false;
     }
     AAllArticleIDs = FIndex->ArticleIDs();
     return true;
+}
+
+std::shared_ptr<const T007NoteSearch::TPreparedFind> T007NoteSearch::PrepareFind(TAnyDB_Firedac& AStatement)
+{
+    auto prepared = std::make_shared<TPreparedFind>();
+    if (!CanAnswer(AStatement, prepared->TitlePattern, prepared->ContentPattern))
+        return nullptr;
+    QString error;
+    prepared->Snapshot = FIndex->Snapshot(&error);
+    if (!prepared->Snapshot) {
+        Invalidate(error);
+        return nullptr;
+    }
+    prepared->AllArticleIDs = FIndex->ArticleIDs();
+    return prepared;
+}
+
+bool T007NoteSearch::TPreparedFind::Run(std::vector<int>& AFound, QString* AError,
+                                        const std::atomic<bool>* ACancel) const
+{
+    return Snapshot->Search(TitlePattern, ContentPattern, AFound, AError, ACancel);
 }

@@ -57,6 +57,21 @@ public:
     // note's identifier; false when the index cannot answer now (the caller runs the statement).
     bool Find(TAnyDB_Firedac& AStatement, std::vector<int>& AFound, std::vector<int>& AAllArticleIDs);
 
+    // The same search, to be read on another thread: a large index takes long enough to scan to
+    // be felt in the window. Null when the index cannot answer now (the caller runs the
+    // statement).
+    struct TPreparedFind {
+        std::shared_ptr<const T007NoteSearchIndex::TSnapshot> Snapshot;
+        QVariant TitlePattern;
+        QVariant ContentPattern;
+        std::vector<int> AllArticleIDs;
+        // On any thread; false when the file could not be read or ACancel was set.
+        bool Run(std::vector<int>& AFound, QString* AError, const std::atomic<bool>* ACancel) const;
+    };
+    std::shared_ptr<const TPreparedFind> PrepareFind(TAnyDB_Firedac& AStatement);
+    // A prepared search could not read the index: it is built afresh.
+    void FindFailed(const QString& AWhy) { Invalidate(AWhy); }
+
     // A note was written (inserted, changed, deleted, moved, flagged) in the database.
     void NoteWritten(int AArticleID);
     // The same through the program-wide instance, when there is one.
@@ -76,6 +91,8 @@ private:
     // Drops the index after something it could not follow and builds it afresh.
     void Invalidate(const QString& AWhy);
     bool ReadGeneration(qint64& AGeneration) const;
+    // The statement's two patterns, when the index is ready and follows the database.
+    bool CanAnswer(TAnyDB_Firedac& AStatement, QVariant& ATitle, QVariant& AContent);
     // Reads the note back from the database into the index with that generation.
     bool ApplyNote(int AArticleID, qint64 AGeneration);
 

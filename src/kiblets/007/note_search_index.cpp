@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -309,7 +312,7 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::CompactInto(const QStr
 }
 
 bool T007NoteSearchIndex::ConfirmEntry(const TEntry& AEntry, const char* APayload, const TNoteLikePattern& ATitle,
-                                       const TNoteLikePattern& AContent) const
+                                       const TNoteLikePattern& AContent)
 {
     if (!(AEntry.Flags & kTitleNull) && ATitle.Matches(APayload, AEntry.TitleLength))
         return true;
@@ -318,6 +321,60 @@ bool T007NoteSearchIndex::ConfirmEntry(const TEntry& AEntry, const char* APayloa
 
 bool T007NoteSearchIndex::Search(const QVariant& ATitlePattern, const QVariant& AContentPattern,
                                  std::vector<int>& AArticleIDs, QString* AError)
+{
+    const auto read = [this, AError](qint64 AOffset, char* AInto, qint64 ASize) {
+        if (FFile.seek(AOffset) && FFile.read(AInto, ASize) == ASize)
+            return true;
+        SetError(AError, FFile.errorString());
+        return false;
+    };
+    return Scan(FEntries, read, ATitlePattern, AContentPattern, AArticleIDs, AError, nullptr);
+}
+
+std::shared_ptr<const T007NoteSearchIndex::TSnapshot> T007NoteSearchIndex::Snapshot(QString* AError) const
+{
+    auto snapshot = std::make_shared<TSnapshot>();
+    snapshot->FFd = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (snapshot->FFd < 0) {
+        SetError(AError, QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    snapshot->FEntries = FEntries;
+    snapshot->FBytes = FLiveBytes;
+    return snapshot;
+}
+
+T007NoteSearchIndex::TSnapshot::~TSnapshot()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+bool T007NoteSearchIndex::TSnapshot::Search(const QVariant& ATitlePattern, const QVariant& AContentPattern,
+                                            std::vector<int>& AArticleIDs, QString* AError,
+                                            const std::atomic<bool>* ACancel) const
+{
+    const auto read = [this, AError](qint64 AOffset, char* AInto, qint64 ASize) {
+        qint64 done = 0;
+        while (done < ASize) {
+            const ssize_t n = ::pread(FFd, AInto + done, static_cast<size_t>(ASize - done), AOffset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                SetError(AError, n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("short read"));
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    };
+    return Scan(FEntries, read, ATitlePattern, AContentPattern, AArticleIDs, AError, ACancel);
+}
+
+bool T007NoteSearchIndex::Scan(const std::vector<TEntry>& AEntries,
+                               const std::function<bool(qint64, char*, qint64)>& ARead,
+                               const QVariant& ATitlePattern, const QVariant& AContentPattern,
+                               std::vector<int>& AArticleIDs, QString* AError, const std::atomic<bool>* ACancel)
 {
     AArticleIDs.clear();
     const TNoteLikePattern title(ATitlePattern);
@@ -334,33 +391,37 @@ bool T007NoteSearchIndex::Search(const QVariant& ATitlePattern, const QVariant& 
 
     QByteArray block;
     size_t first = 0;
-    while (first < FEntries.size()) {
-        if (FEntries[first].ArticleID == 0) {
+    while (first < AEntries.size()) {
+        if (AEntries[first].ArticleID == 0) {
             ++first;
             continue;
         }
         // A block of whole records starting at this note, about kBlockBytes long.
-        const qint64 start = FEntries[first].PayloadOffset;
+        const qint64 start = AEntries[first].PayloadOffset;
         size_t last = first;
-        qint64 end = start + FEntries[first].TitleLength + FEntries[first].ContentLength;
-        while (last + 1 < FEntries.size()) {
-            const TEntry& next = FEntries[last + 1];
+        qint64 end = start + AEntries[first].TitleLength + AEntries[first].ContentLength;
+        while (last + 1 < AEntries.size()) {
+            const TEntry& next = AEntries[last + 1];
             const qint64 nextEnd = next.PayloadOffset + next.TitleLength + next.ContentLength;
             if (nextEnd - start > kBlockBytes)
                 break;
             ++last;
             end = nextEnd;
         }
+        if (ACancel && ACancel->load()) {
+            SetError(AError, QStringLiteral("cancelled"));
+            AArticleIDs.clear();
+            return false;
+        }
         block.resize(end - start);
-        if (!FFile.seek(start) || FFile.read(block.data(), block.size()) != block.size()) {
-            SetError(AError, FFile.errorString());
+        if (!ARead(start, block.data(), block.size())) {
             AArticleIDs.clear();
             return false;
         }
         const char* base = block.constData();
         if (needle.isEmpty()) {
             for (size_t i = first; i <= last; ++i) {
-                const TEntry& e = FEntries[i];
+                const TEntry& e = AEntries[i];
                 if (e.ArticleID != 0 && ConfirmEntry(e, base + (e.PayloadOffset - start), title, content))
                     AArticleIDs.push_back(e.ArticleID);
             }
@@ -373,9 +434,9 @@ bool T007NoteSearchIndex::Search(const QVariant& ATitlePattern, const QVariant& 
                     break;
                 const qint64 offset = start + (static_cast<const char*>(hit) - base);
                 // The note whose payload holds the hit (the entries are in file order).
-                while (entry < last && FEntries[entry + 1].PayloadOffset <= offset)
+                while (entry < last && AEntries[entry + 1].PayloadOffset <= offset)
                     ++entry;
-                const TEntry& e = FEntries[entry];
+                const TEntry& e = AEntries[entry];
                 const qint64 payloadEnd = e.PayloadOffset + e.TitleLength + e.ContentLength;
                 if (offset >= e.PayloadOffset && offset + needle.size() <= payloadEnd) {
                     if (e.ArticleID != 0 && ConfirmEntry(e, base + (e.PayloadOffset - start), title, content))

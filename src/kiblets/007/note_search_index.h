@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +26,29 @@
 // fast substring search; each note where it occurs is confirmed by matching its title and content
 // against the full pattern, so only notes the database statement would list are answered.
 //
-// Not thread-bound, but used by one thread at a time.
+// Not thread-bound, but used by one thread at a time; a Snapshot searches on any thread.
 class T007NoteSearchIndex {
+    struct TEntry;
+
 public:
+    // The index as it was when taken, to be searched on another thread while the index goes on
+    // taking notes: the file is a log, so the records it lists stay where they are, and they are
+    // read through a descriptor of the snapshot's own.
+    class TSnapshot {
+    public:
+        ~TSnapshot();
+        // As Search. ACancel set: stops early and answers false with an empty list.
+        bool Search(const QVariant& ATitlePattern, const QVariant& AContentPattern, std::vector<int>& AArticleIDs,
+                    QString* AError = nullptr, const std::atomic<bool>* ACancel = nullptr) const;
+        qint64 Bytes() const { return FBytes; }
+
+    private:
+        friend class T007NoteSearchIndex;
+        std::vector<TEntry> FEntries;
+        int FFd = -1;
+        qint64 FBytes = 0;
+    };
+
     // The generation of a file whose contents no database state has confirmed yet.
     static constexpr qint64 kUnconfirmed = -1;
 
@@ -72,6 +94,8 @@ public:
     // ascending. False with AError when the file could not be read.
     bool Search(const QVariant& ATitlePattern, const QVariant& AContentPattern, std::vector<int>& AArticleIDs,
                 QString* AError = nullptr);
+    // Null when the file cannot be opened a second time.
+    std::shared_ptr<const TSnapshot> Snapshot(QString* AError = nullptr) const;
 
     static constexpr qint64 kHeaderSize = 32;
     static constexpr qint64 kRecordHeaderSize = 32;
@@ -89,8 +113,13 @@ private:
     bool Append(quint8 AKind, quint8 AFlags, int AArticleID, const QByteArray& ATitle, const QByteArray& AContent,
                 qint64 AGeneration);
     void Forget(int AArticleID);
-    bool ConfirmEntry(const TEntry& AEntry, const char* APayload, const class TNoteLikePattern& ATitle,
-                      const class TNoteLikePattern& AContent) const;
+    static bool ConfirmEntry(const TEntry& AEntry, const char* APayload, const class TNoteLikePattern& ATitle,
+                             const class TNoteLikePattern& AContent);
+    // The search over AEntries (in file order); ARead fills a buffer from a file offset.
+    static bool Scan(const std::vector<TEntry>& AEntries,
+                     const std::function<bool(qint64 AOffset, char* AInto, qint64 ASize)>& ARead,
+                     const QVariant& ATitlePattern, const QVariant& AContentPattern, std::vector<int>& AArticleIDs,
+                     QString* AError, const std::atomic<bool>* ACancel);
 
     QString FPath;
     QFile FFile;

@@ -3,17 +3,18 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
+#include "host/layout_utils.h"
 #include "host/program_closing.h"
 #include "kiblets/007/draft_recovery.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
-#include "kiblets/007/note_search.h"
 #include "kiblets/007/note_drafts.h"
+#include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
-#include "platform/durable_file.h"
 #include "platform/user_prompt.h"
 #include "util/tx_math.h"
+#include "util/tx_safe_file.h"
 #include "views/data_grid_view.h"
 #include "views/group_menu_tree.h"
 #include "views/menu_images.h"
@@ -57,10 +58,7 @@ void TQuilletMainForm::FormCreate()
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    Splitter2 = new QSplitter(Qt::Horizontal, this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    Splitter2->setHandleWidth(4);
+    Splitter2 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter2"));
     root->addWidget(Splitter2);
 
     layoutLeft = new QWidget(Splitter2);
@@ -68,28 +66,17 @@ void TQuilletMainForm::FormCreate()
     layoutLeft->setMinimumWidth(130);
     auto* leftLayout = new QVBoxLayout(layoutLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    layoutRight = new QWidget(Splitter2);
-    layoutRight->setObjectName(QStringLiteral("layoutRight"));
-    auto* rightLayout = new QVBoxLayout(layoutRight);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
+    layoutRight = TLayoutUtils::NewPane(Splitter2, QStringLiteral("layoutRight"));
+    QLayout* rightLayout = layoutRight->layout();
     Splitter2->addWidget(layoutLeft);
     Splitter2->addWidget(layoutRight);
     Splitter2->setStretchFactor(1, 1);
     Splitter2->setSizes({161, 1000});
 
-    Splitter1 = new QSplitter(Qt::Vertical, layoutRight);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setHandleWidth(4);
+    Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
     rightLayout->addWidget(Splitter1);
-    layoutGrid = new QWidget(Splitter1);
-    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
-    new QVBoxLayout(layoutGrid);
-    layoutGrid->layout()->setContentsMargins(0, 0, 0, 0);
-    layoutMemo = new QWidget(Splitter1);
-    layoutMemo->setObjectName(QStringLiteral("layoutMemo"));
-    new QVBoxLayout(layoutMemo);
-    layoutMemo->layout()->setContentsMargins(0, 0, 0, 0);
+    layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
+    layoutMemo = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutMemo"));
     Splitter1->addWidget(layoutGrid);
     Splitter1->addWidget(layoutMemo);
     Splitter1->setStretchFactor(0, 1);
@@ -383,7 +370,7 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
             if (path.isEmpty())
                 continue;
             QString error;
-            if (TxDurableFile::Write(path, NoteFileText(draft), &error)) {
+            if (TxSafeFile::WriteAtomic(path, NoteFileText(draft), &error)) {
                 frmGrid->AbandonPendingChange();
                 return true;
             }
