@@ -1,11 +1,12 @@
 // Figures for a notebook shared on a Firebird server beside the same notebook in the local file:
 // the real main form, offscreen, on 100,000 notes (contents of about 1 KB, 50 groups of 2,000),
 // opening a 2,000-note group and saving an edit of a note, each beside the bare statements that
-// do the same. The server is the test's own, started on a loopback port with forced writes on
+// do the same, and the exit backup of the whole notebook. The server is the test's own, started on a loopback port with forced writes on
 // and the same page cache as the embedded engine, so the difference is the network and the
 // server's round trips. Usage: bench_team [note count]
 
 #include "data/any_db.h"
+#include "data/database_backup.h"
 #include "data/database_file.h"
 #include "data/database_update.h"
 #include "data/fb_connection.h"
@@ -144,6 +145,8 @@ struct TFigures {
     double Save = 0;
     double BareSave = 0;
     bool Saved = true;
+    double Backup = 0;     // one backup as the program makes it on closing, validated
+    bool BackedUp = false;
 };
 
 // The form on a database already filled: AParams says where (a file, or a server).
@@ -272,6 +275,19 @@ int main(int argc, char** argv)
                     fill.elapsed() / 1000.0);
         if (!Measure(*where[i], dir.path(), figures[i]))
             return 1;
+        // The exit backup: a copy of the file, or the server's stream restored here.
+        auto& context = TDatabaseBackupUtils::Context();
+        context = TDatabaseBackupUtils::TContext();
+        if (where[i]->IsRemote())
+            context.Server = *where[i];
+        else
+            context.DatabasePath = where[i]->DatabasePath;
+        const QString target = dir.filePath(QStringLiteral("backup-%1.bak").arg(i));
+        QString error;
+        figures[i].Backup = TimeMs([&] { figures[i].BackedUp = TDatabaseBackupUtils::BackupFile(target, &error); });
+        if (!figures[i].BackedUp)
+            std::fprintf(stderr, "backup: %s\n", qUtf8Printable(error));
+        context = TDatabaseBackupUtils::TContext();
     }
     std::printf("%d notes, median of %d runs\n", notes, kRepeats);
     char label[80];
@@ -279,5 +295,8 @@ int main(int argc, char** argv)
     Row(label, figures[0], figures[1], &TFigures::Group, &TFigures::BareGroup);
     Row(figures[0].Saved && figures[1].Saved ? "save an edit on leaving the row" : "save an edit (FAILED)", figures[0],
         figures[1], &TFigures::Save, &TFigures::BareSave);
+    std::printf("%-34s local file: copy %8.1f ms%s            server: stream, restore %8.1f ms%s\n",
+                "exit backup, validated", figures[0].Backup, figures[0].BackedUp ? "" : " (FAILED)", figures[1].Backup,
+                figures[1].BackedUp ? "" : " (FAILED)");
     return 0;
 }
