@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
+  firebird3.0-server
   libzip-dev zlib1g-dev zip libsodium-dev
   libgtest-dev xvfb xauth xdotool fonts-wqy-microhei
 )
@@ -27,6 +28,20 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests start the server binary themselves (firebird3.0-server gives /usr/sbin/firebird).
+# Without systemd (a container) the package's scripts would start the system's own server;
+# a policy that refuses service starts keeps them from it, and is removed afterwards.
+policy_added=""
+if [ ! -d /run/systemd/system ] && [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+  $SUDO chmod 755 /usr/sbin/policy-rc.d
+  policy_added=1
+fi
+status=0
+$SUDO apt-get update -qq || status=$?
+if [ "$status" -eq 0 ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+fi
+if [ -n "$policy_added" ]; then $SUDO rm -f /usr/sbin/policy-rc.d; fi
+if [ "$status" -ne 0 ]; then exit "$status"; fi
 echo "install-deps: done"

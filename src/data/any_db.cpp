@@ -480,8 +480,10 @@ bool TAnyDB::CheckSQL_UpdateDeleteExistWhere()
 
 void TAnyDB::SetLastError(TDbErrorKind AKind, const QString& AText)
 {
-    FLastErrorKind = AKind;
-    LastExceptionMessage = AText;
+    const TDbError kept = AKind == TDbErrorKind::Statement ? ClassifyFailure(TDbError(AKind, AText))
+                                                           : TDbError(AKind, AText);
+    FLastErrorKind = kept.Kind;
+    LastExceptionMessage = kept.Text;
 }
 
 void TAnyDB::ClearLastError()
@@ -1175,6 +1177,74 @@ int TAnyDB::GetNextKeyID_WithOtherTables(const QString& ATableName, const QStrin
     return key;
 }
 
+int TAnyDB::GetNextKeyID_FromGenerator(const QString& AGeneratorName, const QString& ATableNames,
+                                       const QString& AKeyFieldName)
+{
+    const auto step = [&](qint64 AIncrement, qint64& AValue) {
+        QVariant value;
+        if (!Sub_SelectFirstValue(
+                QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(AGeneratorName).arg(AIncrement), TFbParams(),
+                value))
+            return false;
+        AValue = IsNullVariant(value) ? 0 : value.toLongLong();
+        return true;
+    };
+    qint64 key = 0;
+    if (!step(1, key))
+        return 0;
+    const QStringList tables = SplitNames(ATableNames, {QStringLiteral("|")});
+    // Every value the generator gives is new; only keys that came some other way can be in the
+    // way, and then the generator jumps past the largest of them (one step, so another program
+    // taking keys at the same time still gets different ones).
+    for (int round = 0; round < 10; ++round) {
+        qint64 largest = 0;
+        for (const QString& table : tables) {
+            QVariant above;
+            if (!Sub_SelectFirstValue(QStringLiteral("select first 1 %1 from %2 where %1 >= :AKey order by %1 desc")
+                                          .arg(AKeyFieldName, table),
+                                      TFbParams{{QStringLiteral("AKey"), key}}, above))
+                return 0;
+            if (!IsNullVariant(above))
+                largest = qMax(largest, above.toLongLong());
+        }
+        if (largest < key)
+            break;
+        if (!step(largest - key + 1, key))
+            return 0;
+    }
+    if (key <= 0 || key >= std::numeric_limits<int>::max()) {
+        SetLastError(TDbErrorKind::Statement, QStringLiteral("The generator %1 gave no usable key").arg(AGeneratorName));
+        return 0;
+    }
+    return static_cast<int>(key);
+}
+
+int TAnyDB::DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                       const QString& AGeneratorName, const QString& AOtherTableNames)
+{
+    QStringList tables{ATableName};
+    tables += SplitNames(AOtherTableNames, {QStringLiteral("|")});
+    const int key = GetNextKeyID_FromGenerator(AGeneratorName, tables.join(u'|'), AKeyFieldName);
+    if (key <= 0) {
+        ClearSqlTextAndParams();
+        return 0;
+    }
+    while (DeleteParam(AKeyFieldName)) {
+    }
+    AddInParam(AKeyFieldName, key);
+    const bool ok = DoInsertHoldSQL(ATableName);
+    ClearSqlTextAndParams();
+    return ok ? key : 0;
+}
+
+bool TAnyDB::ExistGenerator(const QString& AGeneratorName)
+{
+    QVariant count;
+    return Sub_SelectFirstValue(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :G"),
+                                TFbParams{{QStringLiteral("G"), AGeneratorName.trimmed().toUpper()}}, count)
+        && count.toInt() > 0;
+}
+
 QString TAnyDB::GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName, TDateTime ADateTime,
                              const QString& APre)
 {
@@ -1229,6 +1299,14 @@ bool TAnyDB_Firedac::CheckConnection()
         return true;
     SetLastError(TDbErrorKind::NotConnected, kNotConnected);
     return false;
+}
+
+TDbError TAnyDB_Firedac::ClassifyFailure(const TDbError& AFailure) const
+{
+    if (!FConnection || !FConnection->ConnectionLost())
+        return AFailure;
+    return TDbError(TDbErrorKind::ConnectionLost,
+                    TAnyDB_Firedac_Firebird::ConnectionMessageFor(FConnection->Params().Description(), AFailure.Text));
 }
 
 void TAnyDB_Firedac::KeepConnectionError()
@@ -1422,8 +1500,18 @@ bool TAnyDB_Firedac_Firebird::IsConnected() const
 
 QString TAnyDB_Firedac_Firebird::ConnectionDescription() const
 {
-    const QString database = FServer.isEmpty() ? FConnectParams.DatabasePath : FConnectParams.DatabasePath.mid(FServer.size() + 1);
-    return FServer.isEmpty() ? database : FServer + QStringLiteral("@") + database;
+    return FConnectParams.Description();
+}
+
+QString TAnyDB_Firedac_Firebird::ConnectionMessage(const QString& AEngineText) const
+{
+    return ConnectionMessageFor(ConnectionDescription(), AEngineText);
+}
+
+QString TAnyDB_Firedac_Firebird::ConnectionMessageFor(const QString& ADescription, const QString& AEngineText)
+{
+    const QString dashes(49, u'-');
+    return QStringList{QStringLiteral("数据库连接失败！"), dashes, ADescription, dashes, AEngineText}.join(u'\n');
 }
 
 bool TAnyDB_Firedac_Firebird::OpenConnection()
@@ -1438,7 +1526,7 @@ bool TAnyDB_Firedac_Firebird::OpenConnection()
     if (error.isEmpty())
         return true;
     const QString dashes(49, u'-');
-    QStringList lines{QStringLiteral("数据库连接失败！"), dashes, ConnectionDescription(), dashes, error};
+    QStringList lines{ConnectionMessage(error)};
     if (error.contains(QStringLiteral("Cannot transliterate character between character sets"))) {
         // The path holds characters the system code page cannot carry.
         lines << dashes << QStringLiteral("解决方法：") << QString() << QStringLiteral("方法一、")
@@ -1493,10 +1581,12 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParam
 {
     CloseConnection();
     FConnectParams = TFbConnectParams();
-    FServer = AFirebirdParams.ServerIP;
-    // The embedded engine reaches files only; a server address is kept for the description.
-    FConnectParams.DatabasePath = FServer.isEmpty() ? AFirebirdParams.AliasName
-                                                    : FServer + QStringLiteral(":") + AFirebirdParams.AliasName;
+    FServer = AFirebirdParams.ServerIP.trimmed();
+    // A server address goes to that server (on the port given: a team's server need not listen
+    // on 3050); a plain path is a file for the embedded engine.
+    FConnectParams.Server = FServer;
+    FConnectParams.Port = AFirebirdParams.ServerPort > 0 ? AFirebirdParams.ServerPort : 3050;
+    FConnectParams.DatabasePath = AFirebirdParams.AliasName;
     FConnectParams.UserName = AFirebirdParams.UserName;
     FConnectParams.Password = AFirebirdParams.Password;
     FConnectParams.CharSet = AFirebirdParams.lc_ctype.toUpper();

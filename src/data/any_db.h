@@ -65,8 +65,8 @@ private:
     std::vector<std::unique_ptr<TAnyFieldParam>> FList;
 };
 
-// How to reach a Firebird database. The program only ever attaches a local file through the
-// embedded engine; the server fields are kept for completeness.
+// How to reach a Firebird database: a local file through the embedded engine, or a database on
+// a Firebird server (ServerIP, ServerPort, AliasName as the server knows it).
 struct TFirebirdConnectionParams {
     QString ServerIP;
     int ServerPort = 3050;
@@ -280,6 +280,19 @@ public:
                      int AWhereValue);
     int GetNextKeyID_WithOtherTables(const QString& ATableName, const QString& AKeyFieldName,
                                      const QString& AOtherTableNames);
+    // A new key from the generator AGeneratorName: unique however many programs insert into the
+    // same database at the same time, and never given out twice (a deleted row's key stays
+    // unused). It is always above every key the tables hold (ATableNames: "|" or "," separated,
+    // each with a column named AKeyFieldName): keys written by other means move the generator past
+    // them first. 0 on failure (LastError says why).
+    int GetNextKeyID_FromGenerator(const QString& AGeneratorName, const QString& ATableNames,
+                                   const QString& AKeyFieldName);
+    // Inserts the in-parameters into ATableName with such a key (above every key of the other
+    // tables too); the key, or 0 on failure. Text and parameters are cleared in both cases.
+    int DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                   const QString& AGeneratorName, const QString& AOtherTableNames = QString());
+    // The generator exists in the database.
+    bool ExistGenerator(const QString& AGeneratorName);
     QString GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName, TDateTime ADateTime,
                          const QString& APre);
     QString GetNextNo(const QString& ATableName, const QString& ADateFieldName, const QString& AIDFieldName,
@@ -315,6 +328,9 @@ protected:
     }
 
     void SetLastError(TDbErrorKind AKind, const QString& AText);
+    // A statement's failure as it is kept: the same, unless the statement's connection says more
+    // (a server that went away).
+    virtual TDbError ClassifyFailure(const TDbError& AFailure) const { return AFailure; }
 
     // The where guard, then Sub_ExecSql. Every insert, update, delete and free statement runs here.
     int ExecSql(bool AClearAfter);
@@ -382,6 +398,8 @@ protected:
     bool Sub_OpenDataSet(TDataSet* ADataSet) override;
     bool GetIsConnected() const override;
     bool Sub_SelectFirstValue(const QString& ASQL, const TFbParams& AParams, QVariant& AValue) override;
+    // A statement that failed because the server went away gives the connection message.
+    TDbError ClassifyFailure(const TDbError& AFailure) const override;
 
     QPointer<TFbConnection> FConnection;
 
@@ -434,8 +452,14 @@ public:
     // What OpenConnection passes to the engine.
     const TFbConnectParams& ConnectParams() const { return FConnectParams; }
     QString ServerName() const { return FServer; }
-    // "server@database", or the database alone (never the password).
+    // "server@database" ("server/port@database" off the default port), or the file alone; never
+    // the user or the password.
     QString ConnectionDescription() const;
+    // The connection message: "数据库连接失败！", the database as above, the engine's text.
+    QString ConnectionMessage(const QString& AEngineText) const;
+    static QString ConnectionMessageFor(const QString& ADescription, const QString& AEngineText);
+    // The database is on a Firebird server (shared with other people), not a file of this program.
+    bool IsRemote() const { return !FServer.isEmpty(); }
 
     QString LastExceptionMessage;   // the text of LastError()
     TDbError LastError() const { return TDbError(FLastErrorKind, LastExceptionMessage); }

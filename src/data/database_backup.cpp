@@ -1,6 +1,7 @@
 #include "data/database_backup.h"
 
 #include "data/fb_connection.h"
+#include "data/fb_services.h"
 #include "util/tx_safe_file.h"
 
 #include <QCoreApplication>
@@ -211,6 +212,8 @@ bool TDatabaseBackupUtils::EndLeftoverBackupLock(TFbConnection* AConnection, QSt
 bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AError)
 {
     const TContext& c = Context();
+    if (c.Server.IsRemote())
+        return BackupServerDatabase(ADestFilePath, AError);
     if (c.DatabasePath.isEmpty() || !QFileInfo::exists(c.DatabasePath)) {
         SetError(AError, QStringLiteral("数据库文件不存在"));
         return false;
@@ -243,6 +246,38 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
     ok = ok && (!locked || ClearBackupLockMark(part, AError));
     ok = ok && ValidateDatabase(part, AError);
     // rename() replaces an older backup of the same name in one step.
+    ok = ok && TxSafeFile::RenameDurably(part, ADestFilePath, AError);
+    if (!ok)
+        QFile::remove(part);
+    return ok;
+}
+
+bool TDatabaseBackupUtils::BackupServerDatabase(const QString& ADestFilePath, QString* AError)
+{
+    const TContext& c = Context();
+    // What this program committed is in the server's backup.
+    if (c.Live && c.Live->InTransaction())
+        c.Live->Commit();
+    const QString folder = QFileInfo(ADestFilePath).absolutePath();
+    if (!TxSafeFile::MakePath(folder, 0700, AError))
+        return false;
+    if (TxSafeFile::IsSymLink(folder) || TxSafeFile::IsSymLink(ADestFilePath)) {
+        SetError(AError, QStringLiteral("%1 is a link; no backup is written through it").arg(ADestFilePath));
+        return false;
+    }
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString stream = ADestFilePath + QStringLiteral(".%1.fbk.part").arg(pid);
+    const QString part = ADestFilePath + QStringLiteral(".%1.part").arg(pid);
+    for (const QString& leftover : {stream, part})
+        ::unlink(QFile::encodeName(leftover).constData());
+    bool ok = TFbServices::BackupToStream(c.Server, stream, AError);
+    ok = ok && TFbServices::RestoreToFile(stream, part, AError);
+    QFile::remove(stream);
+    if (ok && !QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        SetError(AError, QStringLiteral("%1 cannot be made private").arg(part));
+        ok = false;
+    }
+    ok = ok && ValidateDatabase(part, AError);
     ok = ok && TxSafeFile::RenameDurably(part, ADestFilePath, AError);
     if (!ok)
         QFile::remove(part);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/fb_connection.h"
 #include "util/tdatetime.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class TFbConnection;
 
 // The backup choices (they live in the options file; the host passes them in).
 struct TBackupSettings {
@@ -30,6 +30,10 @@ struct TBackupSettings {
 // keeps its changes aside, so the copy is consistent; its header is then marked as a normal
 // database again, as nbackup -F does. After the program detached, the file is copied as it is.
 //
+// A database on a server is not a file here: the server's engine writes its backup stream over
+// the connection (as gbak -se does), the stream is restored into the backup file with the
+// embedded engine and validated the same way, so a backup is always a database file that opens.
+//
 // Backups are private: files 0600, folders the program makes 0700. Old day folders are thinned
 // out; thinning removes only real folders of this user (never a link) and only their backup files.
 class TDatabaseBackupUtils {
@@ -45,6 +49,9 @@ public:
         QString DatabasePath;           // the live database file
         QString ChsName;                // the running Kiblet's display name
         TFbConnection* Live = nullptr;  // its connection: committed before copying
+        // A notebook on a server (Server set): backed up by the server's engine instead, its
+        // stream restored here into the backup file, which is then validated as a copy is.
+        TFbConnectParams Server;
     };
     static TContext& Context();
 
@@ -84,6 +91,9 @@ public:
     static bool ClearBackupLockMark(const QString& AFile, QString* AError = nullptr);
     // Lets the engine validate the file; false (with what it found) when it is not sound.
     static bool ValidateDatabase(const QString& AFile, QString* AError = nullptr);
+
+private:
+    static bool BackupServerDatabase(const QString& ADestFilePath, QString* AError);
 };
 
 // Thins out old day folders: the newest ten are kept; an older folder goes when the next backup

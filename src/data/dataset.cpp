@@ -19,6 +19,8 @@ struct TDataSet::TUpdateTarget {
 namespace {
 
 const QString kKeyParam = QStringLiteral("KEY_VALUE");
+const QString kNewVersionParam = QStringLiteral("NEW_ROW_VERSION");
+const QString kReadVersionParam = QStringLiteral("READ_ROW_VERSION");
 
 bool IsPlainIdentifier(const QString& name)
 {
@@ -185,7 +187,7 @@ bool TDataSet::FetchAll(TRecordStore& store, QVector<TFbColumn>& columns)
             [&](const unsigned char* message) { store.AppendFromMessage(message); });
         return true;
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::bad_alloc&) {
         return Fail(QStringLiteral("Not enough memory for the rows of the query"));
@@ -739,6 +741,7 @@ bool TDataSet::Cancel()
 
 bool TDataSet::Post()
 {
+    FLastPostConflicted = false;
     if (!Active())
         return Fail(QStringLiteral("The dataset is not open"));
     if (!IsEditing())
@@ -774,6 +777,49 @@ bool TDataSet::Post()
     NotifyRow(row);
     NotifyState();
     return RunAfter(AfterPost);
+}
+
+void TDataSet::SetRowVersion(const QString& AVersionField, const QStringList& AWatchedFields)
+{
+    FVersionField = AVersionField.trimmed();
+    FWatchedFields = AWatchedFields;
+}
+
+int TDataSet::RowVersionColumn(const QVector<int>& AChanged, const TUpdateTarget& ATarget) const
+{
+    if (FVersionField.isEmpty())
+        return -1;
+    int column = -1;
+    for (int i = 0; i < FColumns.size(); ++i) {
+        const TFbColumn& c = FColumns.at(i);
+        if (c.Relation == ATarget.Relation && c.FieldName.compare(FVersionField, Qt::CaseInsensitive) == 0) {
+            column = i;
+            break;
+        }
+    }
+    if (column < 0)
+        return -1;
+    for (int i : AChanged) {
+        if (i == column)
+            continue;
+        if (FWatchedFields.isEmpty())
+            return column;
+        for (const QString& watched : FWatchedFields) {
+            if (FColumns.at(i).FieldName.compare(watched, Qt::CaseInsensitive) == 0)
+                return column;
+        }
+    }
+    return -1;
+}
+
+bool TDataSet::RowExists(const TUpdateTarget& ATarget, const QVariant& AKey)
+{
+    bool found = false;
+    FConnection->RunFetch(QStringLiteral("select 1 from %1 where %2 = :%3")
+                              .arg(ATarget.TableSql, QuotedColumn(FColumns.at(ATarget.KeyColumn).FieldName), kKeyParam),
+                          TFbParams{{kKeyParam, AKey}}, [](const QVector<TFbColumn>&) {},
+                          [&](const unsigned char*) { found = true; });
+    return found;
 }
 
 bool TDataSet::WriteRow(QVector<QVariant>& values)
@@ -817,19 +863,41 @@ bool TDataSet::WriteRow(QVector<QVariant>& values)
             const QVariant key = FEditOld.at(target.KeyColumn);
             if (IsNullValue(key))
                 return Fail(QStringLiteral("The row has no key value and cannot be updated"));
+            // A watched change is written only over the version this row was read with.
+            const int versionColumn = RowVersionColumn(changed, target);
             QStringList sets;
             for (int j = 0; j < changed.size(); ++j) {
+                if (changed.at(j) == versionColumn)
+                    continue;
                 const QString name = QStringLiteral("P%1").arg(j);
                 sets << QuotedColumn(FColumns.at(changed.at(j)).FieldName) + QStringLiteral(" = :") + name;
                 params.Set(name, FEditValues.at(changed.at(j)));
             }
             params.Set(kKeyParam, key);
-            const QString sql = QStringLiteral("update %1 set %2 where %3 = :%4")
-                                    .arg(target.TableSql, sets.join(QStringLiteral(", ")), keyColumnSql, kKeyParam);
+            QString versionCheck;
+            qint64 version = 0;
+            if (versionColumn >= 0) {
+                const QVariant read = FEditValues.at(versionColumn);
+                version = IsNullValue(read) ? 0 : read.toLongLong();
+                const QString column = QuotedColumn(FColumns.at(versionColumn).FieldName);
+                sets << column + QStringLiteral(" = :") + kNewVersionParam;
+                params.Set(kNewVersionParam, version + 1);
+                versionCheck = QStringLiteral(" and coalesce(%1, 0) = :%2").arg(column, kReadVersionParam);
+                params.Set(kReadVersionParam, version);
+            }
+            const QString sql = QStringLiteral("update %1 set %2 where %3 = :%4%5")
+                                    .arg(target.TableSql, sets.join(QStringLiteral(", ")), keyColumnSql, kKeyParam,
+                                         versionCheck);
             const int rows = FConnection->RunExecute(sql, params);
+            if (rows == 0 && versionColumn >= 0 && RowExists(target, key)) {
+                FLastPostConflicted = true;
+                return Fail(QStringLiteral("The row was changed by someone else since it was read; the changes are kept"));
+            }
             if (rows == 0)
                 return Fail(QStringLiteral("The row was not found in %1 (it may have been deleted); the changes are kept")
                                 .arg(target.TableSql));
+            if (versionColumn >= 0)
+                values[versionColumn] = version + 1;
             newKey = FEditAssigned.at(target.KeyColumn) ? FEditValues.at(target.KeyColumn) : key;
         } else {
             QStringList columns;
@@ -851,7 +919,7 @@ bool TDataSet::WriteRow(QVector<QVariant>& values)
             newKey = returning.value(0);
         }
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
@@ -905,7 +973,7 @@ bool TDataSet::Delete()
                                     .arg(target.TableSql, QuotedColumn(FColumns.at(target.KeyColumn).FieldName), kKeyParam),
                                 TFbParams{{kKeyParam, key}});
     } catch (const TFbError& e) {
-        FConnection->SetLastError(e.Message());
+        FConnection->SetLastError(e);
         return Fail(e.Message());
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
@@ -947,6 +1015,7 @@ TDataSet::TUpdateTarget& TDataSet::Target()
     TUpdateTarget& t = *FTarget;
     if (t.Resolved)
         return t;
+    t = TUpdateTarget();
     t.Resolved = true;
     if (!FUpdateTable.isEmpty()) {
         const QString& name = FUpdateTable;
@@ -997,7 +1066,10 @@ TDataSet::TUpdateTarget& TDataSet::Target()
             if (FConnection && FConnection->IsConnected())
                 key = FConnection->RunPrimaryKey(t.Relation);
         } catch (const TFbError& e) {
+            // Asked again next time: the engine may answer then (a connection that came back).
             t.KeyError = e.Message();
+            t.Resolved = false;
+            FConnection->SetLastError(e);
             return t;
         } catch (const std::exception& e) {
             t.KeyError = QString::fromUtf8(e.what());

@@ -60,6 +60,16 @@ public:
     QString UpdateTable() const { return FUpdateTable; }
     QString KeyField() const { return FKeyField; }
 
+    // Rows other programs may change at the same time (a shared database): an update that writes
+    // one of AWatchedFields (any field when the list is empty) also sets AVersionField to the
+    // row's version + 1, and is made only where the stored version is still the row's (NULL
+    // counts as 0). The row's version is the value of AVersionField in the row being posted, so a
+    // caller who means to write over a newer version sets the field to that version first.
+    // When the stored row changed meanwhile nothing is written: Post answers false,
+    // LastPostConflicted() is true, and the row stays in edit mode with every value.
+    void SetRowVersion(const QString& AVersionField, const QStringList& AWatchedFields);
+    bool LastPostConflicted() const { return FLastPostConflicted; }
+
     bool Open();
     bool Close();
     bool Active() const { return FState != dsInactive; }
@@ -192,6 +202,8 @@ private:
     int FindKeyRow(const QVariant& key);
     int FindRowByField(const TField* field, const QVariant& value, TLocateOptions options);
     bool WriteRow(QVector<QVariant>& finalValues);
+    int RowVersionColumn(const QVector<int>& AChanged, const TUpdateTarget& ATarget) const;
+    bool RowExists(const TUpdateTarget& ATarget, const QVariant& AKey);
     QString QuotedColumn(const QString& column) const;
 
     void NotifyAboutToReset();
@@ -205,6 +217,9 @@ private:
     TFbParams FParams;
     QString FUpdateTable;
     QString FKeyField;
+    QString FVersionField;
+    QStringList FWatchedFields;
+    bool FLastPostConflicted = false;
     std::unique_ptr<TUpdateTarget> FTarget;
 
     std::vector<std::unique_ptr<TField>> FOwnedFields;

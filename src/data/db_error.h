@@ -13,6 +13,8 @@ enum class TDbErrorKind {
     NotFound,       // the row to change is no longer there
     Read,           // a stored value could not be read
     Schema,         // making or upgrading the tables failed
+    Conflict,       // another program changed the row since it was read; nothing was written
+    ConnectionLost, // the server went away; the text is the connection message
 };
 
 struct TDbError {

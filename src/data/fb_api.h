@@ -38,6 +38,6 @@ auto FbCall(Fn&& fn) -> decltype(fn())
     try {
         return fn();
     } catch (const Firebird::FbException& e) {
-        throw TFbError(FbStatusText(e.getStatus()));
+        throw TFbError::FromStatus(e.getStatus());
     }
 }

@@ -57,16 +57,19 @@ const unsigned char kSchemaTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_rea
 // closing call failed is still alive and must be released) and error, when asked for, gets the
 // engine's message.
 bool EngineCall(const std::function<void()>& work, const std::function<void()>& release = {},
-                QString* error = nullptr)
+                QString* error = nullptr, TFbFailure* failure = nullptr)
 {
     QString message;
+    TFbFailure kind = TFbFailure::Other;
     try {
         work();
         return true;
     } catch (const FbException& e) {
         message = FbStatusText(e.getStatus());
+        kind = FbStatusFailure(e.getStatus());
     } catch (const TFbError& e) {
         message = e.Message();
+        kind = e.Failure();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     }
@@ -74,6 +77,8 @@ bool EngineCall(const std::function<void()>& work, const std::function<void()>& 
         release();
     if (error)
         *error = message;
+    if (failure)
+        *failure = kind;
     return false;
 }
 
@@ -208,6 +213,21 @@ QByteArray EncodeDateTimeAs(unsigned type, TDateTime value, const QString& name)
 
 } // namespace
 
+QString TFbConnectParams::AttachString() const
+{
+    if (!IsRemote())
+        return DatabasePath;
+    return QStringLiteral("%1/%2:%3").arg(Server).arg(Port > 0 ? Port : 3050).arg(DatabasePath);
+}
+
+QString TFbConnectParams::Description() const
+{
+    if (!IsRemote())
+        return DatabasePath;
+    const QString server = Port > 0 && Port != 3050 ? QStringLiteral("%1/%2").arg(Server).arg(Port) : Server;
+    return server + QLatin1Char('@') + DatabasePath;
+}
+
 int TFbRows::ColumnIndex(const QString& name) const
 {
     for (int i = 0; i < Columns.size(); ++i) {
@@ -229,7 +249,8 @@ TFbConnection::~TFbConnection()
 
 bool TFbConnection::IsConnected() const
 {
-    return FAttachment != nullptr;
+    // A lost connection still counts: its next statement attaches again.
+    return FAttachment != nullptr || FLost;
 }
 
 bool TFbConnection::InTransaction() const
@@ -247,11 +268,37 @@ bool TFbConnection::Attach(const TFbConnectParams& params)
     return Connect(params, false);
 }
 
+void TFbConnection::KeepFailure(const QString& message, TFbFailure failure)
+{
+    FLastError = message;
+    FLastFailure = failure;
+    if (failure == TFbFailure::ConnectionLost && FAttachment)
+        FLost = true;
+}
+
+void TFbConnection::SetLastError(const TFbError& error)
+{
+    KeepFailure(error.Message(), error.Failure());
+}
+
+template <typename Fn>
+auto TFbConnection::Tracked(Fn&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const TFbError& e) {
+        if (e.Failure() == TFbFailure::ConnectionLost && FAttachment)
+            FLost = true;
+        throw;
+    }
+}
+
 bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
 {
     if (!ConnectOnce(params, create, false))
         return false;
-    if (create || params.VerifyFlags != 0 || !params.EnsureForcedWrites)
+    // A server's databases are its administrator's to set up.
+    if (create || params.VerifyFlags != 0 || !params.EnsureForcedWrites || params.IsRemote())
         return true;
     // A database whose forced writes were switched off (by another tool, or an old file) loses
     // committed work when the machine stops: switch them back on. The engine takes the setting
@@ -269,28 +316,33 @@ bool TFbConnection::Connect(const TFbConnectParams& params, bool create)
 
 bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites)
 {
-    if (IsConnected()) {
+    // A lost attachment counts as none here: Reattach attaches again through this.
+    if (FAttachment) {
         FLastError = QStringLiteral("Already attached to %1").arg(FPath);
         return false;
     }
+    FLastFailure = TFbFailure::Other;
     QString error;
     if (!TFbClient::Load(&error)) {
         FLastError = error;
         return false;
     }
-    const QFileInfo info(params.DatabasePath);
     if (params.DatabasePath.isEmpty()) {
         FLastError = QStringLiteral("No database file was named");
         return false;
     }
-    if (create && info.exists()) {
-        FLastError = QStringLiteral("The file %1 already exists; it is not replaced").arg(params.DatabasePath);
-        return false;
-    }
-    if (!create && !info.isFile()) {
-        FLastError = info.exists() ? QStringLiteral("%1 is not a database file").arg(params.DatabasePath)
-                                   : QStringLiteral("The database file %1 does not exist").arg(params.DatabasePath);
-        return false;
+    // A file is checked here; a database on a server is the server's to find.
+    if (!params.IsRemote()) {
+        const QFileInfo info(params.DatabasePath);
+        if (create && info.exists()) {
+            FLastError = QStringLiteral("The file %1 already exists; it is not replaced").arg(params.DatabasePath);
+            return false;
+        }
+        if (!create && !info.isFile()) {
+            FLastError = info.exists() ? QStringLiteral("%1 is not a database file").arg(params.DatabasePath)
+                                       : QStringLiteral("The database file %1 does not exist").arg(params.DatabasePath);
+            return false;
+        }
     }
     const bool attached = EngineCall(
         [&] {
@@ -308,19 +360,26 @@ bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, boo
             if (!password.isEmpty())
                 dpb->insertString(&status, isc_dpb_password, password.constData());
             dpb->insertString(&status, isc_dpb_lc_ctype, charSet.constData());
-            // Only the embedded engine: a plain path must never go looking for a server.
-            dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+            if (params.IsRemote()) {
+                // Only the network: a server address never falls back to opening a local file.
+                dpb->insertString(&status, isc_dpb_config, "Providers = Remote");
+                if (params.ConnectTimeoutSeconds > 0)
+                    dpb->insertInt(&status, isc_dpb_connect_timeout, params.ConnectTimeoutSeconds);
+            } else {
+                // Only the embedded engine: a plain path must never go looking for a server.
+                dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+            }
             if (!create && params.VerifyFlags != 0)
                 dpb->insertInt(&status, isc_dpb_verify, params.VerifyFlags);
             if (!create && forceWrites)
                 dpb->insertInt(&status, isc_dpb_force_write, 1);
-            const QByteArray path = params.DatabasePath.toUtf8();
+            const QByteArray path = params.AttachString().toUtf8();
             if (create) {
                 dpb->insertInt(&status, isc_dpb_page_size, params.PageSize > 0 ? params.PageSize : 16384);
                 dpb->insertString(&status, isc_dpb_set_db_charset, charSet.constData());
                 dpb->insertInt(&status, isc_dpb_sql_dialect, static_cast<int>(kSqlDialect));
                 // Every commit reaches the disk before it is reported done.
-                dpb->insertInt(&status, isc_dpb_force_write, 1);
+                dpb->insertInt(&status, isc_dpb_force_write, params.ForcedWrites ? 1 : 0);
                 FAttachment = TFbClient::Provider()->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                                     dpb->getBuffer(&status));
             } else {
@@ -328,11 +387,45 @@ bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, boo
                                                                     dpb->getBuffer(&status));
             }
         },
-        [&] { FAttachment = nullptr; }, &FLastError);
+        [&] { FAttachment = nullptr; }, &FLastError, &FLastFailure);
     if (!attached)
         return false;
     FPath = params.DatabasePath;
+    FParams = params;
+    FLost = false;
     return true;
+}
+
+bool TFbConnection::Reattach()
+{
+    // Nothing of the dead attachment can be ended properly: every engine object is let go of.
+    for (TFbStatement* s : FCache) {
+        if (s->Busy)
+            s->Cached = false;
+        else
+            FreeStatement(s);
+    }
+    FCache.clear();
+    for (ITransaction** tra : {&FReadTra, &FExplicitTra}) {
+        if (*tra) {
+            ITransaction* t = *tra;
+            EngineCall([t] { TFbStatus status; t->rollback(&status); }, [t] { t->release(); });
+            *tra = nullptr;
+        }
+    }
+    if (FAttachment) {
+        IAttachment* a = FAttachment;
+        EngineCall([a] { TFbStatus status; a->detach(&status); }, [a] { a->release(); });
+        FAttachment = nullptr;
+    }
+    const TFbConnectParams params = FParams;
+    FPath.clear();
+    if (Connect(params, false))
+        return true;
+    // Still gone: stay lost, so the next statement tries again.
+    FParams = params;
+    FLost = true;
+    return false;
 }
 
 bool TFbConnection::CancelOperation()
@@ -351,8 +444,10 @@ bool TFbConnection::CancelOperation()
 
 bool TFbConnection::Detach()
 {
-    if (!FAttachment)
+    if (!FAttachment) {
+        FLost = false;
         return true;
+    }
     bool ok = true;
     if (FExplicitTra && !Commit())
         ok = false;
@@ -367,11 +462,17 @@ bool TFbConnection::Detach()
         ok = false;
     FAttachment = nullptr;
     FPath.clear();
+    // A connection that was lost is detached all the same: the server has let go of it already.
+    if (FLost)
+        ok = true;
+    FLost = false;
     return ok;
 }
 
-void TFbConnection::CheckConnected() const
+void TFbConnection::CheckConnected()
 {
+    if (FLost && !Reattach())
+        throw TFbError(FLastError, TFbFailure::ConnectionLost);
     if (!FAttachment)
         throw TFbError(QStringLiteral("Not connected to a database"));
 }
@@ -419,16 +520,17 @@ void TFbConnection::EndOwnTransaction(ITransaction* tra, bool commit)
         return;
     }
     QString error;
-    if (EngineCall([tra] { TFbStatus status; tra->commit(&status); }, {}, &error))
+    TFbFailure failure = TFbFailure::Other;
+    if (EngineCall([tra] { TFbStatus status; tra->commit(&status); }, {}, &error, &failure))
         return;
     // Not committed: undo it, then report the commit's failure.
     rollback();
-    throw TFbError(error);
+    throw TFbError(error, failure);
 }
 
 bool TFbConnection::StartTransaction(bool ASchemaChange)
 {
-    return EngineCall(
+    const bool ok = EngineCall(
         [&] {
             CheckConnected();
             if (FExplicitTra) {
@@ -438,16 +540,52 @@ bool TFbConnection::StartTransaction(bool ASchemaChange)
             }
             FExplicitTra = StartWriteTransaction(ASchemaChange);
         },
-        {}, &FLastError);
+        {}, &FLastError, &FLastFailure);
+    if (!ok)
+        KeepFailure(FLastError, FLastFailure);
+    return ok;
+}
+
+bool TFbConnection::StartWaitingTransaction(int ALockTimeoutSeconds)
+{
+    const unsigned char timeout = static_cast<unsigned char>(qBound(1, ALockTimeoutSeconds, 255));
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_wait, isc_tpb_lock_timeout, 1, timeout};
+    const bool ok = EngineCall(
+        [&] {
+            CheckConnected();
+            if (FExplicitTra) {
+                TFbStatus status;
+                FExplicitTra->commit(&status);
+                FExplicitTra = nullptr;
+            }
+            FbCall([&] {
+                TFbStatus status;
+                FExplicitTra = FAttachment->startTransaction(&status, sizeof tpb, tpb);
+            });
+        },
+        {}, &FLastError, &FLastFailure);
+    if (!ok)
+        KeepFailure(FLastError, FLastFailure);
+    return ok;
 }
 
 bool TFbConnection::Commit()
 {
     if (!FExplicitTra)
         return true;
-    // A failed commit leaves the transaction running; the caller may retry or roll back.
-    if (!EngineCall([&] { TFbStatus status; FExplicitTra->commit(&status); }, {}, &FLastError))
+    // A failed commit leaves the transaction running; the caller may retry or roll back. On a
+    // lost connection there is nothing left to retry.
+    TFbFailure failure = TFbFailure::Other;
+    if (!EngineCall([&] { TFbStatus status; FExplicitTra->commit(&status); }, {}, &FLastError, &failure)) {
+        KeepFailure(FLastError, failure);
+        if (failure == TFbFailure::ConnectionLost) {
+            ITransaction* t = FExplicitTra;
+            EngineCall([t] { TFbStatus status; t->rollback(&status); }, [t] { t->release(); });
+            FExplicitTra = nullptr;
+        }
         return false;
+    }
     FExplicitTra = nullptr;
     return true;
 }
@@ -456,8 +594,11 @@ bool TFbConnection::Rollback()
 {
     if (!FExplicitTra)
         return true;
+    TFbFailure failure = TFbFailure::Other;
     const bool ok = EngineCall([&] { TFbStatus status; FExplicitTra->rollback(&status); },
-                               [&] { FExplicitTra->release(); }, &FLastError);
+                               [&] { FExplicitTra->release(); }, &FLastError, &failure);
+    if (!ok)
+        KeepFailure(FLastError, failure);
     FExplicitTra = nullptr;
     return ok;
 }
@@ -867,6 +1008,11 @@ void TFbConnection::RunInTransaction(const TFbStatement& st, const TFbParams& pa
 
 int TFbConnection::RunExecute(const QString& sql, const TFbParams& params, QVector<QVariant>* returning)
 {
+    return Tracked([&] { return RunExecuteUntracked(sql, params, returning); });
+}
+
+int TFbConnection::RunExecuteUntracked(const QString& sql, const TFbParams& params, QVector<QVariant>* returning)
+{
     TStatementLease st(Acquire(sql), [this](TFbStatement* s) { Release(s); });
     CheckRunnable(*st);
     if (st->Type == isc_info_sql_stmt_ddl) {
@@ -916,6 +1062,13 @@ void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
                              const std::function<void(const QVector<TFbColumn>&)>& onColumns,
                              const std::function<void(const unsigned char*)>& onRow)
 {
+    Tracked([&] { RunFetchUntracked(sql, params, onColumns, onRow); });
+}
+
+void TFbConnection::RunFetchUntracked(const QString& sql, const TFbParams& params,
+                                      const std::function<void(const QVector<TFbColumn>&)>& onColumns,
+                                      const std::function<void(const unsigned char*)>& onRow)
+{
     TStatementLease st(Acquire(sql), [this](TFbStatement* s) { Release(s); });
     CheckRunnable(*st);
     if (st->Columns.isEmpty() || (st->Type != isc_info_sql_stmt_select && st->Type != isc_info_sql_stmt_select_for_upd))
@@ -928,6 +1081,11 @@ void TFbConnection::RunFetch(const QString& sql, const TFbParams& params,
 }
 
 QByteArray TFbConnection::RunReadBlob(const ISC_QUAD& id)
+{
+    return Tracked([&] { return RunReadBlobUntracked(id); });
+}
+
+QByteArray TFbConnection::RunReadBlobUntracked(const ISC_QUAD& id)
 {
     CheckConnected();
     ITransaction* tra = ReadTransaction();
@@ -972,14 +1130,17 @@ QStringList TFbConnection::RunPrimaryKey(const QString& table)
 int TFbConnection::Execute(const QString& sql, const TFbParams& params)
 {
     int rows = -1;
-    EngineCall([&] { rows = RunExecute(sql, params); }, {}, &FLastError);
+    TFbFailure failure = TFbFailure::Other;
+    if (!EngineCall([&] { rows = RunExecute(sql, params); }, {}, &FLastError, &failure))
+        KeepFailure(FLastError, failure);
     return rows;
 }
 
 bool TFbConnection::Select(const QString& sql, const TFbParams& params, TFbRows& rows)
 {
     rows = TFbRows();
-    return EngineCall(
+    TFbFailure failure = TFbFailure::Other;
+    const bool ok = EngineCall(
         [&] {
             // Blob contents are read after the cursor is done, so no blob is opened while it runs.
             QVector<int> blobColumns;
@@ -1020,7 +1181,10 @@ bool TFbConnection::Select(const QString& sql, const TFbParams& params, TFbRows&
                 }
             }
         },
-        [&] { rows = TFbRows(); }, &FLastError);
+        [&] { rows = TFbRows(); }, &FLastError, &failure);
+    if (!ok)
+        KeepFailure(FLastError, failure);
+    return ok;
 }
 
 bool TFbConnection::SelectScalar(const QString& sql, const TFbParams& params, QVariant& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fb_column.h"
+#include "data/fb_error.h"
 #include "data/fb_params.h"
 
 #include <QMap>
@@ -18,13 +19,25 @@ class IAttachment;
 class ITransaction;
 } // namespace Firebird
 
-// How to reach a database file.
+// How to reach a database: a file through the embedded engine, or a database on a Firebird
+// server (Server not empty: DatabasePath is then the server's alias or path of the database).
 struct TFbConnectParams {
     QString DatabasePath;
+    QString Server;                              // host name or address; empty for a local file
+    int Port = 3050;                             // the server's port
     QString UserName = QStringLiteral("SYSDBA");
     QString Password;                            // passed to the engine only; never logged or shown
     QString CharSet = QStringLiteral("UTF8");    // connection character set, and default of a new file
     int PageSize = 16384;                        // for CreateDatabase
+    bool ForcedWrites = true;                    // for CreateDatabase: every commit on the disk first
+    int ConnectTimeoutSeconds = 10;              // how long a server that does not answer is waited for
+
+    bool IsRemote() const { return !Server.isEmpty(); }
+    // What the client library is given: "host/port:database" for a server, else the file path.
+    QString AttachString() const;
+    // Where the database is, for messages: "host/port@database" (the port only when it is not
+    // 3050), or the file path. Never the user or the password.
+    QString Description() const;
     // On Attach: forced writes (every page reaches the disk before a commit is reported) are
     // checked and switched on when off, as they are in every database this program creates.
     bool EnsureForcedWrites = true;
@@ -75,10 +88,19 @@ public:
     // engine's "operation was cancelled"). False when there is nothing to stop.
     bool CancelOperation();
     QString DatabasePath() const { return FPath; }
+    // What the connection was attached with (a second attachment to the same database uses it).
+    const TFbConnectParams& Params() const { return FParams; }
+    bool IsRemote() const { return FParams.IsRemote(); }
+    // The server went away or ended the attachment. The next statement attaches again with the
+    // same parameters first; until that succeeds every statement fails with the reason.
+    bool ConnectionLost() const { return FLost; }
 
     // The rare multi-statement change. StartTransaction commits one already running. A schema
     // change waits a moment for a table the engine still holds instead of failing at once.
     bool StartTransaction(bool ASchemaChange = false);
+    // An explicit transaction that waits up to ALockTimeoutSeconds for a row another transaction
+    // holds, instead of failing at once.
+    bool StartWaitingTransaction(int ALockTimeoutSeconds);
     bool Commit();     // true (nothing to do) without a running transaction
     bool Rollback();
     bool InTransaction() const;
@@ -98,7 +120,13 @@ public:
 
     // Message of the most recent failure; a later success leaves it as it was.
     QString LastError() const { return FLastError; }
-    void ClearLastError() { FLastError.clear(); }
+    // Its kind (a lost connection, a conflict with another transaction, anything else).
+    TFbFailure LastFailure() const { return FLastFailure; }
+    void ClearLastError()
+    {
+        FLastError.clear();
+        FLastFailure = TFbFailure::Other;
+    }
 
     // Drops the prepared statements kept for reuse.
     void ClearStatementCache();
@@ -112,13 +140,26 @@ public:
     // Columns of the table's primary key, in key order (empty when it has none).
     QStringList RunPrimaryKey(const QString& table);
     void SetLastError(const QString& message) { FLastError = message; }
+    void SetLastError(const TFbError& error);
 
 private:
     bool Connect(const TFbConnectParams& params, bool create);
+    // Attached and usable: a lost connection is attached again first (throws when it cannot be).
+    void CheckConnected();
+    // Lets go of everything the dead attachment held, then attaches with the same parameters.
+    bool Reattach();
+    // Runs work; a failure that means the connection is gone marks it lost before passing on.
+    template <typename Fn>
+    auto Tracked(Fn&& fn) -> decltype(fn());
+    void KeepFailure(const QString& message, TFbFailure failure);
+    int RunExecuteUntracked(const QString& sql, const TFbParams& params, QVector<QVariant>* returning);
+    void RunFetchUntracked(const QString& sql, const TFbParams& params,
+                           const std::function<void(const QVector<TFbColumn>&)>& onColumns,
+                           const std::function<void(const unsigned char* message)>& onRow);
+    QByteArray RunReadBlobUntracked(const ISC_QUAD& id);
     bool ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites);
     // The integer answers of the attachment's information items, by item.
     bool DatabaseInfo(const QVector<unsigned char>& items, QMap<int, qint64>& values);
-    void CheckConnected() const;
     Firebird::ITransaction* ReadTransaction();
     Firebird::ITransaction* StartWriteTransaction(bool schemaChange);
     // Runs work in the transaction the statement belongs in: the explicit one when running, else
@@ -137,7 +178,10 @@ private:
     Firebird::ITransaction* FReadTra = nullptr;
     Firebird::ITransaction* FExplicitTra = nullptr;
     QString FPath;
+    TFbConnectParams FParams;
+    bool FLost = false;
     QString FLastError;
+    TFbFailure FLastFailure = TFbFailure::Other;
     QVector<TFbStatement*> FCache;
     quint64 FUseCounter = 0;
 };

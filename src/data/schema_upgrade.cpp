@@ -1,9 +1,13 @@
 #include "data/schema_upgrade.h"
 
+#include "data/database_file.h"
 #include "data/database_update.h"
 #include "data/fb_connection.h"
 #include "util/tx_res.h"
 #include "util/tx_str.h"
+
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +31,165 @@ QString FirstLine(const QString& AStatement)
 TDbError SchemaError(const QString& AText)
 {
     return TDbError(TDbErrorKind::Schema, AText);
+}
+
+// The row of the version table that stands for "the schema is being changed". Its KIBLETID is no
+// Kiblet's.
+constexpr int kLockRowID = 0;
+// How long a client waits for another that is making or upgrading the tables.
+constexpr int kLockWaitSeconds = 120;
+
+// One client at a time changes the schema: two programs started at the same moment on an empty
+// shared database must not both run the scripts. The lock is an update of the lock row, held by
+// a transaction on an attachment of its own until the work is done; the engine makes every other
+// client wait for it and ends it by itself when the program holding it dies.
+class TSchemaLock {
+public:
+    explicit TSchemaLock(TFbConnection* AConnection) : FConnection(AConnection) {}
+    ~TSchemaLock() { Release(); }
+
+    bool Acquire(TDbError& AError)
+    {
+        if (!EnsureLockRow(AError))
+            return false;
+        if (!FLock.Attach(FConnection->Params())) {
+            AError = SchemaError(QStringLiteral("The schema lock cannot be taken\n") + FLock.LastError());
+            return false;
+        }
+        // Waiting ends with an update conflict once the other client is done: take it again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (!FLock.StartWaitingTransaction(kLockWaitSeconds))
+                break;
+            if (FLock.Execute(QStringLiteral("update T_KIBLET_SCHEMA set UPDATEDATETIME=current_timestamp "
+                                             "where KIBLETID=:KIBLETID"),
+                              TFbParams{{QStringLiteral("KIBLETID"), kLockRowID}})
+                == 1)
+                return true;
+            const TFbFailure failure = FLock.LastFailure();
+            const QString message = FLock.LastError();
+            FLock.Rollback();
+            if (failure != TFbFailure::Conflict) {
+                AError = SchemaError(QStringLiteral("The schema lock cannot be taken\n") + message);
+                return false;
+            }
+        }
+        AError = SchemaError(QStringLiteral("Another program is still changing the tables; the schema lock was not "
+                                            "given\n")
+                             + FLock.LastError());
+        return false;
+    }
+
+    void Release()
+    {
+        if (!FLock.IsConnected())
+            return;
+        FLock.Rollback();
+        FLock.Detach();
+    }
+
+private:
+    bool HasVersionTable(TDbError& AError)
+    {
+        QStringList names;
+        if (!FConnection->TableNames(names)) {
+            AError = SchemaError(FConnection->LastError());
+            return false;
+        }
+        return HasTable(names, kVersionTable);
+    }
+
+    // The version table and its lock row, made by whichever client comes first. A client that
+    // loses the race to make either finds the other's.
+    bool EnsureLockRow(TDbError& AError)
+    {
+        QString lastFailure;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (HasVersionTable(AError))
+                break;
+            if (AError.IsError())
+                return false;
+            // Plain types: this table exists before the program's domains may.
+            if (FConnection->Execute(QStringLiteral(R"(CREATE TABLE T_KIBLET_SCHEMA (
+    KIBLETID        INTEGER NOT NULL,
+    SCHEMAVERSION   INTEGER,
+    UPDATEDATETIME  TIMESTAMP,
+    CONSTRAINT PK_T_KIBLET_SCHEMA PRIMARY KEY (KIBLETID)
+))")) < 0)
+                lastFailure = FConnection->LastError();
+        }
+        if (!HasVersionTable(AError)) {
+            if (!AError.IsError())
+                AError = SchemaError(QStringLiteral("The table T_KIBLET_SCHEMA cannot be created\n") + lastFailure);
+            return false;
+        }
+        const TFbParams key{{QStringLiteral("KIBLETID"), kLockRowID}};
+        QVariant count;
+        if (FConnection->SelectScalar(QStringLiteral("select count(*) from T_KIBLET_SCHEMA where KIBLETID=:KIBLETID"), key,
+                                      count)
+            && count.toInt() > 0)
+            return true;
+        // Waits for another client's insert of the same row instead of missing it.
+        if (FConnection->StartWaitingTransaction(kLockWaitSeconds)) {
+            if (FConnection->Execute(QStringLiteral("insert into T_KIBLET_SCHEMA (KIBLETID, SCHEMAVERSION) "
+                                                    "values (:KIBLETID, 0)"),
+                                     key)
+                    == 1
+                && FConnection->Commit())
+                return true;
+            lastFailure = FConnection->LastError();
+            FConnection->Rollback();
+        }
+        if (FConnection->SelectScalar(QStringLiteral("select count(*) from T_KIBLET_SCHEMA where KIBLETID=:KIBLETID"), key,
+                                      count)
+            && count.toInt() > 0)
+            return true;
+        AError = SchemaError(QStringLiteral("The schema lock row cannot be made\n") + lastFailure);
+        return false;
+    }
+
+    TFbConnection* FConnection;
+    TFbConnection FLock;
+};
+
+// The columns each CREATE TABLE of a script defines, by upper-case table name.
+QMap<QString, QStringList> ScriptTableColumns(const QString& AScript)
+{
+    QMap<QString, QStringList> tables;
+    static const QRegularExpression create(QStringLiteral(R"re(CREATE\s+TABLE\s+"?([A-Za-z0-9_$]+)"?\s*\()re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    auto it = create.globalMatch(AScript);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        int depth = 1;
+        int i = m.capturedEnd();
+        int partStart = i;
+        QStringList parts;
+        for (; i < AScript.size() && depth > 0; ++i) {
+            const QChar c = AScript.at(i);
+            if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                if (--depth == 0)
+                    parts << AScript.mid(partStart, i - partStart);
+            } else if (c == u',' && depth == 1) {
+                parts << AScript.mid(partStart, i - partStart);
+                partStart = i + 1;
+            }
+        }
+        QStringList columns;
+        for (const QString& part : parts) {
+            const QString name = part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+            const QString upper = name.toUpper();
+            static const QStringList notColumns = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                                   QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
+                                                   QStringLiteral("CHECK")};
+            if (upper.isEmpty() || notColumns.contains(upper))
+                continue;
+            columns << QString(name).remove(u'"').toUpper();
+        }
+        tables.insert(m.captured(1).toUpper(), columns);
+    }
+    return tables;
 }
 
 } // namespace
@@ -103,9 +266,9 @@ bool TSchemaUpgrader::EnsureVersionTable(TDbError& AError)
         return true;
     // One statement, so the key can never be missing from a table that exists.
     if (FConnection->Execute(QStringLiteral(R"(CREATE TABLE T_KIBLET_SCHEMA (
-    KIBLETID        "_INTEGER" NOT NULL,
-    SCHEMAVERSION   "_INTEGER",
-    UPDATEDATETIME  "_TIMESTAMP",
+    KIBLETID        INTEGER NOT NULL,
+    SCHEMAVERSION   INTEGER,
+    UPDATEDATETIME  TIMESTAMP,
     CONSTRAINT PK_T_KIBLET_SCHEMA PRIMARY KEY (KIBLETID)
 ))")) < 0) {
         AError = SchemaError(QStringLiteral("The table T_KIBLET_SCHEMA cannot be created\n") + FConnection->LastError());
@@ -157,11 +320,39 @@ bool TSchemaUpgrader::RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgrad
         if (!TDatabaseUpdateUtils::IsExistTable(FConnection, table))
             missing << table;
     }
-    if (run.ExecutedCount == 0 || !missing.isEmpty()) {
+    // A table of that name made by something else is in the way, not part of the notebook: each
+    // table must have the columns the script gives it.
+    QStringList unlike;
+    const QMap<QString, QStringList> defined = ScriptTableColumns(script);
+    for (const QString& table : ASchema.FirstTables) {
+        const QStringList wanted = defined.value(table.toUpper());
+        if (wanted.isEmpty() || missing.contains(table))
+            continue;
+        TFbRows rows;
+        if (!FConnection->Select(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                                "where rdb$relation_name = :T"),
+                                 TFbParams{{QStringLiteral("T"), table.toUpper()}}, rows)) {
+            AError = SchemaError(FConnection->LastError());
+            return false;
+        }
+        QStringList present;
+        for (const auto& row : rows.Rows)
+            present << row.value(0).toString().toUpper();
+        QStringList lacking;
+        for (const QString& column : wanted) {
+            if (!present.contains(column))
+                lacking << column;
+        }
+        if (!lacking.isEmpty())
+            unlike << QStringLiteral("%1 (%2)").arg(table, lacking.join(QStringLiteral(", ")));
+    }
+    if (run.ExecutedCount == 0 || !missing.isEmpty() || !unlike.isEmpty()) {
         QStringList lines;
         lines << QStringLiteral("The script %1 did not make the tables").arg(ScriptName(ASchema, step));
         if (!missing.isEmpty())
             lines << QStringLiteral("Tables still missing: ") + missing.join(QStringLiteral(", "));
+        if (!unlike.isEmpty())
+            lines << QStringLiteral("Tables in the way, without the columns: ") + unlike.join(QStringLiteral("; "));
         lines += run.Errors;
         AError = SchemaError(lines.join(u'\n'));
         return false;
@@ -216,6 +407,48 @@ bool TSchemaUpgrader::RunUpgradeScript(const TKibletSchema& ASchema, const TSche
     return true;
 }
 
+bool TSchemaUpgrader::EnsureDomains(bool& AMade, TDbError& AError)
+{
+    AMade = false;
+    const QStringList wanted = TDatabaseFileUtils::DomainNames();
+    TFbRows rows;
+    if (!FConnection->Select(QStringLiteral("select trim(rdb$field_name) from rdb$fields where rdb$system_flag = 0"), {},
+                             rows)) {
+        AError = SchemaError(FConnection->LastError());
+        return false;
+    }
+    QStringList present;
+    for (const auto& row : rows.Rows)
+        present << row.value(0).toString();
+    bool complete = true;
+    for (const QString& name : wanted)
+        complete = complete && present.contains(name);
+    if (complete)
+        return true;
+    // A database made on a server holds nothing yet: the same domains a new file gets. One
+    // that has some of them (an interrupted first start) gets the rest.
+    TSqlScriptResult run;
+    TDatabaseUpdateUtils::ExecSqlScript(FConnection, FReader(TDatabaseFileUtils::DomainScriptResName()), kSeparator,
+                                        &run);
+    AMade = run.ExecutedCount > 0;
+    QStringList missing;
+    if (FConnection->Select(QStringLiteral("select trim(rdb$field_name) from rdb$fields where rdb$system_flag = 0"), {},
+                            rows)) {
+        present.clear();
+        for (const auto& row : rows.Rows)
+            present << row.value(0).toString();
+    }
+    for (const QString& name : wanted) {
+        if (!present.contains(name))
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return true;
+    AError = SchemaError(QStringLiteral("The domains %1 cannot be made\n%2")
+                             .arg(missing.join(QStringLiteral(", ")), run.Errors.join(u'\n')));
+    return false;
+}
+
 TSchemaUpgradeResult TSchemaUpgrader::Run(const TKibletSchema& ASchema, TDbError& AError)
 {
     AError.Clear();
@@ -223,6 +456,22 @@ TSchemaUpgradeResult TSchemaUpgrader::Run(const TKibletSchema& ASchema, TDbError
     if (!CheckSteps(ASchema, AError))
         return result;
     int version = 0;
+    if (!ReadStoredVersion(ASchema.KibletID, version, AError))
+        return result;
+    if (version >= ASchema.LatestVersion()) {
+        // Up to date (or newer than this program knows: left as it is). Nothing to lock.
+        result.FromVersion = result.ToVersion = version;
+        return result;
+    }
+
+    // Another client may be doing the same work right now: wait for it, then look again.
+    TSchemaLock lock(FConnection);
+    if (!lock.Acquire(AError))
+        return result;
+    bool domainsMade = false;
+    if (!EnsureDomains(domainsMade, AError))
+        return result;
+    result.Changed = domainsMade;
     if (!ReadStoredVersion(ASchema.KibletID, version, AError))
         return result;
 

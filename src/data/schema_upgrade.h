@@ -53,6 +53,12 @@ struct TSchemaUpgradeResult {
 // or column created earlier in the same script ("Table unknown", "Column unknown"). Put such a
 // change in two numbered scripts: version N creates, version N + 1 fills or uses.
 //
+// Shared databases: when anything is to be done, one client at a time does it. The others wait
+// (a lock row in T_KIBLET_SCHEMA, held on an attachment of its own) and then find the work done,
+// so two programs starting together on an empty server database run the scripts once. A database
+// without the program's domains (one made empty on a server) gets them first, from the script
+// every new database file is made with.
+//
 // A database stored at a newer version than the program knows is left as it is.
 // Nothing here talks to the user: failures come back as a TDbError of kind Schema whose text
 // names the script, the failing statement's first line and the engine's message.
@@ -71,6 +77,7 @@ public:
 
 private:
     bool CheckSteps(const TKibletSchema& ASchema, TDbError& AError) const;
+    bool EnsureDomains(bool& AMade, TDbError& AError);
     bool RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgradeResult& AResult, TDbError& AError);
     bool RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError);
     bool StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError);

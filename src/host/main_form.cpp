@@ -18,6 +18,7 @@
 #include "host/program_closing.h"
 #include "host/program_parts.h"
 #include "host/right_timer.h"
+#include "host/server_login.h"
 #include "host/site_links.h"
 #include "host/startup.h"
 #include "host/tab_modules.h"
@@ -169,7 +170,8 @@ bool TMainForm::StartUp()
 
     if (CurrentKiblet->UseFdb) {
         App->Init_FdbFilePath();
-        if (!TryCreateFdbFile() || !OpenDatabase()) {
+        // A notebook on a server has no file here to make.
+        if ((!IsServerNotebook() && !TryCreateFdbFile()) || !OpenDatabase()) {
             FStartupExitCode = TStartupExit::Database;
             return false;
         }
@@ -431,8 +433,26 @@ void TMainForm::StartupFailureBox(const QString& AText, const QString& ACaption)
     TxUserPrompt::Current().MessageBox(nullptr, AText, MsgFlags::IconStop, ACaption);
 }
 
+bool TMainForm::IsServerNotebook()
+{
+    return Options && Options->Database->IsServer();
+}
+
 bool TMainForm::OpenDatabase()
 {
+    if (IsServerNotebook()) {
+        TFbConnectParams p;
+        QString error;
+        if (!TServerLogin::MakeParams(*Options->Database, App->GetExeDir(), p, &error)) {
+            StartupFailureBox(error, QStringLiteral("数据库连接失败"));
+            return false;
+        }
+        AnyDB->SetConnectionParams_Remote(p.Server, p.Port, p.DatabasePath, p.UserName, p.Password, p.CharSet);
+        if (AnyDB->OpenConnection())
+            return true;
+        ShowConnectionFailure();
+        return false;
+    }
     AnyDB->SetConnectionParams_Local_UTF8(App->fdbFilePath);
     TDatabaseWarmUp::Wait();
     const bool opened = AnyDB->OpenConnection();
@@ -454,7 +474,7 @@ bool TMainForm::UpdateDatabaseStruct()
     const bool changed = KibletHook->TryUpdateDatabaseStruct(DmDB->Connection(), error);
     if (error.IsError()) {
         StartupFailureBox(QStringLiteral("数据库结构更新失败，软件无法启动。\n\n数据库文件：%1\n%2")
-                              .arg(App->fdbFilePath, error.Text),
+                              .arg(IsServerNotebook() ? AnyDB->ConnectionDescription() : App->fdbFilePath, error.Text),
                           QStringLiteral("数据库错误"));
         return false;
     }
@@ -481,9 +501,17 @@ TBackupSettings CurrentBackupSettings()
 void TMainForm::PrepareBackups()
 {
     auto& c = TDatabaseBackupUtils::Context();
-    c.DatabasePath = App->fdbFilePath;
     c.ChsName = CurrentKiblet->ChsName;
     c.Live = DmDB ? DmDB->Connection() : nullptr;
+    if (IsServerNotebook()) {
+        // The server's engine makes the backup; the file beside the program is not the notebook,
+        // and the backup lock of a shared database is its administrator's business.
+        c.DatabasePath.clear();
+        c.Server = AnyDB->ConnectParams();
+        return;
+    }
+    c.DatabasePath = App->fdbFilePath;
+    c.Server = TFbConnectParams();
     // A backup lock left by a run that ended during a copy.
     QString error;
     if (!TDatabaseBackupUtils::EndLeftoverBackupLock(c.Live, &error))

@@ -62,6 +62,8 @@ public:
     // Start-up steps of a Kiblet with a database; false abandons start-up (the user was told).
     bool TryCreateFdbFile();
     bool OpenDatabase();
+    // The options name a server: the notebook is shared there, not the file beside the program.
+    static bool IsServerNotebook();
     bool UpdateDatabaseStruct();
     void ShowConnectionFailure();
     // The backup choices of the options, and the backups themselves.

@@ -176,6 +176,34 @@ void TOptions_001_Sum::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
     AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMoneySumID"), LastMoneySumID, 0, false);
 }
 
+void TOptions_Database::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
+{
+    // Written by hand (or by an administrator's tool): a save of the options leaves it as it is.
+    if (AOp != rwRead)
+        return;
+    AccessString(AIni, AOp, SectionName, QStringLiteral("Server"), Server, QString(), false);
+    AccessInteger(AIni, AOp, SectionName, QStringLiteral("Port"), Port, 3050, false);
+    AccessString(AIni, AOp, SectionName, QStringLiteral("Database"), Database, QString(), false);
+    AccessString(AIni, AOp, SectionName, QStringLiteral("User"), User, QString(), false);
+    AccessString(AIni, AOp, SectionName, QStringLiteral("PasswordFile"), PasswordFile, QString(), false);
+    Server = Server.trimmed();
+    Database = Database.trimmed();
+    User = User.trimmed();
+    PasswordFile = PasswordFile.trimmed();
+    if (Port <= 0 || Port > 65535)
+        Port = 3050;
+}
+
+TOptions_Database TOptions_Database::ReadFromFile(const QString& AIniPath)
+{
+    TOptions_Database d;
+    d.SectionName = QStringLiteral("Database");
+    TIniDocument ini;
+    ini.LoadFromFile(AIniPath);
+    d.AccessIni(ini, rwRead);
+    return d;
+}
+
 void TOptions_002_SayMoney::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
 {
     AccessString(AIni, AOp, SectionName, QStringLiteral("LastNumber"), LastNumber, QString(), true);
@@ -202,6 +230,8 @@ TOptions::TOptions(int AAppID)
     MainFormPosition->SectionName = QStringLiteral("MainFormPosition-%1").arg(id);
     DatabaseBackup = CreateByClass_AsPointer<TOptions_DatabaseBackup>();
     DatabaseBackup->SectionName = QStringLiteral("DatabaseBackup");
+    Database = CreateByClass_AsPointer<TOptions_Database>();
+    Database->SectionName = QStringLiteral("Database");
     Sum = CreateByClass_AsPointer<TOptions_001_Sum>();
     Sum->SectionName = QStringLiteral("Sum");
     Sum->Used = FAppID == 1;

@@ -92,6 +92,23 @@ public:
     void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
 };
 
+// Where the notebook is kept. A [Database] section naming a server switches the program from the
+// database file beside it to that server; without it nothing changes. The section is the
+// administrator's: the program reads it and never writes it. It never holds the password (the
+// environment or PasswordFile, a file only its owner can read, gives that).
+class TOptions_Database : public TzIniOptionSection {
+public:
+    QString Server;
+    int Port = 3050;
+    QString Database;      // an alias or a path on the server
+    QString User;
+    QString PasswordFile;  // relative to the program's folder, or absolute
+    bool IsServer() const { return !Server.trimmed().isEmpty(); }
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
+    // The section as an options file has it (defaults when the file or section is missing).
+    static TOptions_Database ReadFromFile(const QString& AIniPath);
+};
+
 class TOptions_001_Sum : public TzIniOptionSection {
 public:
     int LastMemoSumID = 0;
@@ -126,6 +143,7 @@ public:
     TOptions_Main* Main;
     TOptions_MainFormPosition* MainFormPosition;
     TOptions_DatabaseBackup* DatabaseBackup;
+    TOptions_Database* Database;
     TOptions_001_Sum* Sum;
     TOptions_002_SayMoney* SayMoney;
     TOptions_004_PrimarySchoolMath* PrimarySchoolMath;

@@ -6,6 +6,7 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
+#include "host/options.h"
 #include "host/program_parts.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
@@ -210,11 +211,13 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         return TStartupExit::ClientLibrary;
     }
 
-    // The database engine starts on the side while the window is built.
+    // The database engine starts on the side while the window is built; a notebook on a server
+    // is not the file beside the program, so nothing is warmed up for it.
     if (CurrentKiblet->UseFdb) {
         TApp paths;
         paths.Init_FdbFilePath();
-        TDatabaseWarmUp::Start(paths.fdbFilePath);
+        if (!TOptions_Database::ReadFromFile(paths.GetOptionsIniFilePath()).IsServer())
+            TDatabaseWarmUp::Start(paths.fdbFilePath);
     }
 
     // 6. Normal start.

@@ -1,5 +1,6 @@
 #include "online/about_dialog.h"
 
+#include "data/any_db.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
@@ -100,10 +101,13 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     lblAppDir = new TVelkLinkLabel(appDir, pnlClient);
     lblAppDir->OnClick = [appDir] { TxWin::Shell_OpenFolder(appDir); };
     QLabel* capAppDir = addRow(QStringLiteral("软件目录："), lblAppDir);
-    const QString fdb = App ? App->fdbFilePath : QString();
+    // A notebook on a server is no file of this machine: its place is said, nothing to open.
+    const bool onServer = AnyDB && AnyDB->IsRemote();
+    const QString fdb = onServer ? AnyDB->ConnectionDescription() : App ? App->fdbFilePath : QString();
     lblFdbFile = new TVelkLinkLabel(fdb, pnlClient);
-    lblFdbFile->OnClick = [fdb] { TxWin::Shell_SelectFile_OrOpenParentDir(fdb); };
-    QLabel* capFdb = addRow(QStringLiteral("数据文件："), lblFdbFile);
+    if (!onServer)
+        lblFdbFile->OnClick = [fdb] { TxWin::Shell_SelectFile_OrOpenParentDir(fdb); };
+    QLabel* capFdb = addRow(onServer ? QStringLiteral("数据库服务器：") : QStringLiteral("数据文件："), lblFdbFile);
     for (QWidget* w : {static_cast<QWidget*>(capAppDir), static_cast<QWidget*>(lblAppDir),
                        static_cast<QWidget*>(capFdb), static_cast<QWidget*>(lblFdbFile)})
         w->setVisible(useFdb);

@@ -1,5 +1,6 @@
 #include "views/dlg_database_backup_setting.h"
 
+#include "data/any_db.h"
 #include "data/database_backup.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
@@ -113,19 +114,36 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
     root->addWidget(new QLabel(
         QStringLiteral("电脑硬盘坏掉时，所有数据都会丢失！！   强烈建议您准备一个移动硬盘用于数据备份。"), pnlClient));
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("当前数据文件："), pnlClient));
-    lblFdbFilePath = new QLabel(App ? App->fdbFilePath : QString(), pnlClient);
-    lblFdbFilePath->setObjectName(QStringLiteral("lblFdbFilePath"));
-    lblFdbFilePath->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    lblFdbFilePath->setCursor(Qt::PointingHandCursor);
-    lblFdbFilePath->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    lblFdbFilePath->setText(QStringLiteral("<a href=\"file\">%1</a>").arg(lblFdbFilePath->text().toHtmlEscaped()));
-    connect(lblFdbFilePath, &QLabel::linkActivated, this, [] {
-        if (App)
-            TxWin::Shell_SelectFile(App->fdbFilePath);
-    });
-    fileRow->addWidget(lblFdbFilePath, 1);
-    root->addLayout(fileRow);
+    if (AnyDB && AnyDB->IsRemote()) {
+        // No file of this program holds the notebook: say where it is and what a backup is then.
+        fileRow->addWidget(new QLabel(QStringLiteral("当前数据库（服务器）："), pnlClient));
+        lblFdbFilePath = new QLabel(AnyDB->ConnectionDescription(), pnlClient);
+        lblFdbFilePath->setObjectName(QStringLiteral("lblFdbFilePath"));
+        lblFdbFilePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        fileRow->addWidget(lblFdbFilePath, 1);
+        root->addLayout(fileRow);
+        auto* serverNote = new QLabel(
+            QStringLiteral("数据保存在数据库服务器上。备份时由服务器的数据库引擎生成备份，传到本机后恢复成上述文件夹中的备份文件，"
+                           "并检查备份可以打开。服务器管理员也应在服务器上定期备份。"),
+            pnlClient);
+        serverNote->setObjectName(QStringLiteral("lblServerBackupNote"));
+        serverNote->setWordWrap(true);
+        root->addWidget(serverNote);
+    } else {
+        fileRow->addWidget(new QLabel(QStringLiteral("当前数据文件："), pnlClient));
+        lblFdbFilePath = new QLabel(App ? App->fdbFilePath : QString(), pnlClient);
+        lblFdbFilePath->setObjectName(QStringLiteral("lblFdbFilePath"));
+        lblFdbFilePath->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        lblFdbFilePath->setCursor(Qt::PointingHandCursor);
+        lblFdbFilePath->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        lblFdbFilePath->setText(QStringLiteral("<a href=\"file\">%1</a>").arg(lblFdbFilePath->text().toHtmlEscaped()));
+        connect(lblFdbFilePath, &QLabel::linkActivated, this, [] {
+            if (App)
+                TxWin::Shell_SelectFile(App->fdbFilePath);
+        });
+        fileRow->addWidget(lblFdbFilePath, 1);
+        root->addLayout(fileRow);
+    }
 
     connect(cbxTimerBackupUsed, &QCheckBox::toggled, this, &TDlgDatabaseBackupSetting::UpdateGroupStates);
     connect(cbxExitingBackupUsed, &QCheckBox::toggled, this, &TDlgDatabaseBackupSetting::UpdateGroupStates);

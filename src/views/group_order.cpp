@@ -58,6 +58,7 @@ bool TGroupOrderUtils::SaveGroupOrderText_MergePart(const QString& APart)
 {
     if (SplitIDs(APart).isEmpty())
         return false;
-    const QString merged = MergeOrderText(ReadGroupOrderText(), APart);
-    return TGroupUtils::Store().SaveOrderText(merged);
+    // Read and written in one step: another program's order change is merged, never overwritten.
+    return TGroupUtils::Store().MergeOrderText(
+        [&APart](const QString& AStored) { return MergeOrderText(AStored, APart); });
 }

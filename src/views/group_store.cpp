@@ -2,6 +2,7 @@
 
 #include "data/any_db.h"
 #include "data/dataset.h"
+#include "data/fb_connection.h"
 #include "data/large_text.h"
 #include "host/kiblet_config.h"
 #include "views/group.h"
@@ -23,6 +24,11 @@ QString TGroupStore::GroupTableName()
     return QStringLiteral("t_%1_Group").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
 }
 
+QString TGroupStore::GroupGeneratorName()
+{
+    return QStringLiteral("G_%1_GROUP_ID").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
+}
+
 bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError) const
 {
     if (!FDatabase) {
@@ -33,7 +39,12 @@ bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* 
     db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
     db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
     db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
-    const int key = db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
+    // A Kiblet whose schema has a group generator takes keys from it (unique among programs
+    // sharing the database); the others keep the largest key plus one.
+    const QString generator = GroupGeneratorName();
+    const int key = FDatabase->Statement().ExistGenerator(generator)
+        ? db.DoInsert_ReturnGeneratedID(GroupTableName(), QStringLiteral("GroupID"), generator, ARecordTable)
+        : db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
     if (key <= 0) {
         Keep(AError, db.LastError());
         return false;
@@ -150,4 +161,46 @@ bool TGroupStore::SaveOrderText(const QString& AText) const
 {
     return FDatabase
         && TLargeTextUtils::SaveToDB(*FDatabase, GroupOrderLargeID, GroupOrderLargeName(), AText);
+}
+
+bool TGroupStore::MergeOrderText(const std::function<QString(const QString&)>& AMerge, TDbError* AError) const
+{
+    TFbConnection* connection = FDatabase ? FDatabase->Connection() : nullptr;
+    if (!connection || !connection->IsConnected()) {
+        Keep(AError, kNotConnected);
+        return false;
+    }
+    QString failure;
+    // Each failed try waited for another program's whole change: a few dozen tries only run out
+    // when others keep changing the order without a pause.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (!connection->StartWaitingTransaction(10)) {
+            failure = connection->LastError();
+            break;
+        }
+        // Holds the row until the commit. Only a row that exists can be held: a missing one is
+        // made empty first (a second program making it at the same time fails on the key), and
+        // the merge starts again on it.
+        TAnyDB_Firedac lock = FDatabase->Statement();
+        lock.SetSqlText(QStringLiteral("update %1 set LargeName=LargeName where LargeID=:LargeID")
+                            .arg(TLargeTextUtils::GetTableName()));
+        lock.AddWhereParam(QStringLiteral("LargeID"), GroupOrderLargeID);
+        const bool locked = lock.DoExecNonQuery();
+        if (!locked && lock.LastError().Kind == TDbErrorKind::None) {
+            TAnyDB_Firedac make = FDatabase->Statement();
+            make.AddInParam(QStringLiteral("LargeID"), GroupOrderLargeID);
+            make.AddInParam(QStringLiteral("LargeName"), GroupOrderLargeName());
+            if (make.DoInsert(TLargeTextUtils::GetTableName()) && connection->Commit())
+                continue;
+        } else if (locked && SaveOrderText(AMerge(ReadOrderText())) && connection->Commit()) {
+            return true;
+        }
+        failure = connection->LastError();
+        const TFbFailure kind = connection->LastFailure();
+        connection->Rollback();
+        if (kind != TFbFailure::Conflict)
+            break;
+    }
+    Keep(AError, TDbError(TDbErrorKind::Statement, failure));
+    return false;
 }

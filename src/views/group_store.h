@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,13 @@ public:
 
     // "t_007_Group" for the running Kiblet.
     static QString GroupTableName();
+    // "G_007_GROUP_ID": the generator of group keys, for Kiblets whose schema has one.
+    static QString GroupGeneratorName();
 
-    // Inserts under a new key one above the largest GROUPID of the group table and of ARecordTable
+    // Inserts under a new key above the largest GROUPID of the group table and of ARecordTable
     // (the category's record table, when it has one), so a key still carried by records is never
-    // given out again. The key goes into AGroup.GroupID; true when it is positive.
+    // given out again. With the Kiblet's group generator the key comes from it, so programs
+    // sharing the database never collide. The key goes into AGroup.GroupID; true when positive.
     bool Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError = nullptr) const;
     // Every column but GROUPID; true when the row was written (a missing row is kind NotFound).
     bool Update(const TGroup& AGroup, TDbError* AError = nullptr) const;
@@ -44,6 +48,10 @@ public:
     // The stored order text; empty when missing.
     QString ReadOrderText() const;
     bool SaveOrderText(const QString& AText) const;
+    // Reads the stored order text, lets AMerge make the new one from it and stores that, as one
+    // step no other program's order change can come between (the row is locked meanwhile; a
+    // program that finds it locked waits, then merges into what the other stored).
+    bool MergeOrderText(const std::function<QString(const QString& AStored)>& AMerge, TDbError* AError = nullptr) const;
 
 private:
     const TAnyDB_Firedac_Firebird* FDatabase;

@@ -48,6 +48,15 @@ void TProcedure::ShowExceptionBox(const QString& AMessage, QWidget* AOwner, cons
                                        QStringLiteral("错误提示"));
 }
 
+void TProcedure::ShowDbError(const TDbError& AError, QWidget* AOwner, const QString& AFirstLine)
+{
+    if (AError.Kind == TDbErrorKind::ConnectionLost) {
+        TxUserPrompt::Current().MessageBox(AOwner, AError.Text, 16, QStringLiteral("数据库连接失败"));
+        return;
+    }
+    ShowExceptionBox(AError.Text, AOwner, AFirstLine);
+}
+
 QPoint TProcedure::PopupUnderControlPos(const QPoint& ABottomLeft, const QPoint& ABottomRight, int AControlWidth,
                                         int AScreenRight)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db_error.h"
+
 #include <QPoint>
 #include <QString>
 #include <exception>
@@ -31,6 +33,10 @@ public:
     static void ShowExceptionBox(const std::exception& AException, QWidget* AOwner,
                                  const QString& AFirstLine = QString());
     static void ShowExceptionBox(const QString& AMessage, QWidget* AOwner, const QString& AFirstLine = QString());
+
+    // An error of the data layer: a lost connection shows the connection message (caption
+    // "数据库连接失败"), anything else the error box with AFirstLine.
+    static void ShowDbError(const TDbError& AError, QWidget* AOwner, const QString& AFirstLine = QString());
 
     // Runs a handler that the event loop called: nothing may escape it. A refusal by a dataset
     // event (TDataSetAbort) ends it quietly; any other exception shows the error box.

@@ -19,10 +19,18 @@ protected:
     {
         ASSERT_TRUE(FDir.isValid());
         FDb = std::make_unique<TFbConnection>();
+        FParams = NewDatabaseParams();
+        ASSERT_TRUE(FDb->CreateDatabase(FParams)) << qPrintable(FDb->LastError());
+    }
+
+    // Where the test's database is made: a file in the temporary folder, unless a fixture of the
+    // shared notebook puts it on a server.
+    virtual TFbConnectParams NewDatabaseParams() const
+    {
         TFbConnectParams params;
         params.DatabasePath = DatabasePath();
         params.Password = QStringLiteral("test");
-        ASSERT_TRUE(FDb->CreateDatabase(params)) << qPrintable(FDb->LastError());
+        return params;
     }
 
     void TearDown() override
@@ -39,10 +47,7 @@ protected:
     std::unique_ptr<TFbConnection> SecondConnection()
     {
         auto second = std::make_unique<TFbConnection>();
-        TFbConnectParams params;
-        params.DatabasePath = DatabasePath();
-        params.Password = QStringLiteral("test");
-        EXPECT_TRUE(second->Attach(params)) << qPrintable(second->LastError());
+        EXPECT_TRUE(second->Attach(FParams)) << qPrintable(second->LastError());
         return second;
     }
 
@@ -81,5 +86,6 @@ protected:
     }
 
     QTemporaryDir FDir;
+    TFbConnectParams FParams;
     std::unique_ptr<TFbConnection> FDb;
 };

@@ -233,7 +233,7 @@ TEST_F(SchemaUpgrade, DatabaseMadeBeforeVersionsCountsAsVersion1)
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 3);
 
     // A version table that holds another Kiblet's row only: the same.
-    Exec(QStringLiteral("update T_KIBLET_SCHEMA set KIBLETID=6"));
+    Exec(QStringLiteral("update T_KIBLET_SCHEMA set KIBLETID=6 where KIBLETID=7"));
     result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
     EXPECT_EQ(StoredVersion(), 1);
@@ -241,29 +241,41 @@ TEST_F(SchemaUpgrade, DatabaseMadeBeforeVersionsCountsAsVersion1)
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 3);
 }
 
-TEST_F(SchemaUpgrade, FirstScriptFailsWithoutDomainsAndCompletesAPartlyMadeSchema)
+TEST_F(SchemaUpgrade, MissingDomainsAreMadeAndAPartlyMadeSchemaIsCompleted)
 {
-    // A database without the program's domains cannot hold the tables: no version is stored.
-    TDbError error;
-    TSchemaUpgradeResult result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
-    ASSERT_TRUE(error.IsError());
-    EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
-    EXPECT_TRUE(error.Text.contains(QStringLiteral("Tables still missing: t_007_Group, t_007_LargeText, t_007_Article")))
-        << qPrintable(error.Text);
-    EXPECT_TRUE(error.Text.contains(QStringLiteral("CREATE TABLE T_007_GROUP"))) << qPrintable(error.Text);
-    EXPECT_EQ(result.ToVersion, 0);
-    EXPECT_EQ(StoredVersion(), 0);
-
-    // An earlier first start stopped after the group table.
-    CreateProgramDomains();
+    // An earlier first start on a database made empty (as on a server) stopped after two domains
+    // and the group table.
+    Exec(QStringLiteral(R"(CREATE DOMAIN "_INTEGER" AS INTEGER)"));
+    Exec(QStringLiteral(R"(CREATE DOMAIN "_VARCHAR_50" AS VARCHAR(50) CHARACTER SET UTF8)"));
     Exec(QStringLiteral(R"(CREATE TABLE T_007_GROUP (GROUPID "_INTEGER" NOT NULL, GROUPNAME "_VARCHAR_50",
         CATEGORYID "_INTEGER", PARENTGROUPID "_INTEGER"))"));
-    result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
+    TDbError error;
+    const TSchemaUpgradeResult result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.ToVersion, 1);
     EXPECT_EQ(StoredVersion(), 1);
+    for (const QString& domain : TDatabaseFileUtils::DomainNames())
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$fields where rdb$field_name=:N"), {{"N", domain}}).toInt(), 1)
+            << qPrintable(domain);
     EXPECT_TRUE(HasTable(QStringLiteral("T_007_ARTICLE")));
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 4);
+}
+
+TEST_F(SchemaUpgrade, ATableOfThatNameMadeBySomethingElseStopsTheFirstScript)
+{
+    // Not a half-made notebook: a group table without the notebook's columns is in the way, and
+    // starting on it would fail at the first group written.
+    CreateProgramDomains();
+    Exec(QStringLiteral("CREATE TABLE T_007_GROUP (X VARCHAR(3))"));
+    TDbError error;
+    const TSchemaUpgradeResult result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
+    EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("T_007_GROUP (GROUPID, GROUPNAME, CATEGORYID, PARENTGROUPID)"),
+                                    Qt::CaseInsensitive))
+        << qPrintable(error.Text);
+    EXPECT_EQ(StoredVersion(), 0);
+    EXPECT_EQ(result.ToVersion, 0);
 }
 
 TEST_F(SchemaUpgrade, BadDeclarationsAndNewerDatabasesChangeNothing)

@@ -113,11 +113,13 @@ TEST_F(NotepadSchema, ArticleTableAloneCountsAsTheFirstVersion)
 
 TEST_F(NotepadSchema, FailureComesBackAsASchemaError)
 {
-    // No domains: no table can be declared.
+    // A version table someone else made, without the version column: nothing can be decided,
+    // so nothing is made.
+    Exec(QStringLiteral("CREATE TABLE T_KIBLET_SCHEMA (KIBLETID INTEGER NOT NULL)"));
     TKibletInterface_007_Quillet hook;
     TDbError error;
     hook.TryUpdateDatabaseStruct(&Db(), error);
     EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
-    EXPECT_TRUE(error.Text.contains(QStringLiteral("t_007_Article"))) << qPrintable(error.Text);
-    EXPECT_EQ(StoredVersion(), 0);
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("SCHEMAVERSION"))) << qPrintable(error.Text);
+    EXPECT_FALSE(TDatabaseUpdateUtils::IsExistTable(&Db(), QStringLiteral("t_007_Article")));
 }

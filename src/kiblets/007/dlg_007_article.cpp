@@ -1,4 +1,6 @@
 #include "kiblets/007/dlg_007_article.h"
+
+#include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/note_store.h"
 
 #include "data/dataset.h"
@@ -236,7 +238,16 @@ bool TDlg007Article::SaveModify()
     if (frmGroupComboBox->CurrentGroupID() != FShownGroupID)
         FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
     FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
-    if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+    const T007NoteStore store(AnyDB);
+    TDbError error;
+    bool saved = store.PostCurrentRow(FDQuery1, 0, TxClock::Now(), &error);
+    // Someone else saved the note while the dialog was open: the user chooses; any choice that
+    // leaves nothing pending closes the dialog.
+    if (!saved && error.Kind == TDbErrorKind::Conflict)
+        saved = TDlg007ArticleConflict_UI::Resolve(this, FDQuery1, store);
+    else if (!saved)
+        TProcedure::ShowDbError(error, this);
+    if (!saved)
         return false;
     if (Drafts007)
         Drafts007->NoteSettled(FDraftKey);

@@ -7,6 +7,7 @@
 #include "kiblets/007/article_dataset.h"
 #include "kiblets/007/article_flag.h"
 #include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/note_search.h"
@@ -288,6 +289,7 @@ void TFrame007ArticleGrid::DoNotice_RefreshAllGroups()
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
 {
     FLastSaveError.clear();
+    FLastSaveErrorKind = TDbErrorKind::None;
     const bool editing = IsEditingRow();
     const int id = editing ? GetCurrentArticleID() : 0;
     TDbError error;
@@ -301,6 +303,7 @@ bool TFrame007ArticleGrid::Sub_SaveCurrentRecord()
         return true;
     }
     FLastSaveError = error.Text;
+    FLastSaveErrorKind = error.Kind;
     return false;
 }
 
@@ -333,15 +336,47 @@ void TFrame007ArticleGrid::AbandonPendingChange()
 
 void TFrame007ArticleGrid::ShowSaveError(const QString& AFirstLine)
 {
-    TProcedure::ShowExceptionBox(FLastSaveError, this, AFirstLine.isEmpty() ? SaveFailedLine() : AFirstLine);
+    TProcedure::ShowDbError(TDbError(FLastSaveErrorKind, FLastSaveError), this,
+                            AFirstLine.isEmpty() ? SaveFailedLine() : AFirstLine);
 }
 
 bool TFrame007ArticleGrid::Sub_SaveCurrentRecord_WithErrorBox()
 {
     if (Sub_SaveCurrentRecord())
         return true;
+    if (FLastSaveErrorKind == TDbErrorKind::Conflict)
+        return ResolveConflict();
     ShowSaveError();
     return false;
+}
+
+bool TFrame007ArticleGrid::ResolveConflict()
+{
+    const int id = GetCurrentArticleID();
+    int newID = 0;
+    const bool settled = TDlg007ArticleConflict_UI::Resolve(this, QueryArticle, Store(), &newID);
+    if (settled) {
+        FRefusedToLeave = false;
+        // Every text the user chose to keep is stored: the draft is not needed any more.
+        if (id > 0 && Drafts007)
+            Drafts007->NoteSettled(T007NoteDraft::KeyForNote(id));
+    }
+    if (newID > 0 && !RefreshAllRecords_LocateNew(newID) && !QueryArticle->LastError().isEmpty())
+        TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
+    // The pane shows the row as it is now (the stored text after "keep theirs").
+    RestartScrollTimer();
+    return settled;
+}
+
+void TFrame007ArticleGrid::ReloadCurrentIfChangedElsewhere()
+{
+    // Only a shared database changes behind the list's back.
+    if (!AnyDB || !AnyDB->IsRemote() || !HasRecords() || QueryArticle->State() != dsBrowse)
+        return;
+    bool changed = false;
+    // Quietly: a failure here shows at the next save.
+    if (Store().IsCurrentRowChangedElsewhere(QueryArticle, changed) && changed)
+        QueryArticle->RefreshRecord();
 }
 
 void TFrame007ArticleGrid::SaveBeforeLeaving()
@@ -353,15 +388,18 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
     // another row) a short hint, until the note is saved or its change given up.
     if (!FSaveErrorQueued) {
         FSaveErrorQueued = true;
-        const QString error = FLastSaveError;
+        const TDbError error(FLastSaveErrorKind, FLastSaveError);
         const bool again = FRefusedToLeave;
         FRefusedToLeave = true;
         QTimer::singleShot(0, this, [this, error, again] {
             FSaveErrorQueued = false;
-            if (again)
+            // A conflict is a choice, not an error: it is offered every time.
+            if (error.Kind == TDbErrorKind::Conflict)
+                ResolveConflict();
+            else if (again)
                 TProcedure::ShowHintText(Grid1, StayOnUnsavedHint(), 1500, 48);
             else
-                TProcedure::ShowExceptionBox(error, this, SaveFailedLine());
+                TProcedure::ShowDbError(error, this, SaveFailedLine());
         });
     }
     AbortDataSetOperation();
@@ -423,7 +461,7 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
             FLastWhere = before;
             return false;
         }
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取文档列表失败："));
+        TProcedure::ShowDbError(error, this, QStringLiteral("读取文档列表失败："));
         return false;
     }
     FSearchKey = ASearchKey;
@@ -866,6 +904,6 @@ bool TFrame007ArticleGrid::ApplyEditorChange(int AArticleID, const QString& AFie
             Drafts007->NoteSettled(T007NoteDraft::KeyForNote(AArticleID));
         return true;
     }
-    TProcedure::ShowExceptionBox(error.Text, this, SaveFailedLine());
+    TProcedure::ShowDbError(error, this, SaveFailedLine());
     return false;
 }

@@ -88,6 +88,13 @@ public:
     // The same, showing a failure in the error box.
     bool Sub_SaveCurrentRecord_WithErrorBox();
     QString LastSaveError() const { return FLastSaveError; }
+    TDbErrorKind LastSaveErrorKind() const { return FLastSaveErrorKind; }
+    // A save that found the note changed by someone else: the user sees both texts and chooses.
+    // True when nothing is left pending (see TDlg007ArticleConflict_UI::Resolve).
+    bool ResolveConflict();
+    // On a shared database: the current row is read again when another program changed the note
+    // (or deleted it) since the list was read. A row being edited is left alone.
+    void ReloadCurrentIfChangedElsewhere();
     // The key of the search list on screen, empty when another list is shown.
     QString SearchKey() const { return FSearchKey; }
     // A search the index cannot answer yet runs away from the window (the list says so, Esc
@@ -170,6 +177,7 @@ private:
     void ShowSearching(const QString& AKey);
 
     QString FLastSaveError;
+    TDbErrorKind FLastSaveErrorKind = TDbErrorKind::None;
     bool FSaveErrorQueued = false;
     QString FSearchKey;   // the key of the search on screen; empty for other lists
     bool FOpeningList = false;

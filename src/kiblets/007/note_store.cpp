@@ -198,6 +198,7 @@ QList<QPair<QString, TFbParams>> T007NoteStore::SearchIDs_Statements(const QStri
 
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
 {
+    WatchEdits(AQuery);
     if (AListing.OpenDataSet(AQuery))
         return true;
     Keep(AError, AListing.LastError());
@@ -232,6 +233,7 @@ bool T007NoteStore::Load_ByID(int AArticleID, T007Article& AArticle, TDbError* A
 bool T007NoteStore::OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
+    WatchEdits(AQuery);
     if (!db.OpenDataSet(AQuery, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"),
                         KeyFieldName(), AArticleID)) {
         Keep(AError, db.LastError());
@@ -246,6 +248,7 @@ bool T007NoteStore::OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AE
 bool T007NoteStore::OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
+    WatchEdits(AQuery);
     if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, TableName()))
         return true;
     Keep(AError, db.LastError());
@@ -255,8 +258,9 @@ bool T007NoteStore::OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 int T007NoteStore::GetNextArticleID(TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
-    const int id = db.GetNextKeyID(TableName(), KeyFieldName());
-    // A table that cannot be read gives 1 as if empty: that would collide, so it counts as failed.
+    // From the database's generator: two programs adding notes to a shared notebook at the same
+    // moment never get the same number, and a deleted note's number is never given out again.
+    const int id = db.GetNextKeyID_FromGenerator(ArticleGeneratorName(), TableName(), KeyFieldName());
     if (id > 0 && db.LastError().Kind == TDbErrorKind::None)
         return id;
     Keep(AError, db.LastError().IsError() ? db.LastError()
@@ -296,13 +300,149 @@ bool T007NoteStore::PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTi
         T007NoteSearch::NoteChanged(AQuery->FieldByName(KeyFieldName())->AsInteger());
         return true;
     }
-    Keep(AError, TDbError(TDbErrorKind::Statement,
-                          AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError()));
+    Keep(AError, PostError(AQuery));
     if (AQuery->Active() && (AQuery->State() == dsEdit || AQuery->State() == dsInsert)) {
         for (int i = 0; i < stamped.size(); ++i)
             AQuery->FieldByName(stamped.at(i))->SetValue(before.at(i));
     }
     return false;
+}
+
+TDbError T007NoteStore::PostError(TDataSet* AQuery) const
+{
+    if (AQuery->LastPostConflicted())
+        return TDbError(TDbErrorKind::Conflict, QStringLiteral("这篇文档在您编辑期间已被其他人修改并保存。"));
+    const QString text = AQuery->LastError().isEmpty() ? QStringLiteral("保存被拒绝。") : AQuery->LastError();
+    if (FDatabase && AQuery->Connection() && AQuery->Connection()->ConnectionLost())
+        return TDbError(TDbErrorKind::ConnectionLost, FDatabase->ConnectionMessage(text));
+    return TDbError(TDbErrorKind::Statement, text);
+}
+
+void T007NoteStore::WatchEdits(TDataSet* AQuery)
+{
+    if (AQuery)
+        AQuery->SetRowVersion(EditVersionFieldName(), {QStringLiteral("Title"), QStringLiteral("Content")});
+}
+
+bool T007NoteStore::ReadStoredText(int AArticleID, T007StoredText& AStored, TDbError* AError) const
+{
+    AStored = T007StoredText();
+    TAnyDB_Firedac db = Statement();
+    TFbRows rows;
+    db.AddWhereParam(KeyFieldName(), AArticleID);
+    if (!db.DoSelect_Rows(QStringLiteral("select Title, Content, GroupID, EditVersion, UpdateDateTime "
+                                         "from t_007_Article where ArticleID=:ArticleID"),
+                          rows)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (rows.Rows.isEmpty())
+        return true;
+    const auto& r = rows.Rows.first();
+    AStored.Found = true;
+    AStored.Title = r.value(0).toString();
+    AStored.Content = r.value(1).toString();
+    AStored.GroupID = r.value(2).toInt();
+    AStored.EditVersion = r.value(3).toInt();
+    AStored.UpdateDateTime = r.value(4).isNull() ? 0 : r.value(4).toDouble();
+    return true;
+}
+
+bool T007NoteStore::IsCurrentRowChangedElsewhere(TDataSet* AQuery, bool& AChanged, TDbError* AError) const
+{
+    AChanged = false;
+    if (!AQuery || !AQuery->Active() || AQuery->IsEmpty())
+        return true;
+    const int id = AQuery->FieldByName(KeyFieldName())->AsInteger();
+    TAnyDB_Firedac db = Statement();
+    TFbRows rows;
+    db.AddWhereParam(KeyFieldName(), id);
+    // The short columns only: the text changes with the edit version.
+    const QStringList columns{QStringLiteral("GroupID"), QStringLiteral("Title"), QStringLiteral("Flag"),
+                              QStringLiteral("UpdateDateTime"), EditVersionFieldName()};
+    if (!db.DoSelect_Rows(QStringLiteral("select %1 from t_007_Article where ArticleID=:ArticleID")
+                              .arg(columns.join(QStringLiteral(", "))),
+                          rows)) {
+        Keep(AError, db.LastError());
+        return false;
+    }
+    if (rows.Rows.isEmpty()) {
+        AChanged = true;
+        return true;
+    }
+    const auto& stored = rows.Rows.first();
+    for (int i = 0; i < columns.size(); ++i) {
+        const TField* f = AQuery->FindField(columns.at(i));
+        if (!f)
+            continue;
+        const QVariant mine = f->IsNull() ? QVariant() : f->AsVariant();
+        const QVariant theirs = stored.value(i);
+        const bool bothNull = (mine.isNull() || !mine.isValid()) && (theirs.isNull() || !theirs.isValid());
+        if (bothNull)
+            continue;
+        if (i == 3) {
+            if (qAbs(mine.toDouble() - theirs.toDouble()) > 1e-9)
+                AChanged = true;
+        } else if (mine.toString() != theirs.toString()) {
+            AChanged = true;
+        }
+    }
+    return true;
+}
+
+bool T007NoteStore::KeepMine(TDataSet* AQuery, const T007StoredText& AStored, TDateTime ANow, TDbError* AError) const
+{
+    if (!AQuery || AQuery->State() != dsEdit) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("没有正在编辑的文档。")));
+        return false;
+    }
+    if (!AStored.Found) {
+        Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该文档已经不存在。")));
+        return false;
+    }
+    // Written over exactly the version the user was shown: a third save in between is a new
+    // conflict, never silently overwritten.
+    if (!AQuery->FieldByName(EditVersionFieldName())->SetAsInteger(AStored.EditVersion)) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, AQuery->LastError()));
+        return false;
+    }
+    return PostCurrentRow(AQuery, 0, ANow, AError);
+}
+
+bool T007NoteStore::KeepTheirs(TDataSet* AQuery, TDbError* AError)
+{
+    if (!AQuery || !AQuery->Active())
+        return true;
+    AQuery->Cancel();
+    if (AQuery->RefreshRecord())
+        return true;
+    Keep(AError, TDbError(TDbErrorKind::Statement, AQuery->LastError()));
+    return false;
+}
+
+int T007NoteStore::SaveMineAsNew(TDataSet* AQuery, TDateTime ANow, TDbError* AError) const
+{
+    if (!AQuery || !AQuery->Active() || AQuery->IsEmpty()) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("没有正在编辑的文档。")));
+        return 0;
+    }
+    TAnyDB_Firedac db = Statement();
+    db.AddInParam(QStringLiteral("GroupID"), AQuery->FieldByName(QStringLiteral("GroupID"))->AsInteger());
+    db.AddInParam(QStringLiteral("Title"),
+                  AQuery->FieldByName(QStringLiteral("Title"))->AsString().left(TEntity_007_Article::TitleMaxLength));
+    db.AddInParam(QStringLiteral("Content"), AQuery->FieldByName(QStringLiteral("Content"))->AsString());
+    db.AddInParam(QStringLiteral("Flag"), AQuery->FieldByName(QStringLiteral("Flag"))->AsInteger());
+    db.AddInParam(QStringLiteral("CreationDateTime"), ANow);
+    db.AddInParam(QStringLiteral("UpdateDateTime"), ANow);
+    const int id = db.DoInsert_ReturnGeneratedID(TableName(), KeyFieldName(), ArticleGeneratorName());
+    if (id <= 0) {
+        Keep(AError, db.LastError());
+        return 0;
+    }
+    T007NoteSearch::NoteChanged(id);
+    // The user's text is safe in the new note: the row shows the stored one again.
+    KeepTheirs(AQuery, AError);
+    return id;
 }
 
 bool T007NoteStore::WriteFlag(TDataSet* AQuery, int AFlagID, TDbError* AError)
@@ -326,12 +466,20 @@ bool T007NoteStore::WriteText(int AArticleID, const QString& AFieldName, const Q
                               TDbError* AError) const
 {
     TAnyDB_Firedac db = Statement();
-    if (AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0)
+    const bool content = AFieldName.compare(QLatin1String("Content"), Qt::CaseInsensitive) == 0;
+    // A new edit version as every save of the text makes: another program's checked save of what
+    // it read before this write then asks instead of writing over it.
+    db.SetSqlText(QStringLiteral("update %1 set %2=:%2, UpdateDateTime=:UpdateDateTime, "
+                                 "%3=coalesce(%3, 0) + 1")
+                      .arg(TableName(), content ? QStringLiteral("Content") : QStringLiteral("Title"),
+                           EditVersionFieldName()));
+    if (content)
         db.AddInParam_Memo(QStringLiteral("Content"), AValue);
     else
         db.AddInParam(QStringLiteral("Title"), AValue.left(TEntity_007_Article::TitleMaxLength));
     db.AddInParam(QStringLiteral("UpdateDateTime"), ANow);
-    const bool ok = db.DoUpdate(TableName(), KeyFieldName(), AArticleID);
+    db.AddWhereParam(KeyFieldName(), AArticleID);
+    const bool ok = db.DoUpdate();
     if (ok && db.LastUpdateRowCount > 0) {
         T007NoteSearch::NoteChanged(AArticleID);
         return true;

@@ -13,6 +13,17 @@ class T007Article;
 class TAnyDB_Firedac_Firebird;
 class TDataSet;
 
+// What the database holds of a note now: what another program saved, for the choice after a
+// save that found the note changed.
+struct T007StoredText {
+    bool Found = false;   // false: the note was deleted
+    QString Title;
+    QString Content;
+    int GroupID = 0;
+    int EditVersion = 0;
+    TDateTime UpdateDateTime = 0;
+};
+
 // Every statement about notes: the listings of the note list, a note read by itself, the next
 // identifier, writing a changed row of a list or dialog, a flag, a move to another group, and a
 // text written straight to a note that is not in any list. Statements are made per call on the
@@ -23,6 +34,8 @@ public:
 
     static QString TableName() { return QStringLiteral("t_007_Article"); }
     static QString KeyFieldName() { return QStringLiteral("ArticleID"); }
+    // Where new note identifiers come from.
+    static QString ArticleGeneratorName() { return QStringLiteral("G_007_ARTICLE_ID"); }
 
     // ---- listings, ready to open into the list's query ----
     TAnyDB_Firedac List_All() const;
@@ -60,14 +73,38 @@ public:
     bool OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AError = nullptr) const;
     // An empty query on the note table with one new row appended.
     bool OpenForAdd(TDataSet* AQuery, TDbError* AError = nullptr) const;
+    // A new note's identifier, from the database's generator (unique among every program that
+    // shares the database, never one a note had before); 0 with AError on failure.
     int GetNextArticleID(TDbError* AError = nullptr) const;
+
+    // ---- notes shared with other programs (a notebook on a server) ----
+    // Every save of a note's title or content through AQuery is checked against the note's edit
+    // version: when another program saved the note after it was read, nothing is written and the
+    // save answers kind Conflict. The store's openings do this for every note query.
+    static void WatchEdits(TDataSet* AQuery);
+    static QString EditVersionFieldName() { return QStringLiteral("EditVersion"); }
+    bool ReadStoredText(int AArticleID, T007StoredText& AStored, TDbError* AError = nullptr) const;
+    // Whether the note of AQuery's current row differs in the database from the row (another
+    // program changed, flagged, moved or deleted it since the row was read).
+    bool IsCurrentRowChangedElsewhere(TDataSet* AQuery, bool& AChanged, TDbError* AError = nullptr) const;
+    // The three ways out of a conflict, for the current row of AQuery (being edited, with the
+    // user's text). KeepMine writes the user's text over AStored (the note as ReadStoredText
+    // read it; a note changed again since then is a conflict again). KeepTheirs drops the
+    // user's change and reads the stored note into the row. SaveMineAsNew writes the user's
+    // title and text as a new note in the same group, then reads the stored note into the row;
+    // it answers the new note's identifier (0 on failure, nothing dropped).
+    bool KeepMine(TDataSet* AQuery, const T007StoredText& AStored, TDateTime ANow, TDbError* AError = nullptr) const;
+    static bool KeepTheirs(TDataSet* AQuery, TDbError* AError = nullptr);
+    int SaveMineAsNew(TDataSet* AQuery, TDateTime ANow, TDbError* AError = nullptr) const;
 
     // ---- writing ----
     // Writes the changed current row of a note query: a new row gets the next identifier, the
     // group AGroupIDForNew and ANow as its creation time; every written row gets ANow as its
     // update time. Nothing to write (browsing, or editing without a change) answers true. On a
     // failure the row stays in edit or insert mode with what was typed, and the values the write
-    // filled in (identifier, group, times) are as they were before it.
+    // filled in (identifier, group, times) are as they were before it; the error's kind is
+    // Conflict when another program saved the note meanwhile, ConnectionLost (with the connection
+    // message) when the server went away.
     bool PostCurrentRow(TDataSet* AQuery, int AGroupIDForNew, TDateTime ANow, TDbError* AError = nullptr) const;
     // The current row's flag, written at once; UPDATEDATETIME stays as it is. A row that was
     // browsing goes back to browsing when the write fails.
@@ -82,6 +119,7 @@ public:
 private:
     TAnyDB_Firedac Listing(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams) const;
     TAnyDB_Firedac Statement() const;
+    TDbError PostError(TDataSet* AQuery) const;
 
     const TAnyDB_Firedac_Firebird* FDatabase;
 };

@@ -268,7 +268,9 @@ void TQuilletMainForm::OfferDrafts()
 
 bool TQuilletMainForm::CloseQuery()
 {
-    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()) {
+    // A note someone else saved meanwhile: the user chooses before the program ends.
+    if (!frmGrid || frmGrid->Sub_SaveCurrentRecord()
+        || (frmGrid->LastSaveErrorKind() == TDbErrorKind::Conflict && frmGrid->ResolveConflict())) {
         // What the dialogs and the pane still had waiting reaches the disk before the program ends.
         if (Drafts007)
             Drafts007->Flush();
@@ -382,6 +384,7 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
 
 void TQuilletMainForm::Action_AfterScrollExecute()
 {
+    frmGrid->ReloadCurrentIfChangedElsewhere();
     frmDetail->FIsLoading = true;
     frmDetail->Display_ByDataSet(frmGrid->QueryArticle);
     frmDetail->FIsLoading = false;

@@ -32,6 +32,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {1, QStringLiteral("SQL_007_001")},
         // The text generation the search index is checked against (its trigger: TextTrigger).
         {2, QStringLiteral("SQL_007_002")},
+        // The edit version a save is checked against, and the generators of new identifiers.
+        {3, QStringLiteral("SQL_007_003")},
     };
     return schema;
 }
@@ -78,9 +80,13 @@ bool T007DatabaseUpdate::EnsureTextTrigger(TFbConnection* AConnection, bool& AMa
         return false;
     }
     if (AConnection->Execute(kCreateTrigger) < 0 || !AConnection->Commit()) {
-        AError = TDbError(TDbErrorKind::Schema,
-                          QStringLiteral("The trigger %1 cannot be made\n%2").arg(kTriggerName, AConnection->LastError()));
+        const QString message = AConnection->LastError();
         AConnection->Rollback();
+        // Another program on the same database may have made it a moment ago.
+        TDbError again;
+        if (HasTextTrigger(AConnection, active, again))
+            return true;
+        AError = TDbError(TDbErrorKind::Schema, QStringLiteral("The trigger %1 cannot be made\n%2").arg(kTriggerName, message));
         return false;
     }
     AMade = true;

@@ -7,7 +7,8 @@ class TFbConnection;
 
 // The notepad's tables: group, large-text and article tables with their keys and the four default
 // groups (version 1, "SQL_007_001"); the note text generation the search index follows (version 2,
-// "SQL_007_002"). A new version is one more script resource "SQL_007_NNN" and
+// "SQL_007_002"); a note's edit version and the generators of note and group identifiers, for
+// notebooks shared on a server (version 3, "SQL_007_003"). A new version is one more script resource "SQL_007_NNN" and
 // one more step in Schema(); read the rules in schema_upgrade.h first.
 class T007DatabaseUpdate {
 public:
