@@ -4,6 +4,8 @@
 // once the first list is shown. The 100 ms pauses the list makes on purpose before reloading
 // are left out of the group figure. Usage: bench_notepad [largest note count]
 
+#include "bench_notebook.h"
+#include "bench_notepad_tables.h"
 #include "data/any_db.h"
 #include "data/database_file.h"
 #include "data/database_update.h"
@@ -38,7 +40,6 @@
 
 namespace {
 
-constexpr int kGroups = 50;
 const QString kMarker = QStringLiteral("蓝鲸计划");
 
 long StatusKb(const char* AKey)
@@ -78,65 +79,11 @@ void WaitFor(const std::function<bool()>& ACondition)
     }
 }
 
-QString Content(int id)
-{
-    QString text;
-    while (text.size() < 1000)
-        text += QStringLiteral("第%1条：今天的工作内容 and some English words to fill the line.\r\n").arg(id);
-    if (id % 100 == 0)   // the searched phrase is in 1% of the notes
-        text += QStringLiteral("相关项目：") + kMarker + QStringLiteral("\r\n");
-    return text;
-}
-
-bool Exec(TFbConnection& db, const QString& sql, const TFbParams& params = {})
-{
-    if (db.Execute(sql, params) >= 0)
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(sql), qUtf8Printable(db.LastError()));
-    return false;
-}
-
 bool MakeDatabase(TFbConnection& db, int ANotes)
 {
-    TSqlScriptResult domains;
-    if (!TDatabaseUpdateUtils::ExecResSql(&db, TDatabaseFileUtils::DomainScriptResName(), &domains)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(domains.Errors.join(u'\n')));
+    if (!MakeNotepadTables(db))
         return false;
-    }
-    TDbError error;
-    T007DatabaseUpdate::AlterStruct_All(&db, error);
-    if (error.IsError()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error.Text));
-        return false;
-    }
-    db.StartTransaction();
-    for (int g = 5; g <= kGroups; ++g) {
-        if (!Exec(db, QStringLiteral("insert into t_007_Group (GroupID, GroupName, CategoryID, ParentGroupID) "
-                                     "values (:ID, :N, 1, 0)"),
-                  TFbParams{{QStringLiteral("ID"), g}, {QStringLiteral("N"), QStringLiteral("分组%1").arg(g)}}))
-            return false;
-    }
-    const QString insert = QStringLiteral(
-        "insert into t_007_Article (ArticleID, GroupID, Title, Content, Flag, CreationDateTime, UpdateDateTime) "
-        "values (:ArticleID, :GroupID, :Title, :Content, :Flag, :Created, :Updated)");
-    for (int id = 1; id <= ANotes; ++id) {
-        const TDateTime stamp = EncodeDate(2020, 1, 1) + id / 100.0;
-        const TFbParams params{{"ArticleID", id},
-                               {"GroupID", id % kGroups + 1},
-                               {"Title", QStringLiteral("会议记录 %1 – project notes").arg(id)},
-                               {"Content", Content(id)},
-                               {"Flag", id % 4},
-                               {"Created", stamp},
-                               {"Updated", stamp}};
-        if (!Exec(db, insert, params))
-            return false;
-        if (id % 10000 == 0) {
-            db.Commit();
-            db.StartTransaction();
-        }
-    }
-    db.Commit();
-    return true;
+    return TBenchNotebook::Fill(db, ANotes, kMarker);
 }
 
 int BareCount(TFbConnection& db, const QString& sql, const TFbParams& params = {})
@@ -242,8 +189,8 @@ bool RunOne(int ANotes)
         const double save = TimeMs([&] { grid->QueryArticle->Prior(); });
         const bool saved = grid->QueryArticle->State() == dsBrowse;
         const double bareSave = TimeMs([&] {
-            Exec(db, QStringLiteral("update t_007_Article set Content=:C, UpdateDateTime=:U where ArticleID=:ID"),
-                 TFbParams{{QStringLiteral("C"), Content(ANotes) + QStringLiteral("x")},
+            TBenchNotebook::Exec(db, QStringLiteral("update t_007_Article set Content=:C, UpdateDateTime=:U where ArticleID=:ID"),
+                 TFbParams{{QStringLiteral("C"), TBenchNotebook::Content(ANotes, kMarker) + QStringLiteral("x")},
                            {QStringLiteral("U"), TxClock::Now()},
                            {QStringLiteral("ID"), ANotes}});
         });

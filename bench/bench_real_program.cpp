@@ -23,6 +23,7 @@
 // Usage: bench_real_program [--banner] [note counts...]      (needs Xvfb and xdotool)
 //        bench_real_program --prepare FOLDER COUNT            (only writes the notebook and the program there)
 
+#include "bench_notebook.h"
 #include "data/database_file.h"
 #include "data/database_update.h"
 #include "data/fb_connection.h"
@@ -54,30 +55,11 @@
 
 namespace {
 
-constexpr int kGroups = 50;
 // In 1% of the notes. Latin letters: xdotool types them the same on every keyboard map.
 const QString kPhrase = QStringLiteral("bluewhaleplan");
 const QString kGroupName = QStringLiteral("分组7");   // 1 of 50 groups
 
 // ---- the notebook ----
-
-QString Content(int id)
-{
-    QString text;
-    while (text.size() < 1000)
-        text += QStringLiteral("第%1条：今天的工作内容 and some English words to fill the line.\r\n").arg(id);
-    if (id % 100 == 0)
-        text += QStringLiteral("相关项目：") + kPhrase + QStringLiteral("\r\n");
-    return text;
-}
-
-bool Exec(TFbConnection& db, const QString& sql, const TFbParams& params = {})
-{
-    if (db.Execute(sql, params) >= 0)
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(sql), qUtf8Printable(db.LastError()));
-    return false;
-}
 
 // A notepad database of ANotes notes in 50 groups, made as the program makes its own.
 bool MakeNotebook(const QString& APath, int ANotes)
@@ -99,43 +81,9 @@ bool MakeNotebook(const QString& APath, int ANotes)
         std::fprintf(stderr, "%s\n", qUtf8Printable(result.Errors.join(u'\n')));
         return false;
     }
-    db.StartTransaction();
-    for (int g = 5; g <= kGroups; ++g) {
-        if (!Exec(db, QStringLiteral("insert into t_007_Group (GroupID, GroupName, CategoryID, ParentGroupID) "
-                                     "values (:ID, :N, 1, 0)"),
-                  TFbParams{{QStringLiteral("ID"), g}, {QStringLiteral("N"), QStringLiteral("分组%1").arg(g)}}))
-            return false;
-    }
-    const QString insert = QStringLiteral(
-        "insert into t_007_Article (ArticleID, GroupID, Title, Content, Flag, CreationDateTime, UpdateDateTime) "
-        "values (:ArticleID, :GroupID, :Title, :Content, :Flag, :Created, :Updated)");
-    for (int id = 1; id <= ANotes; ++id) {
-        const TDateTime stamp = EncodeDate(2020, 1, 1) + id / 100.0;
-        if (!Exec(db, insert,
-                  TFbParams{{"ArticleID", id},
-                            {"GroupID", id % kGroups + 1},
-                            {"Title", QStringLiteral("会议记录 %1 – project notes").arg(id)},
-                            {"Content", Content(id)},
-                            {"Flag", id % 4},
-                            {"Created", stamp},
-                            {"Updated", stamp}}))
-            return false;
-        if (id % 10000 == 0) {
-            db.Commit();
-            db.StartTransaction();
-        }
-    }
-    db.Commit();
+    const bool filled = TBenchNotebook::Fill(db, ANotes, kPhrase);
     db.Detach();
-    return true;
-}
-
-int NotesInGroup(int ANotes, int AGroupID)
-{
-    int n = 0;
-    for (int id = 1; id <= ANotes; ++id)
-        n += (id % kGroups + 1) == AGroupID;
-    return n;
+    return filled;
 }
 
 // ---- the process tree ----
@@ -381,7 +329,7 @@ public:
             r.RssAllMb += ResidentKb(pid) / 1024.0;
 
         if (const auto group = FProbe.Centre(QStringLiteral("item"), QStringLiteral("frmLeftTree/tv"), kGroupName)) {
-            const int expected = NotesInGroup(FNotes, 7);
+            const int expected = TBenchNotebook::NotesInGroup(FNotes, 7);
             QElapsedTimer t;
             t.start();
             Click(*group);

@@ -5,6 +5,8 @@
 // and the same page cache as the embedded engine, so the difference is the network and the
 // server's round trips. Usage: bench_team [note count]
 
+#include "bench_notebook.h"
+#include "bench_notepad_tables.h"
 #include "data/any_db.h"
 #include "data/database_backup.h"
 #include "data/database_file.h"
@@ -39,7 +41,6 @@
 
 namespace {
 
-constexpr int kGroups = 50;
 constexpr int kRepeats = 5;
 
 double TimeMs(const std::function<void()>& AWork)
@@ -70,64 +71,14 @@ void WaitFor(const std::function<bool()>& ACondition)
     }
 }
 
-QString Content(int id)
-{
-    QString text;
-    while (text.size() < 1000)
-        text += QStringLiteral("第%1条：今天的工作内容 and some English words to fill the line.\r\n").arg(id);
-    return text;
-}
-
-bool Exec(TFbConnection& db, const QString& sql, const TFbParams& params = {})
-{
-    if (db.Execute(sql, params) >= 0)
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(sql), qUtf8Printable(db.LastError()));
-    return false;
-}
-
 bool Fill(TFbConnection& db, int ANotes)
 {
-    TSqlScriptResult domains;
-    if (!TDatabaseUpdateUtils::ExecResSql(&db, TDatabaseFileUtils::DomainScriptResName(), &domains)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(domains.Errors.join(u'\n')));
+    if (!MakeNotepadTables(db))
         return false;
-    }
-    TDbError error;
-    T007DatabaseUpdate::AlterStruct_All(&db, error);
-    if (error.IsError()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error.Text));
+    if (!TBenchNotebook::Fill(db, ANotes))
         return false;
-    }
-    db.StartTransaction();
-    for (int g = 5; g <= kGroups; ++g) {
-        if (!Exec(db, QStringLiteral("insert into t_007_Group (GroupID, GroupName, CategoryID, ParentGroupID) "
-                                     "values (:ID, :N, 1, 0)"),
-                  TFbParams{{QStringLiteral("ID"), g}, {QStringLiteral("N"), QStringLiteral("分组%1").arg(g)}}))
-            return false;
-    }
-    const QString insert = QStringLiteral(
-        "insert into t_007_Article (ArticleID, GroupID, Title, Content, Flag, CreationDateTime, UpdateDateTime) "
-        "values (:ArticleID, :GroupID, :Title, :Content, :Flag, :Created, :Updated)");
-    for (int id = 1; id <= ANotes; ++id) {
-        const TDateTime stamp = EncodeDate(2020, 1, 1) + id / 100.0;
-        const TFbParams params{{"ArticleID", id},
-                               {"GroupID", id % kGroups + 1},
-                               {"Title", QStringLiteral("会议记录 %1 – project notes").arg(id)},
-                               {"Content", Content(id)},
-                               {"Flag", id % 4},
-                               {"Created", stamp},
-                               {"Updated", stamp}};
-        if (!Exec(db, insert, params))
-            return false;
-        if (id % 10000 == 0) {
-            db.Commit();
-            db.StartTransaction();
-        }
-    }
-    db.Commit();
     // The generator starts above the notes made here, as a database that grew by the program.
-    return Exec(db, QStringLiteral("alter sequence G_007_ARTICLE_ID restart with %1").arg(ANotes + 1));
+    return TBenchNotebook::Exec(db, QStringLiteral("alter sequence G_007_ARTICLE_ID restart with %1").arg(ANotes + 1));
 }
 
 int BareCount(TFbConnection& db, const QString& sql, const TFbParams& params = {})
@@ -214,10 +165,10 @@ bool Measure(const TFbConnectParams& AParams, const QString& AFolder, TFigures& 
         AOut.Save = saves[saves.size() / 2];
         int n = 0;
         AOut.BareSave = MedianMs([&] {
-            Exec(bare,
+            TBenchNotebook::Exec(bare,
                  QStringLiteral("update t_007_Article set Content=:C, UpdateDateTime=:U, "
                                 "EditVersion=coalesce(EditVersion, 0) + 1 where ArticleID=:ID"),
-                 TFbParams{{QStringLiteral("C"), Content(7) + QString::number(++n)},
+                 TFbParams{{QStringLiteral("C"), TBenchNotebook::Content(7) + QString::number(++n)},
                            {QStringLiteral("U"), TxClock::Now()},
                            {QStringLiteral("ID"), 7}});
         });
