@@ -2,6 +2,10 @@
 
 #include "util/tdatetime.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <cstdio>
 
 namespace TBenchNotebook {
@@ -62,6 +66,24 @@ int NotesInGroup(int ANotes, int AGroupID)
     for (int id = 1; id <= ANotes; ++id)
         n += (id % kGroups + 1) == AGroupID;
     return n;
+}
+
+double TimeMs(const std::function<void()>& AWork)
+{
+    QElapsedTimer t;
+    t.start();
+    AWork();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void WaitFor(const std::function<bool()>& ACondition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ACondition() && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
 }
 
 } // namespace TBenchNotebook

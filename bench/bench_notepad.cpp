@@ -40,6 +40,9 @@
 
 namespace {
 
+using TBenchNotebook::TimeMs;
+using TBenchNotebook::WaitFor;
+
 const QString kMarker = QStringLiteral("蓝鲸计划");
 
 long StatusKb(const char* AKey)
@@ -58,25 +61,6 @@ long StatusKb(const char* AKey)
 long ResidentKb()
 {
     return StatusKb("VmRSS:");
-}
-
-double TimeMs(const std::function<void()>& AWork)
-{
-    QElapsedTimer t;
-    t.start();
-    AWork();
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Runs the event loop until the condition holds (or 20 s passed).
-void WaitFor(const std::function<bool()>& ACondition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ACondition() && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
-    }
 }
 
 bool MakeDatabase(TFbConnection& db, int ANotes)

@@ -41,15 +41,10 @@
 
 namespace {
 
-constexpr int kRepeats = 5;
+using TBenchNotebook::TimeMs;
+using TBenchNotebook::WaitFor;
 
-double TimeMs(const std::function<void()>& AWork)
-{
-    QElapsedTimer t;
-    t.start();
-    AWork();
-    return t.nsecsElapsed() / 1e6;
-}
+constexpr int kRepeats = 5;
 
 // The median of a few runs: one slow run (the other builds on the machine) does not decide.
 double MedianMs(const std::function<void()>& AWork)
@@ -59,16 +54,6 @@ double MedianMs(const std::function<void()>& AWork)
         runs.push_back(TimeMs(AWork));
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
-}
-
-void WaitFor(const std::function<bool()>& ACondition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ACondition() && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
-    }
 }
 
 bool Fill(TFbConnection& db, int ANotes)

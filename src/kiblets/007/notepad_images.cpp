@@ -165,6 +165,24 @@ void Lines(QPainter& p, double AFrom, double ATo)
         p.drawLine(QPointF(AFrom, y), QPointF(ATo, y));
 }
 
+// An X from corner to corner, AInset from the edges.
+void Cross(QPainter& p, const QColor& AColor, double AWidth, double AInset)
+{
+    p.setPen(QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(AInset, AInset), QPointF(kSize - AInset, kSize - AInset));
+    p.drawLine(QPointF(kSize - AInset, AInset), QPointF(AInset, kSize - AInset));
+}
+
+// Two pages, one over the other.
+void TwoPages(QPainter& p)
+{
+    p.setPen(QPen(QColor(80, 95, 125), 1));
+    p.setBrush(QColor(230, 235, 245));
+    p.drawRect(QRectF(5.5, 1.5, 9, 10));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 4.5, 9, 10));
+}
+
 } // namespace
 
 QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
@@ -209,11 +227,7 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(5, 13), QPointF(1.5, 14.5)}));
         });
     case Delete:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(200, 40, 40), 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        });
+        return Draw([](QPainter& p) { Cross(p, QColor(200, 40, 40), 2.6, 3.5); });
     case Flag:
         return TxNotepadImages::ToDo();
     case Properties:
@@ -239,11 +253,7 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
         });
     case ClearSearch:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(110, 110, 110), 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
-            p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
-        });
+        return Draw([](QPainter& p) { Cross(p, QColor(110, 110, 110), 2, 4.5); });
     case Insert:
         return Draw([](QPainter& p) {
             Page(p);
@@ -252,20 +262,10 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawLine(QPointF(8, 8), QPointF(8, 13));
         });
     case Copy:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(80, 95, 125), 1));
-            p.setBrush(QColor(230, 235, 245));
-            p.drawRect(QRectF(5.5, 1.5, 9, 10));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(1.5, 4.5, 9, 10));
-        });
+        return Draw([](QPainter& p) { TwoPages(p); });
     case CopyAll:
         return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(80, 95, 125), 1));
-            p.setBrush(QColor(230, 235, 245));
-            p.drawRect(QRectF(5.5, 1.5, 9, 10));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(1.5, 4.5, 9, 10));
+            TwoPages(p);
             Lines(p, 3, 9);
         });
     }
