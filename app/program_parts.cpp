@@ -1,9 +1,18 @@
 #include "program_parts.h"
 
+#include "data/any_db.h"
+#include "data/dm_db.h"
+#include "data/sys_record.h"
+#include "host/app_paths.h"
 #include "host/globals.h"
+#include "host/kiblet_interface.h"
+#include "host/kiblet_module.h"
+#include "host/main_form_instance.h"
+#include "host/options.h"
+#include "host/program_context.h"
+#include "host/site_links.h"
 #include "host/tab_modules.h"
-#include "host/var_man.h"
-#include "kiblets/kiblet_registration.h"
+#include "kiblet_modules.h"
 #include "online/about_form.h"
 #include "online/form_home.h"
 #include "online/frame_top_web.h"
@@ -11,18 +20,39 @@
 #include "online/online_environment.h"
 #include "online/replace_master_dialog.h"
 #include "online/update_flash.h"
+#include "util/tx_date_time.h"
+#include "views/dlg_select_date_time_range.h"
 #include "views/group_globals.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
 
+TProgramParts::TProgramParts() : FModules(MakeKibletModules()) {}
+
+TProgramParts::~TProgramParts() = default;
+
 void TProgramParts::RegisterClasses()
 {
-    RegisterKiblets();
+    for (const auto& module : FModules)
+        module->RegisterClasses();
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormHome"), [](QWidget* parent) { return new TFormHome(parent); });
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormAbout"),
                                       [](QWidget* parent) { return new TFormAbout(parent); });
+    InstallProgramHooks();
+}
+
+void TProgramParts::InstallProgramHooks()
+{
+    TxDateTime::SetDateRangeDialog(&TDlgSelectDateTimeRange::Execute);
     TDmMainMenu::OnUpdateManual() = [] { TUpdate_UI::Update_Manual(); };
+}
+
+TKibletModule* TProgramParts::FindModule(int AAppID)
+{
+    for (const auto& module : FModules)
+        if (module->AppID() == AAppID)
+            return module.get();
+    return nullptr;
 }
 
 int TProgramParts::RunInstaller(const QString& AMasterFileName)
@@ -31,14 +61,30 @@ int TProgramParts::RunInstaller(const QString& AMasterFileName)
                                            CompiledAppIDName());
 }
 
-void TProgramParts::CreateGroupObjects()
+void TProgramParts::CreateProgramObjects(TProgramContext& AContext)
 {
-    CreateKibletObjects();
-}
-
-void TProgramParts::CreateMenuObjects()
-{
-    VarMan->AddObject(new TDmMainMenu, DmMainMenu);
+    using O = TProgramObjects;
+    AContext.Add(&O::App, new TApp);
+    AContext.Add(&O::SiteLinks, new TCopyright);
+    SiteLinks->LoadOverrides(App->GetOptionsIniFilePath());
+    AContext.Add(&O::Options, new TOptions);
+    AContext.Add(&O::Sys, new TSys);
+    CreateGroupGlobals(AContext);
+    // The running Kiblet's own objects and options sections, before the options are read.
+    if (CurrentModule) {
+        CurrentModule->AddOptionSections(*Options);
+        CurrentModule->CreateObjects(AContext);
+    }
+    AContext.Add(&O::MainFormInstance, new TMainFormInstance);
+    if (CurrentModule)
+        AContext.Add(&O::KibletHook, CurrentModule->CreateHook().release());
+    else
+        AContext.Add(&O::KibletHook, new TKibletInterface_None);
+    AContext.Add(&O::DmDB, new TDmDB);
+    AContext.Add(&O::DmMainMenu, new TDmMainMenu);
+    AContext.Add(&O::AnyDB, new TAnyDB_Firedac_Firebird);
+    AnyDB->BindConnection(DmDB->Connection());
+    Sys->BindDatabase(AnyDB);
 }
 
 void TProgramParts::CreateMenuBar(QMainWindow* AWindow)

@@ -14,12 +14,12 @@
 #include "host/child_form_host.h"
 #include "host/globals.h"
 #include "host/tab_modules.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
 #include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
-#include "kiblets/007/notepad_globals.h"
+#include "kiblets/007/kiblet_007.h"
 #include "kiblets/007/quillet_main_form.h"
 #include "kiblets/007/schema_007.h"
 #include "platform/user_prompt.h"
@@ -103,13 +103,15 @@ bool RunOne(int ANotes)
     // The parameters a search without the index attaches with, on a connection of its own.
     anyDB.SetConnectionParams_Local_UTF8(params.DatabasePath);
     anyDB.BindConnection(&db);
-    AnyDB = &anyDB;
-    VarMan = new TVarMan;
-    VarMan->AddObject(new TApp(dir.path()), App);
-    CreateGroupGlobals();
+    // The program's objects as the notepad's start makes them, on the benchmark's database.
+    TProgramContext context;
+    context.Use(&TProgramObjects::AnyDB, &anyDB);
+    context.Add(&TProgramObjects::App, new TApp(dir.path()));
+    CreateGroupGlobals(context);
     GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});
     Groups->LoadRecords_All();
-    CreateNotepadGlobals();
+    TKibletModule_007 notepad;
+    notepad.CreateObjects(context);
     const long rssBefore = ResidentKb();
 
     {
@@ -248,9 +250,7 @@ bool RunOne(int ANotes)
         NoteSearch->Start(nullptr, {}, QString());
     }
 
-    delete VarMan;
-    VarMan = nullptr;
-    AnyDB = nullptr;
+    context.Release();
     db.Detach();
     return true;
 }

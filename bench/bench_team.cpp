@@ -16,10 +16,10 @@
 #include "host/child_form_host.h"
 #include "host/globals.h"
 #include "host/tab_modules.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
-#include "kiblets/007/notepad_globals.h"
+#include "kiblets/007/kiblet_007.h"
 #include "kiblets/007/quillet_main_form.h"
 #include "kiblets/007/schema_007.h"
 #include "platform/user_prompt.h"
@@ -107,13 +107,15 @@ bool Measure(const TFbConnectParams& AParams, const QString& AFolder, TFigures& 
         std::fprintf(stderr, "%s\n", qUtf8Printable(bare.LastError()));
         return false;
     }
-    AnyDB = &anyDB;
-    VarMan = new TVarMan;
-    VarMan->AddObject(new TApp(AFolder), App);
-    CreateGroupGlobals();
+    // The program's objects as the notepad's start makes them, on the benchmark's database.
+    TProgramContext context;
+    context.Use(&TProgramObjects::AnyDB, &anyDB);
+    context.Add(&TProgramObjects::App, new TApp(AFolder));
+    CreateGroupGlobals(context);
     GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});
     Groups->LoadRecords_All();
-    CreateNotepadGlobals();
+    TKibletModule_007 notepad;
+    notepad.CreateObjects(context);
     {
         TChildFormHost host;
         host.resize(1200, 640);
@@ -158,9 +160,7 @@ bool Measure(const TFbConnectParams& AParams, const QString& AFolder, TFigures& 
                            {QStringLiteral("ID"), 7}});
         });
     }
-    delete VarMan;
-    VarMan = nullptr;
-    AnyDB = nullptr;
+    context.Release();
     bare.Detach();
     anyDB.CloseConnection();
     return true;

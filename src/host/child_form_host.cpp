@@ -45,8 +45,11 @@ bool TChildFormHost::CloseChildForm(const QString& AFormClass)
     QWidget* form = FindChildForm(AFormClass);
     if (!form)
         return true;
-    if (auto* child = qobject_cast<TBaseChildForm*>(form); child && !child->CloseQuery())
+    auto* child = qobject_cast<TBaseChildForm*>(form);
+    if (child && !child->CloseQuery())
         return false;
+    if (child)
+        child->SaveOptions();
     removeWidget(form);
     if (FLastModuleForm == form)
         FLastModuleForm = nullptr;
@@ -60,6 +63,13 @@ bool TChildFormHost::CloseQueryAll()
         if (auto* child = qobject_cast<TBaseChildForm*>(widget(i)); child && !child->CloseQuery())
             return false;
     return true;
+}
+
+void TChildFormHost::SaveOptionsAll()
+{
+    for (int i = count() - 1; i >= 0; --i)
+        if (auto* child = qobject_cast<TBaseChildForm*>(widget(i)))
+            child->SaveOptions();
 }
 
 void TChildFormHost::FreeAll()

@@ -13,6 +13,9 @@ public:
     virtual bool CloseQuery() { return true; }
     // Called the first time the form is shown in the stack.
     virtual void FormActivate() {}
+    // Puts what the form keeps between runs into the options; called before the options file is
+    // written and before the form is closed, never from a destructor.
+    virtual void SaveOptions() {}
 };
 
 // The area under the tab strip where the tab forms live, one at a time. Each form class exists
@@ -30,6 +33,8 @@ public:
     bool CloseChildForm(const QString& AFormClass);
     // Asks every form, last first; false as soon as one refuses.
     bool CloseQueryAll();
+    // SaveOptions of every form, last first.
+    void SaveOptionsAll();
     // Frees every form, last first.
     void FreeAll();
     QWidget* LastModuleForm() const { return FLastModuleForm; }

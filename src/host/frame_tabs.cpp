@@ -67,11 +67,11 @@ TFrameTabs::TFrameTabs(TChildFormHost* AChildForms, QWidget* parent)
 
 void TFrameTabs::BuildTabs(const QStringList& ATabLines, const QString& ATabColor)
 {
-    TabModules().Clear();
-    TabModules().Init_TabModules(ATabLines);
+    FModules.Clear();
+    FModules.Init_TabModules(ATabLines);
     const QSignalBlocker block(TabControl1);
-    for (int i = 0; i < TabModules().Count(); ++i) {
-        const TTabModule* m = TabModules().Items(i);
+    for (int i = 0; i < FModules.Count(); ++i) {
+        const TTabModule* m = FModules.Items(i);
         if (!m->Visible)
             continue;
         const int index = TabControl1->addTab(m->TabCaption.trimmed());
@@ -112,7 +112,7 @@ bool TFrameTabs::AddOneTab(int AModuleID)
 {
     if (IsExistModuleID(AModuleID))
         return false;
-    const TTabModule* m = TabModules().Find_ByModuleID(AModuleID);
+    const TTabModule* m = FModules.Find_ByModuleID(AModuleID);
     if (!m)
         return false;
     const QSignalBlocker block(TabControl1);
@@ -164,7 +164,7 @@ void TFrameTabs::DeleteActiveTab()
 
 void TFrameTabs::TabControl1Change(int AIndex)
 {
-    const TTabModule* m = TabModules().Find_ByModuleID(ModuleIDAt(AIndex));
+    const TTabModule* m = FModules.Find_ByModuleID(ModuleIDAt(AIndex));
     if (!m)
         return;
     if (!m->ChildFormClass.isEmpty() && FChildForms)
@@ -180,7 +180,7 @@ void TFrameTabs::TabControl1DblClick(int AIndex)
     const int active = TabControl1->currentIndex();
     if (active <= 0 || AIndex != active)
         return;
-    const TTabModule* m = TabModules().Find_ByModuleID(ModuleIDAt(active));
+    const TTabModule* m = FModules.Find_ByModuleID(ModuleIDAt(active));
     if (!m || !m->AllowCloseDblClick)
         return;
     if (FChildForms && !FChildForms->CloseChildForm(m->ChildFormClass))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/tab_modules.h"
+
 #include <QColor>
 #include <QTabBar>
 #include <QWidget>
@@ -38,6 +40,10 @@ public Q_SLOTS:
     void TabControl1Change(int AIndex);
     void TabControl1DblClick(int AIndex);
 
+    // The running Kiblet's modules, from its tab lines.
+    const TTabModuleList& Modules() const { return FModules; }
+
 private:
     TChildFormHost* FChildForms;
+    TTabModuleList FModules;
 };

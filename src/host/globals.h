@@ -1,10 +1,12 @@
 #pragma once
 
-// The program-wide objects. VarMan owns the registered ones and clears these variables when it
-// releases them; objects not built yet stay null.
+// The program-wide objects of the running program context (host/program_context.h), by the names
+// the program has always used. They are read-only: only the context fills them, in the fixed
+// order the composition root (app/) follows, and clears them again when it releases them.
+// Objects not made yet, or not made by a test's context, read null.
 class TKibletConfigList;
 class TKibletConfig;
-class TVarMan;
+class TKibletModule;
 class TApp;
 class TCopyright;
 class TOptions;
@@ -15,32 +17,21 @@ class TGroupNoticeList;
 class TMainFormInstance;
 class TKibletInterface;
 class TDmDB;
-class TDmMain;
 class TDmMainMenu;
 class TAnyDB_Firedac_Firebird;
 
-extern TKibletConfigList* KibletConfigs;
-extern TKibletConfig* CurrentKiblet;
-extern TVarMan* VarMan;
-extern TApp* App;
-extern TCopyright* SiteLinks;
-extern TOptions* Options;
-extern TSys* Sys;
-extern TGroupList* Groups;
-extern TGroupCategoryConfigList* GroupCategories;
-extern TGroupNoticeList* GroupNotices;
-extern TMainFormInstance* MainFormInstance;
-extern TKibletInterface* KibletHook;
-extern TDmDB* DmDB;
-extern TDmMain* DmMain;
-extern TDmMainMenu* DmMainMenu;
-extern TAnyDB_Firedac_Firebird* AnyDB;
-
-class IProgramParts;
-
-// Builds the program-wide objects in their fixed order and registers each with VarMan; the
-// layers above make theirs at their place in that order (groups after Sys, the menu module after
-// the database module). AnyDB ends bound to the connection of DmDB, and Sys to AnyDB.
-void CreateGlobalObjects(IProgramParts& AParts);
-// Frees KibletConfigs, then VarMan (which frees the registered objects in reverse order).
-void FreeGlobalObjects();
+extern TKibletConfigList* const& KibletConfigs;
+extern TKibletConfig* const& CurrentKiblet;
+extern TKibletModule* const& CurrentModule;
+extern TApp* const& App;
+extern TCopyright* const& SiteLinks;
+extern TOptions* const& Options;
+extern TSys* const& Sys;
+extern TGroupList* const& Groups;
+extern TGroupCategoryConfigList* const& GroupCategories;
+extern TGroupNoticeList* const& GroupNotices;
+extern TMainFormInstance* const& MainFormInstance;
+extern TKibletInterface* const& KibletHook;
+extern TDmDB* const& DmDB;
+extern TDmMainMenu* const& DmMainMenu;
+extern TAnyDB_Firedac_Firebird* const& AnyDB;

@@ -45,10 +45,6 @@ public:
     QString GetSoftwareNameNoDot() const;
     QString GetSoftwareNameWithDot() const;
     double GetVersionAsFloat() const;
-    bool Is_001_Sum() const { return AppID == 1; }
-    bool Is_002_SayMoney() const { return AppID == 2; }
-    bool Is_003_SayDate() const { return AppID == 3; }
-    bool Is_004_PrimarySchoolMath() const { return AppID == 4; }
 
     // Splits "007_Quillet_Quillet" into identifier, code name and display name. False for
     // sections that describe no Kiblet.

@@ -10,12 +10,14 @@
 #include "host/frame_status_bar.h"
 #include "host/frame_tabs.h"
 #include "host/globals.h"
+#include "host/kiblet_module.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
 #include "host/layout_utils.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
 #include "host/program_closing.h"
+#include "host/program_context.h"
 #include "host/program_parts.h"
 #include "host/right_timer.h"
 #include "host/server_login.h"
@@ -23,7 +25,6 @@
 #include "host/startup.h"
 #include "host/tab_modules.h"
 #include "host/ui_fonts.h"
-#include "host/var_man.h"
 #include "platform/termination_signals.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
@@ -37,7 +38,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-TMainForm::TMainForm(IProgramParts& AParts, QWidget* parent) : QMainWindow(parent), FParts(AParts)
+TMainForm::TMainForm(IProgramParts& AParts, TProgramContext& AContext, QWidget* parent)
+    : QMainWindow(parent), FParts(AParts), FContext(AContext)
 {
     setObjectName(QStringLiteral("MainForm"));
     setFont(TxUiFonts::Song(9));
@@ -58,11 +60,11 @@ TMainForm::TMainForm(IProgramParts& AParts, QWidget* parent) : QMainWindow(paren
 
 TMainForm::~TMainForm()
 {
-    // Tab forms first (last to first), then the options, then the program-wide objects.
+    // The options (unless the close wrote them, with what the forms keep), then the tab forms
+    // (last to first); the program-wide objects go with the context that holds them.
+    SaveOptionsAtEnd();
     if (FChildForms)
         FChildForms->FreeAll();
-    SaveOptionsAtEnd();
-    FreeGlobalObjects();
 }
 
 void TMainForm::BuildLayout()
@@ -159,7 +161,7 @@ bool TMainForm::StartUp()
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     move(CenteredPosition(work, size()));
 
-    CreateGlobalObjects(FParts);
+    FParts.CreateProgramObjects(FContext);
     Options->LoadFromIni();
     FParts.CreateMenuBar(this);
     MainFormInstance->Form = this;
@@ -265,7 +267,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::ShowFirstModule()
 {
     KibletHook->Sub_CreateLeftFrame();
-    TTabModuleList& modules = TabModules();
+    const TTabModuleList& modules = frmTabs->Modules();
     if (modules.Count() == 0) {
         TxUserPrompt::Current().MessageBox(this, QStringLiteral("未配置Tabs参数，请配置"), MsgFlags::IconStop,
                                            CurrentKiblet->SectionName);
@@ -380,6 +382,12 @@ bool TMainForm::SaveOptionsAtEnd()
     if (!IsStartupSuccess || !Options || FOptionsSaved)
         return true;
     FOptionsSaved = true;
+    // What the forms and the Kiblet keep between runs goes into the options before they are
+    // written, never afterwards.
+    if (FChildForms)
+        FChildForms->SaveOptionsAll();
+    if (CurrentModule)
+        CurrentModule->SaveOptions();
     Options->Main->TerminatedDateTime = TxClock::Now();
     Options->Main->LaunchCount += 1;
     if (Options->SaveToIni())

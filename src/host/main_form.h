@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class IProgramParts;
+class TProgramContext;
 class QSplitter;
 class TChildFormHost;
 class TFrameStatusBar;
@@ -18,8 +19,9 @@ class TRightTimer;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // AParts wires in the layers above the host; it outlives the window.
-    explicit TMainForm(IProgramParts& AParts, QWidget* parent = nullptr);
+    // AParts wires in the layers above the host; AContext receives the program-wide objects the
+    // start-up makes. Both outlive the window.
+    TMainForm(IProgramParts& AParts, TProgramContext& AContext, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The start-up steps; false abandons start-up (the window is then destroyed unshown and
@@ -96,6 +98,7 @@ private:
     static void StartupFailureBox(const QString& AText, const QString& ACaption);
 
     IProgramParts& FParts;
+    TProgramContext& FContext;
     TChildFormHost* FChildForms = nullptr;
     bool FIsFirstActive = true;
     // While the forms are asked and the exit backup runs.

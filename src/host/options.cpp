@@ -86,6 +86,9 @@ void TzIniOptions::AccessAll(TIniDocument& AIni, TReadOrWrite AOperation)
     for (auto& section : FList)
         if (section->Used)
             section->AccessIni(AIni, AOperation);
+    for (TzIniOptionSection* section : FBorrowed)
+        if (section->Used)
+            section->AccessIni(AIni, AOperation);
 }
 
 // ---- sections ------------------------------------------------------------------------------
@@ -169,13 +172,6 @@ TBackupSettings TOptions_DatabaseBackup::ToBackupSettings() const
     return s;
 }
 
-void TOptions_001_Sum::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
-{
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMemoSumID"), LastMemoSumID, 0, false);
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastGridSumID"), LastGridSumID, 0, false);
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMoneySumID"), LastMoneySumID, 0, false);
-}
-
 void TOptions_Database::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
 {
     // Written by hand (or by an administrator's tool): a save of the options leaves it as it is.
@@ -204,20 +200,6 @@ TOptions_Database TOptions_Database::ReadFromFile(const QString& AIniPath)
     return d;
 }
 
-void TOptions_002_SayMoney::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
-{
-    AccessString(AIni, AOp, SectionName, QStringLiteral("LastNumber"), LastNumber, QString(), true);
-    AccessBool(AIni, AOp, SectionName, QStringLiteral("IsGroupByComma"), IsGroupByComma, true, true);
-}
-
-void TOptions_004_PrimarySchoolMath::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
-{
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastStudentID"), LastStudentID, 0, true);
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastLimitType"), LastLimitType, 0, true);
-    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastLimitValue"), LastLimitValue, 0, true);
-    AccessString(AIni, AOp, SectionName, QStringLiteral("SpeedUnitName"), SpeedUnitName, QString(), true);
-}
-
 // ---- the options object --------------------------------------------------------------------
 
 TOptions::TOptions(int AAppID)
@@ -232,15 +214,6 @@ TOptions::TOptions(int AAppID)
     DatabaseBackup->SectionName = QStringLiteral("DatabaseBackup");
     Database = CreateByClass_AsPointer<TOptions_Database>();
     Database->SectionName = QStringLiteral("Database");
-    Sum = CreateByClass_AsPointer<TOptions_001_Sum>();
-    Sum->SectionName = QStringLiteral("Sum");
-    Sum->Used = FAppID == 1;
-    SayMoney = CreateByClass_AsPointer<TOptions_002_SayMoney>();
-    SayMoney->SectionName = QStringLiteral("SayMoney");
-    SayMoney->Used = FAppID == 2;
-    PrimarySchoolMath = CreateByClass_AsPointer<TOptions_004_PrimarySchoolMath>();
-    PrimarySchoolMath->SectionName = QStringLiteral("PrimarySchoolMath");
-    PrimarySchoolMath->Used = FAppID == 4;
 }
 
 void TOptions::LoadFromFile(const QString& APath)

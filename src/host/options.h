@@ -49,10 +49,14 @@ public:
         FList.push_back(std::make_unique<T>());
         return static_cast<T*>(FList.back().get());
     }
+    // A section someone else owns (a Kiblet's own), read and written after those made here. It
+    // must outlive the options.
+    void AddSection(TzIniOptionSection* ASection) { FBorrowed.push_back(ASection); }
     void AccessAll(TIniDocument& AIni, TReadOrWrite AOperation);
 
 protected:
     std::vector<std::unique_ptr<TzIniOptionSection>> FList;
+    std::vector<TzIniOptionSection*> FBorrowed;
 };
 
 class TOptions_Main : public TzIniOptionSection {
@@ -109,44 +113,17 @@ public:
     static TOptions_Database ReadFromFile(const QString& AIniPath);
 };
 
-class TOptions_001_Sum : public TzIniOptionSection {
-public:
-    int LastMemoSumID = 0;
-    int LastGridSumID = 0;
-    int LastMoneySumID = 0;
-    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
-};
-
-class TOptions_002_SayMoney : public TzIniOptionSection {
-public:
-    QString LastNumber;
-    bool IsGroupByComma = true;
-    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
-};
-
-class TOptions_004_PrimarySchoolMath : public TzIniOptionSection {
-public:
-    int LastStudentID = 0;
-    int LastLimitType = 0;
-    int LastLimitValue = 0;
-    QString SpeedUnitName;
-    void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
-};
-
 // The options kept between runs, in the options file beside the program (UTF-8). Sections of
 // other Kiblets and programs in the same file stay untouched.
 class TOptions : public TzIniOptions {
 public:
-    // AAppID decides the section names ("Main-007") and which Kiblet sections take part.
+    // AAppID decides the section names ("Main-007"). The running Kiblet adds its own sections.
     explicit TOptions(int AAppID = -1);
 
     TOptions_Main* Main;
     TOptions_MainFormPosition* MainFormPosition;
     TOptions_DatabaseBackup* DatabaseBackup;
     TOptions_Database* Database;
-    TOptions_001_Sum* Sum;
-    TOptions_002_SayMoney* SayMoney;
-    TOptions_004_PrimarySchoolMath* PrimarySchoolMath;
 
     // The options file of App; a missing file reads every default.
     void LoadFromIni();

@@ -5,6 +5,8 @@
 class QMainWindow;
 class QTimer;
 class QWidget;
+class TKibletModule;
+class TProgramContext;
 
 // What the host needs from the layers above it (views, the online services, the Kiblets). The
 // program is wired in one place, the entry point of each executable (app/program_parts.cpp),
@@ -14,15 +16,18 @@ class IProgramParts {
 public:
     virtual ~IProgramParts() = default;
 
-    // Before the configuration is read: every Kiblet's tab forms and hook classes, and the forms
-    // of the layers above (home and about pages), registered by name.
+    // Before the configuration is read: every Kiblet's tab forms and the forms of the layers
+    // above (home and about pages) registered by name, and every program-wide hook installed.
     virtual void RegisterClasses() = 0;
+    // The module of the Kiblet with that identifier; null when the program has none.
+    virtual TKibletModule* FindModule(int AAppID) = 0;
     // The update installer run: the replacement dialog for the master file; answers the exit code.
     virtual int RunInstaller(const QString& AMasterFileName) = 0;
 
-    // Program-wide objects of the layers above, each made at its place in the fixed order.
-    virtual void CreateGroupObjects() = 0;   // right after Sys
-    virtual void CreateMenuObjects() = 0;    // right after DmDB
+    // The program-wide objects of a run, in their fixed order, into the running context (which
+    // already holds the configuration, the running Kiblet's record and its module). AnyDB ends
+    // bound to the connection of DmDB, and Sys to AnyDB.
+    virtual void CreateProgramObjects(TProgramContext& AContext) = 0;
 
     // Steps of the main window's start-up and life.
     virtual void CreateMenuBar(QMainWindow* AWindow) = 0;     // once the options are loaded

@@ -5,8 +5,10 @@
 #include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
+#include "host/kiblet_module.h"
 #include "host/main_form.h"
 #include "host/options.h"
+#include "host/program_context.h"
 #include "host/program_parts.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
@@ -25,13 +27,13 @@
 
 int TStartupCode::SingleMutexHandle = 0;
 
-std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString* error) {
-    return FbClientAvailable(error);
-};
+namespace {
 
-std::function<QWidget*(IProgramParts&, int&)> TStartupCode::CreateMainWindow = [](IProgramParts& AParts,
-                                                                                   int& AExitCode) -> QWidget* {
-    auto* form = new TMainForm(AParts);
+// Creates and shows the main window, or answers null when start-up was abandoned (AExitCode then
+// tells why). The caller owns the window and destroys it after the event loop ends.
+TMainForm* CreateMainWindow(IProgramParts& AParts, TProgramContext& AContext, int& AExitCode)
+{
+    auto* form = new TMainForm(AParts, AContext);
     if (!form->StartUp()) {
         AExitCode = form->StartupExitCode();
         delete form;
@@ -39,15 +41,9 @@ std::function<QWidget*(IProgramParts&, int&)> TStartupCode::CreateMainWindow = [
     }
     form->show();
     return form;
-};
+}
 
-std::function<int(QWidget*)> TStartupCode::FinishRun = [](QWidget* AMainWindow) {
-    auto* form = qobject_cast<TMainForm*>(AMainWindow);
-    if (!form)
-        return TStartupExit::Ok;
-    form->SaveOptionsAtEnd();
-    return form->ClosingExitCode();
-};
+} // namespace
 
 QString TStartupCode::LockFolderMessage(const QString& AReason)
 {
@@ -122,7 +118,7 @@ QString TStartupCode::MissingDllsMessage(const QString& AWebsite)
 bool TStartupCode::Sub_CheckDlls()
 {
     QString error;
-    if (!ClientLibraryCheck || ClientLibraryCheck(&error))
+    if (FbClientAvailable(&error))
         return false;
     TCopyright links;
     TxUserPrompt::Current().MessageBox(nullptr, MissingDllsMessage(links.CompanyWebsite), MsgFlags::IconStop,
@@ -154,17 +150,21 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     }
     AParts.RegisterClasses();
 
+    // The program-wide objects of this run live in this context; it releases them (in the
+    // reverse order of their making) when the run ends, whichever way it ends.
+    TProgramContext context;
+
     // 2, 3. Which Kiblet runs.
-    KibletConfigs = new TKibletConfigList;
-    KibletConfigs->LoadFromRes();
-    CurrentKiblet = KibletConfigs->Find_ByAppID(TKibletUtils::GetAppID_ByComplier());
+    auto* configs = context.Add(&TProgramObjects::KibletConfigs, new TKibletConfigList);
+    configs->LoadFromRes();
+    context.Use(&TProgramObjects::CurrentKiblet, configs->Find_ByAppID(TKibletUtils::GetAppID_ByComplier()));
+    context.Use(&TProgramObjects::CurrentModule, AParts.FindModule(TKibletUtils::GetAppID_ByComplier()));
     if (!CurrentKiblet) {
         TxUserPrompt::Current().MessageBox(
             nullptr,
             QStringLiteral("程序配置中没有找到编号为 %1 的小程序，无法启动。")
                 .arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier())),
             MsgFlags::IconStop, QString());
-        FreeGlobalObjects();
         return TStartupExit::Configuration;
     }
     // A tab line naming a form nobody registered is a fault of the build: say so and stop,
@@ -174,7 +174,6 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         TxUserPrompt::Current().MessageBox(
             nullptr, QStringLiteral("程序配置中的窗体没有注册：%1").arg(unregistered.join(QStringLiteral("、"))),
             MsgFlags::IconStop, QString());
-        FreeGlobalObjects();
         return TStartupExit::Configuration;
     }
     QApplication::setApplicationName(CurrentKiblet->AppName);
@@ -189,7 +188,6 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         QString lockError;
         SingleMutexHandle = TxInstanceLock::CreateMutex(name, &lockError);
         if (SingleMutexHandle == 0) {
-            FreeGlobalObjects();
             if (lockError.isEmpty())
                 return TStartupExit::Ok;
             TxUserPrompt::Current().MessageBox(nullptr, LockFolderMessage(lockError), MsgFlags::IconStop, QString());
@@ -200,16 +198,13 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
         QString lockError;
         if (!TFbClient::PrepareLockFolder(&lockError)) {
             TxUserPrompt::Current().MessageBox(nullptr, LockFolderMessage(lockError), MsgFlags::IconStop, QString());
-            FreeGlobalObjects();
             return TStartupExit::LockFolder;
         }
     }
 
     // 5. The database client must be loadable.
-    if (Sub_CheckDlls()) {
-        FreeGlobalObjects();
+    if (Sub_CheckDlls())
         return TStartupExit::ClientLibrary;
-    }
 
     // The database engine starts on the side while the window is built; a notebook on a server
     // is not the file beside the program, so nothing is warmed up for it.
@@ -222,28 +217,22 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
 
     // 6. Normal start.
     int rc = TStartupExit::Ok;
-    if (QWidget* mainWindow = CreateMainWindow(AParts, rc)) {
+    if (TMainForm* mainWindow = CreateMainWindow(AParts, context, rc)) {
         // A termination request closes the window the normal way, so everything is saved. A
         // question the closing steps ask gives way to a second request, so none is left waiting.
-        TxTerminationSignals::Install([mainWindow] {
-            if (auto* form = qobject_cast<TMainForm*>(mainWindow)) {
-                form->RequestClose();
-                return;
-            }
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-            mainWindow->close();
-        });
+        TxTerminationSignals::Install([mainWindow] { mainWindow->RequestClose(); });
         if (TxTerminationSignals::Requested())
             QTimer::singleShot(0, mainWindow, &QWidget::close);
         rc = app.exec();
-        const int closing = FinishRun(mainWindow);
-        delete mainWindow;  // releases the program-wide objects
+        // Saves the options unless the window's close did (an event loop ended another way).
+        mainWindow->SaveOptionsAtEnd();
+        const int closing = mainWindow->ClosingExitCode();
+        delete mainWindow;
         if (rc == TStartupExit::Ok)
             rc = closing;
     }
     TDatabaseWarmUp::Release();
-    FreeGlobalObjects();
+    context.Release();
     TxInstanceLock::DestroyMutex(SingleMutexHandle);
     SingleMutexHandle = 0;
     return rc;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class IProgramParts;
-class QWidget;
 
 // Exit codes of a run, so command-line users and service managers can tell an abandoned start
 // from a normal end. The message boxes say the rest.
@@ -36,16 +34,6 @@ public:
     // The name of the single-instance lock for a program folder and Kiblet.
     static QString MakeSingleMutexName(const QString& AExeDir, const QString& AAppIDName);
 
-    // Answers whether the database client library and its engine can be loaded (the error text
-    // otherwise). Wired to the data layer by the application; tests replace it.
-    static std::function<bool(QString* AError)> ClientLibraryCheck;
-    // Creates and shows the main window, or answers null when start-up was abandoned (AExitCode
-    // then tells why, a TStartupExit value). The caller owns the window and destroys it after the
-    // event loop ends. Tests replace it.
-    static std::function<QWidget*(IProgramParts& AParts, int& AExitCode)> CreateMainWindow;
-    // Ends a run whose window was shown, before the window is destroyed: saves the options unless
-    // its close did, and answers the exit code (non-zero when they could not be saved).
-    static std::function<int(QWidget* AMainWindow)> FinishRun;
     // The message of a lock folder that cannot be used.
     static QString LockFolderMessage(const QString& AReason);
 };

@@ -25,12 +25,6 @@ QWidget* TFormClassRegistry::Create(const QString& AClassName, QWidget* parent)
 
 void TFormClassRegistry::Unregister(const QString& AClassName) { Map().erase(AClassName); }
 
-TTabModuleList& TabModules()
-{
-    static TTabModuleList list;
-    return list;
-}
-
 void TTabModuleList::Init_TabModules(const QStringList& ATabLines)
 {
     for (const QString& raw : ATabLines) {

@@ -60,6 +60,3 @@ public:
 private:
     std::vector<std::unique_ptr<TTabModule>> FItems;
 };
-
-// The program-wide module list, filled once by the tab strip.
-TTabModuleList& TabModules();

@@ -142,6 +142,8 @@ bool TxDateTime::Get_SS_EE_ByMenuItem(const QObject* item, TDateTime& start, TDa
 
 void TxDateTime::SetDateRangeDialog(TDateRangeDialog dialog) { RangeDialog() = std::move(dialog); }
 
+bool TxDateTime::HasDateRangeDialog() { return static_cast<bool>(RangeDialog()); }
+
 bool TxDateTime::SelectDateRange(TDateTime& start, TDateTime& end, QString& rangeName)
 {
     if (!RangeDialog())

@@ -56,10 +56,11 @@ public:
     // The same for a menu item; false for a sender that is not one.
     static bool Get_SS_EE_ByMenuItem(const QObject* item, TDateTime& start, TDateTime& end);
 
-    // The date-range dialog lives with the widgets; they install it here at start-up. Without
-    // one, SelectDateRange answers false as if cancelled.
+    // The date-range dialog lives with the widgets; the program installs it here at start-up.
+    // Without one, SelectDateRange answers false as if cancelled.
     using TDateRangeDialog = std::function<bool(TDateTime& start, TDateTime& end, QString& rangeName)>;
     static void SetDateRangeDialog(TDateRangeDialog dialog);
+    static bool HasDateRangeDialog();
     // Runs the dialog on start and end; on OK true, with both days' times of day dropped.
     static bool SelectDateRange(TDateTime& start, TDateTime& end, QString& rangeName);
     static bool SelectDateRange(TDateTime& start, TDateTime& end);

@@ -357,8 +357,3 @@ bool TDlgSelectDateTimeRange::Execute(TDateTime& AStart, TDateTime& AEnd, QStrin
     ARangeName = dlg.RangeName;
     return true;
 }
-
-void InstallDateRangeDialog()
-{
-    TxDateTime::SetDateRangeDialog(&TDlgSelectDateTimeRange::Execute);
-}

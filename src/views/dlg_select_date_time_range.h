@@ -77,6 +77,3 @@ private:
     bool FPlaced = false;
     int FDateWidth = 0;
 };
-
-// Makes TxDateTime::SelectDateRange use this dialog. Called once at start-up.
-void InstallDateRangeDialog();

@@ -2,52 +2,16 @@
 
 #include "host/globals.h"
 #include "host/kiblet_config.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "views/group.h"
 #include "views/group_category.h"
 #include "views/group_notice.h"
 
-namespace {
-
-// Objects made without VarMan, which FreeGroupGlobals may free.
-template <class T>
-T*& OwnedHere()
+void CreateGroupGlobals(TProgramContext& AContext)
 {
-    static T* object = nullptr;
-    return object;
-}
-
-template <class T>
-void Make(T*& AVariable)
-{
-    if (AVariable)
-        return;
-    if (VarMan) {
-        VarMan->AddObject(new T, AVariable);
-    } else {
-        AVariable = new T;
-        OwnedHere<T>() = AVariable;
-    }
-}
-
-template <class T>
-void Free(T*& AVariable)
-{
-    T*& owned = OwnedHere<T>();
-    if (owned && owned == AVariable) {
-        delete AVariable;
-        AVariable = nullptr;
-    }
-    owned = nullptr;
-}
-
-} // namespace
-
-void CreateGroupGlobals()
-{
-    Make(Groups);
-    Make(GroupCategories);
-    Make(GroupNotices);
+    AContext.Add(&TProgramObjects::Groups, new TGroupList);
+    AContext.Add(&TProgramObjects::GroupCategories, new TGroupCategoryConfigList);
+    AContext.Add(&TProgramObjects::GroupNotices, new TGroupNoticeList);
 }
 
 bool LoadGroupGlobals()
@@ -57,11 +21,4 @@ bool LoadGroupGlobals()
     GroupCategories->Clear();
     GroupCategories->ReadFromConfigStrings(CurrentKiblet->FGroupCategoryStrings);
     return Groups->LoadRecords_All();
-}
-
-void FreeGroupGlobals()
-{
-    Free(GroupNotices);
-    Free(GroupCategories);
-    Free(Groups);
 }

@@ -122,29 +122,3 @@ TEST(KibletUtils, Identifiers)
     EXPECT_EQ(TKibletUtils::MakeAppIDName(7, "Quillet"), "007_Quillet");
     EXPECT_EQ(TKibletUtils::GetAppID_ByComplier(), 7);
 }
-
-namespace {
-struct THookA : TKibletInterface {};
-struct THookShell : TKibletInterface {};
-} // namespace
-
-TEST(KibletInterfaceFactory, PicksRegisteredClassOrNone)
-{
-    TKibletConfigList list;
-    list.LoadFromRes();
-    CurrentKiblet = list.Find_ByAppID(3);
-    EXPECT_EQ(TKibletInterfaceFactory::ChosenClassName(), "TKibletInterface_None");
-    std::unique_ptr<TKibletInterface> none(TKibletInterfaceFactory::CreateOneInstance());
-    EXPECT_NE(dynamic_cast<TKibletInterface_None*>(none.get()), nullptr);
-    EXPECT_TRUE(none->Sub_Login());
-
-    CurrentKiblet = list.Find_ByAppID(2);
-    TKibletInterfaceFactory::RegisterClass("TShell_002_SayMoney", [] { return new THookShell; });
-    std::unique_ptr<TKibletInterface> shell(TKibletInterfaceFactory::CreateOneInstance());
-    EXPECT_NE(dynamic_cast<THookShell*>(shell.get()), nullptr);
-
-    CurrentKiblet = list.Find_ByAppID(5);
-    TKibletInterfaceFactory::RegisterClass("TKibletInterface_005_WxExpress", [] { return new THookA; });
-    EXPECT_EQ(TKibletInterfaceFactory::ChosenClassName(), "TKibletInterface_005_WxExpress");
-    CurrentKiblet = nullptr;
-}

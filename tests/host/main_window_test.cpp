@@ -20,9 +20,7 @@ protected:
     {
         for (const char* n : {"TFormSum1", "TFormSum2", "TFormSum3", "TFormHome"})
             TFormClassRegistry::RegisterClass(n, [](QWidget* p) { return new TCountingForm(p); });
-        TabModules().Clear();
     }
-    void TearDown() override { TabModules().Clear(); }
 };
 
 } // namespace

@@ -76,6 +76,23 @@ TEST(Options, OnlyWhenDifferentKeysAreDeletedAtTheirDefault)
     EXPECT_TRUE(ini.SectionLines("DatabaseBackup").isEmpty());
 }
 
+namespace {
+
+// A Kiblet's own section, as a Kiblet's module adds it.
+class TKibletSection : public TzIniOptionSection {
+public:
+    TKibletSection() { SectionName = QStringLiteral("Sum"); }
+    int LastMemoSumID = 0;
+    bool IsGroupByComma = true;
+    void AccessIni(TIniDocument& AIni, TReadOrWrite AOp) override
+    {
+        AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMemoSumID"), LastMemoSumID, 0, false);
+        AccessBool(AIni, AOp, SectionName, QStringLiteral("IsGroupByComma"), IsGroupByComma, true, true);
+    }
+};
+
+} // namespace
+
 TEST(Options, OtherKibletsAndProgramsKeepTheirSections)
 {
     QTemporaryDir dir;
@@ -85,14 +102,19 @@ TEST(Options, OtherKibletsAndProgramsKeepTheirSections)
     WriteAll(path, before);
     TOptions options(7);
     options.LoadFromFile(path);
-    EXPECT_EQ(options.Sum->LastMemoSumID, 0);  // not read while 007 runs
     ASSERT_TRUE(options.SaveToFile(path));
     const QString after = ReadAll(path);
     EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
 
+    // The Kiblet that owns the section reads and writes it through the section it adds.
+    TKibletSection section;
     TOptions sum(1);
+    sum.AddSection(&section);
     sum.LoadFromFile(path);
-    EXPECT_EQ(sum.Sum->LastMemoSumID, 5);
+    EXPECT_EQ(section.LastMemoSumID, 5);
+    section.LastMemoSumID = 6;
+    ASSERT_TRUE(sum.SaveToFile(path));
+    EXPECT_TRUE(ReadAll(path).contains(QStringLiteral("[Sum]\r\nLastMemoSumID=6\r\n")));
 }
 
 TEST(Options, UnreadableValuesGiveDefaults)
@@ -100,9 +122,11 @@ TEST(Options, UnreadableValuesGiveDefaults)
     QTemporaryDir dir;
     const QString path = dir.filePath("Options.ini");
     WriteAll(path, "[Main-002]\nLaunchCount=abc\nInstallDateTime=1,5\n[MainFormPosition-002]\nIsMaximized=x\n"
-                   "NormalWect_Left=7\n[SayMoney]\n");
+                   "NormalWect_Left=7\n[Sum]\nIsGroupByComma=maybe\n");
     TxClock::SetFixedNow(100.5);
+    TKibletSection section;
     TOptions options(2);
+    options.AddSection(&section);
     options.LoadFromFile(path);
     TxClock::ClearFixedNow();
     EXPECT_EQ(options.Main->LaunchCount, 0);
@@ -110,7 +134,7 @@ TEST(Options, UnreadableValuesGiveDefaults)
     EXPECT_FALSE(options.MainFormPosition->IsMaximized);
     EXPECT_EQ(options.MainFormPosition->NormalWect.Left, 7);
     EXPECT_EQ(options.MainFormPosition->NormalWect.Width, 0);
-    EXPECT_TRUE(options.SayMoney->IsGroupByComma);
+    EXPECT_TRUE(section.IsGroupByComma);
 }
 
 TEST(Options, WindowRectangleRules)

@@ -4,6 +4,7 @@
 #include "host/child_form_host.h"
 #include "host/main_form.h"
 #include "host/program_closing.h"
+#include "host/program_context.h"
 #include "host/program_parts.h"
 #include "host/tab_modules.h"
 
@@ -18,9 +19,9 @@ namespace {
 class TNoParts : public IProgramParts {
 public:
     void RegisterClasses() override {}
+    TKibletModule* FindModule(int) override { return nullptr; }
     int RunInstaller(const QString&) override { return 0; }
-    void CreateGroupObjects() override {}
-    void CreateMenuObjects() override {}
+    void CreateProgramObjects(TProgramContext&) override {}
     void CreateMenuBar(QMainWindow*) override {}
     void AfterDatabase() override {}
     QWidget* CreateTopWeb(QWidget*) override { return nullptr; }
@@ -54,7 +55,7 @@ protected:
     {
         GEvents.clear();
         TFormClassRegistry::RegisterClass(QStringLiteral("TAskingForm"), [](QWidget* p) { return new TAskingForm(p); });
-        FWindow = new TMainForm(FParts);
+        FWindow = new TMainForm(FParts, FContext);
         FWindow->show();
         FForm = static_cast<TAskingForm*>(FWindow->ChildForms()->ShowMdiChildForm(QStringLiteral("TAskingForm")));
         ASSERT_NE(FForm, nullptr);
@@ -65,6 +66,7 @@ protected:
         TxProgramClosing::SetEnding(false);
     }
     TNoParts FParts;
+    TProgramContext FContext;
     TMainForm* FWindow = nullptr;
     TAskingForm* FForm = nullptr;
 };

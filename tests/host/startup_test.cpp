@@ -1,6 +1,7 @@
 #include "host/app_paths.h"
+#include "host/globals.h"
+#include "host/program_context.h"
 #include "host/startup.h"
-#include "host/var_man.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -81,21 +82,27 @@ struct TCounted {
 };
 } // namespace
 
-TEST(VarMan, FreesInReverseOrderAndClearsVariables)
+TEST(ProgramContext, FreesInReverseOrderAndClearsTheNames)
 {
     std::vector<int> freed;
     TCounted* a = nullptr;
     TCounted* b = nullptr;
-    TCounted* none = reinterpret_cast<TCounted*>(0x1);
+    TApp borrowed(QStringLiteral("/opt/notes/"));
     {
-        TVarMan man;
-        man.AddObject(new TCounted(freed, 1), a);
-        man.AddObject(new TCounted(freed, 2), b);
-        man.AddObject<TCounted>(nullptr, none);
-        EXPECT_EQ(none, nullptr);
-        EXPECT_EQ(man.Count(), 2);
+        TProgramContext context;
+        EXPECT_EQ(TProgramContext::Running(), &context);
+        context.AddObject(a, new TCounted(freed, 1));
+        context.Use(&TProgramObjects::App, &borrowed);
+        context.AddRelease([&] { freed.push_back(3); });
+        context.AddObject(b, new TCounted(freed, 2));
+        EXPECT_EQ(App, &borrowed);
+        EXPECT_EQ(context.Count(), 4);
     }
-    EXPECT_EQ(freed, (std::vector<int>{2, 1}));
+    EXPECT_EQ(TProgramContext::Running(), nullptr);
+    EXPECT_EQ(freed, (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
+    // What the context only used is not its to free.
+    EXPECT_EQ(App, nullptr);
+    EXPECT_EQ(borrowed.GetOptionsIniFilePath(), "/opt/notes/Options.ini");
 }

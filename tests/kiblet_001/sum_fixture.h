@@ -7,8 +7,9 @@
 #include "data/any_db_fixture.h"
 #include "data/sys_record.h"
 #include "host/globals.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "kiblets/001/dm_001_sum.h"
+#include "kiblets/001/kiblet_001.h"
 #include "kiblets/001/schema_001.h"
 #include "kiblets/001/sum_record.h"
 #include "kiblets/001/sum_store.h"
@@ -30,11 +31,9 @@ protected:
         TDbError error;
         T001DatabaseUpdate::AlterStruct_All(&Db(), error);
         ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-        AnyDB = &FDatabase;
-        VarMan = new TVarMan;
-        VarMan->AddObject(new TSys, Sys);
-        Sys->BindDatabase(AnyDB);
-        CreateSum001Globals();
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
+        FContext.Add(&TProgramObjects::Sys, new TSys)->BindDatabase(AnyDB);
+        FModule.CreateObjects(FContext);
         LoadSysRecord();
         TxClock::SetFixedNow(Day0);
     }
@@ -42,9 +41,7 @@ protected:
     void TearDown() override
     {
         TxClock::ClearFixedNow();
-        delete VarMan;
-        VarMan = nullptr;
-        AnyDB = nullptr;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -109,4 +106,6 @@ protected:
     static constexpr TDateTime Day0 = 45422.375;
 
     TScopedPrompt FPrompt;
+    TProgramContext FContext;
+    TKibletModule_001 FModule;
 };

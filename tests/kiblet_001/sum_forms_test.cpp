@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         TSumFixture::SetUp();
-        RegisterKiblet_001();
+        FModule.RegisterClasses();
     }
 
     void TearDown() override

@@ -1,6 +1,5 @@
-#include "host/globals.h"
-#include "host/options.h"
 #include "kiblets/002/form_say_money.h"
+#include "kiblets/002/options_002.h"
 
 #include "support/test_waits.h"
 
@@ -34,17 +33,12 @@ void Backspace(QWidget* AWidget, int ACount)
 
 class FormSayMoneyTest : public ::testing::Test {
 protected:
-    void SetUp() override { Options = new TOptions(2); }
-    void TearDown() override
-    {
-        delete Options;
-        Options = nullptr;
-    }
+    TOptions_002_SayMoney FOptions;
 };
 
 TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputKeepsTheChineseText)
 {
-    auto form = std::make_unique<TFormSayMoney>();
+    auto form = std::make_unique<TFormSayMoney>(FOptions);
     form->resize(800, 500);
     form->show();
     form->FormActivate();
@@ -70,29 +64,36 @@ TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputKeepsTheChineseText)
     form->chkGroupByComma->click();
     EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("ONE THOUSAND TWO HUNDRED")));
 
-    // What is kept for the next run: the last valid amount and the option.
+    // What is kept for the next run: the last valid amount and the option, given to the options
+    // when the program asks (before it writes them), not when the form goes away.
+    form->SaveOptions();
+    EXPECT_EQ(FOptions.LastNumber, QStringLiteral("1234.56"));
     TypeKeys(form->EditAmount, QStringLiteral("e"));
+    form->SaveOptions();
+    EXPECT_EQ(FOptions.LastNumber, QStringLiteral("1234.56"));   // "1234.56e" is no number: kept as before
+    EXPECT_FALSE(FOptions.IsGroupByComma);
+    FOptions.LastNumber.clear();
     form.reset();
-    EXPECT_EQ(Options->SayMoney->LastNumber, QString());   // "1234.56e" is no number: kept as before
-    EXPECT_FALSE(Options->SayMoney->IsGroupByComma);
+    EXPECT_EQ(FOptions.LastNumber, QString());
 }
 
 TEST_F(FormSayMoneyTest, TheLastAmountComesBackAndIsConvertedOnActivation)
 {
-    Options->SayMoney->LastNumber = QStringLiteral("100");
-    Options->SayMoney->IsGroupByComma = true;
-    auto form = std::make_unique<TFormSayMoney>();
+    FOptions.LastNumber = QStringLiteral("100");
+    FOptions.IsGroupByComma = true;
+    auto form = std::make_unique<TFormSayMoney>(FOptions);
     form->show();
     EXPECT_EQ(form->EditAmount->text(), QStringLiteral("100"));
     EXPECT_TRUE(form->chkGroupByComma->isChecked());
     form->FormActivate();
     EXPECT_EQ(form->EditChinese->text(), QStringLiteral("壹佰元整"));
     EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("美元：SAY US DOLLARS ONE HUNDRED ONLY")));
+    form->SaveOptions();
+    EXPECT_EQ(FOptions.LastNumber, QStringLiteral("100"));
     form.reset();
-    EXPECT_EQ(Options->SayMoney->LastNumber, QStringLiteral("100"));
 
-    Options->SayMoney->LastNumber = QStringLiteral("1,000");   // needs cleaning: not kept as it stands
-    form = std::make_unique<TFormSayMoney>();
+    FOptions.LastNumber = QStringLiteral("1,000");   // needs cleaning: not kept as it stands
+    form = std::make_unique<TFormSayMoney>(FOptions);
     EXPECT_EQ(form->EditAmount->text(), QString());
 }
 

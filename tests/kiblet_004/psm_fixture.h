@@ -9,9 +9,10 @@
 #include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/options.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "kiblets/004/psm_clock.h"
 #include "kiblets/004/psm_exam.h"
+#include "kiblets/004/kiblet_004.h"
 #include "kiblets/004/psm_globals.h"
 #include "kiblets/004/psm_rule.h"
 #include "kiblets/004/psm_speed.h"
@@ -58,11 +59,10 @@ protected:
         TDbError error;
         T004DatabaseUpdate::AlterStruct_All(&Db(), error);
         ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-        AnyDB = &FDatabase;
-        VarMan = new TVarMan;
-        VarMan->AddObject(new TApp(Folder()), App);
-        VarMan->AddObject(new TOptions(4), Options);
-        CreatePsmGlobals();
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
+        FContext.Add(&TProgramObjects::App, new TApp(Folder()));
+        FModule.AddOptionSections(*FContext.Add(&TProgramObjects::Options, new TOptions(4)));
+        FModule.CreateObjects(FContext);
         PsmRules->LoadFromRes_All();
         PsmApp->SetClock(&Clock);
         PsmApp->SetRandom(&Rand);
@@ -72,9 +72,7 @@ protected:
     void TearDown() override
     {
         TxClock::ClearFixedNow();
-        delete VarMan;
-        VarMan = nullptr;
-        AnyDB = nullptr;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -112,4 +110,6 @@ protected:
     TPsmManualClock Clock;
     TxRand Rand{20240510};
     TScopedPrompt FPrompt;
+    TProgramContext FContext;
+    TKibletModule_004 FModule;
 };

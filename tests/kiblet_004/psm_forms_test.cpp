@@ -137,7 +137,7 @@ TEST_F(PsmForms, WithTwoPupilsTheChoicePreselectsTheLastOne)
     AddStudent(2, QStringLiteral("小明"));
     AddExam(2, 801001001, 10, 9, 60000, 45420);
     ASSERT_TRUE(PsmStudents->LoadFromDB(AnyDB));
-    Options->PrimarySchoolMath->LastStudentID = 2;
+    PsmOptions->LastStudentID = 2;
     QStringList seen;
     WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TPsmDlgSelectStudent*>(w);
@@ -260,8 +260,8 @@ TEST_F(PsmForms, AnExamTakenThroughTheWindows)
     EXPECT_EQ(asked, (QStringList{"选择练习方式", "确定，开始练习", "10以内加减法", "随机出题：50题", "",
                                   "倒计时方式：1分钟", "请选择练习方式", "10以内加减法  【第1题，共10题】",
                                   "请用键盘输入答案，按【Enter键】进入下一题"}));
-    EXPECT_EQ(Options->PrimarySchoolMath->LastLimitType, ltCount);
-    EXPECT_EQ(Options->PrimarySchoolMath->LastLimitValue, 10);
+    EXPECT_EQ(PsmOptions->LastLimitType, ltCount);
+    EXPECT_EQ(PsmOptions->LastLimitValue, 10);
 
     ASSERT_EQ(FPrompt.Prompt.History.size(), 1u);
     EXPECT_EQ(FPrompt.Prompt.History[0].caption, QStringLiteral("练习结束"));
@@ -360,7 +360,7 @@ TEST_F(PsmForms, RecordsShowDetailsSpeedUnitsAndRedoOldQuestions)
     EXPECT_TRUE(items.at(5)->isSeparator());
     EXPECT_TRUE(items.at(1)->isChecked());   // 5Minutes
     items.at(7)->trigger();                  // 10Questions
-    EXPECT_EQ(Options->PrimarySchoolMath->SpeedUnitName, QStringLiteral("10Questions"));
+    EXPECT_EQ(PsmOptions->SpeedUnitName, QStringLiteral("10Questions"));
     EXPECT_EQ(grid->QueryExam->FieldByName(QStringLiteral("Calc_Speed2"))->AsString(), QStringLiteral("2分30秒/10题"));
     EXPECT_TRUE(form.frmInfo->memo->toPlainText().contains(QStringLiteral("速度换算：2分30秒/10题")));
 

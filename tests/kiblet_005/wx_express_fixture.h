@@ -10,11 +10,12 @@
 #include "host/child_form_host.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
+#include "host/program_context.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
-#include "host/var_man.h"
 #include "kiblets/005/express_company.h"
 #include "kiblets/005/frame_wx_express_track_grid.h"
+#include "kiblets/005/kiblet_005.h"
 #include "kiblets/005/schema_005.h"
 #include "kiblets/005/wx_express_main_form.h"
 #include "platform/user_prompt.h"
@@ -59,19 +60,17 @@ protected:
         TDbError error;
         ASSERT_TRUE(T005DatabaseUpdate::AlterStruct_All(&Db(), error));
         ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-        AnyDB = &FDatabase;
-        VarMan = new TVarMan;
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
         FKiblet.AppID = 5;
         FKiblet.AppName = QStringLiteral("WxExpress");
         FKiblet.Version = QStringLiteral("1.0.7");
-        CurrentKiblet = &FKiblet;
+        FContext.Use(&TProgramObjects::CurrentKiblet, &FKiblet);
         // Nothing leaves the machine: the maker's page is asked of a closed loopback port.
         FLinks.ClientRootUrl = QStringLiteral("http://127.0.0.1:9");
-        SiteLinks = &FLinks;
-        CreateExpressCompanies();
+        FContext.Use(&TProgramObjects::SiteLinks, &FLinks);
+        FModule.CreateObjects(FContext);
         ASSERT_NE(ExpressCompanies, nullptr);
-        TFormClassRegistry::RegisterClass(QStringLiteral("TWxExpressMainForm"),
-                                          [](QWidget* p) { return new TWxExpressMainForm(p); });
+        FModule.RegisterClasses();
         TxClock::SetFixedNow(Day0);
     }
 
@@ -79,12 +78,7 @@ protected:
     {
         FHost.reset();
         TxClock::ClearFixedNow();
-        delete VarMan;
-        VarMan = nullptr;
-        ExpressCompanies = nullptr;
-        CurrentKiblet = nullptr;
-        SiteLinks = nullptr;
-        AnyDB = nullptr;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -151,6 +145,8 @@ protected:
     TScopedPrompt FPrompt;
     TKibletConfig FKiblet;
     TCopyright FLinks;
+    TProgramContext FContext;
+    TKibletModule_005 FModule;
     std::unique_ptr<TChildFormHost> FHost;
     TWxExpressMainForm* Form = nullptr;
     TFrameWxExpressTrackGrid* Grid = nullptr;

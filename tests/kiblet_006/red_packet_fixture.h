@@ -10,12 +10,13 @@
 #include "data/field.h"
 #include "host/child_form_host.h"
 #include "host/globals.h"
+#include "host/program_context.h"
 #include "host/tab_modules.h"
-#include "host/var_man.h"
 #include "kiblets/006/form_red_packet_friend.h"
 #include "kiblets/006/form_red_packet_in_out.h"
 #include "kiblets/006/frame_red_packet_friend_grid.h"
 #include "kiblets/006/frame_red_packet_in_out_grid.h"
+#include "kiblets/006/kiblet_006.h"
 #include "kiblets/006/kiblet_hook_006.h"
 #include "kiblets/006/red_packet_friend.h"
 #include "platform/user_prompt.h"
@@ -63,22 +64,18 @@ protected:
     {
         TAnyDbFixture::SetUp();
         CreateProgramDomains();
-        AnyDB = &FDatabase;
-        VarMan = new TVarMan;
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
         // The program's start: tables, then groups, then the hook fills the friend cache.
         TKibletInterface_006_RedPacket hook;
         TDbError error;
         ASSERT_TRUE(hook.TryUpdateDatabaseStruct(&Db(), error));
         ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-        CreateGroupGlobals();
+        CreateGroupGlobals(FContext);
         GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_006_RedPacket_Friend,亲朋好友")});
         ASSERT_TRUE(Groups->LoadRecords_All());
-        CreateRedPacketGlobals();
+        FModule.CreateObjects(FContext);
         hook.InitGlobalData();
-        TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketInOut"),
-                                          [](QWidget* p) { return new TFormRedPacketInOut(p); });
-        TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketFriend"),
-                                          [](QWidget* p) { return new TFormRedPacketFriend(p); });
+        FModule.RegisterClasses();
         TxClock::SetFixedNow(Day0);
     }
 
@@ -86,9 +83,7 @@ protected:
     {
         FHost.reset();
         TxClock::ClearFixedNow();
-        delete VarMan;
-        VarMan = nullptr;
-        AnyDB = nullptr;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -190,6 +185,8 @@ protected:
     static constexpr TDateTime Day0 = 45422.375;
 
     TScopedPrompt FPrompt;
+    TProgramContext FContext;
+    TKibletModule_006 FModule;
     std::unique_ptr<TChildFormHost> FHost;
     TFormRedPacketInOut* InOutForm = nullptr;
     TFormRedPacketFriend* FriendForm = nullptr;

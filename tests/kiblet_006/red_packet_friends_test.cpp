@@ -165,7 +165,7 @@ TEST_F(RedPacketFriends_, AddingAFriendProposesTheShownGroupThenTheLastOneUsed)
     EXPECT_EQ(Scalar("select GROUPID from T_006_REDPACKET_FRIEND where FRIENDID=1").toInt(), 7);
     EXPECT_EQ(Scalar("select FRIENDADDRESS from T_006_REDPACKET_FRIEND where FRIENDID=1").toString(), QString());
     EXPECT_EQ(RedPacketFriends->GetFriendName_ByFriendID(1), QStringLiteral("钱七"));
-    EXPECT_EQ(LastFriendGroupID, 7);
+    EXPECT_EQ(RedPacketMemory->LastFriendGroupID, 7);
 
     // From the all-friends list the current friend's group is proposed; the dialog's own
     // proposal without any group is the last one used.
@@ -177,7 +177,7 @@ TEST_F(RedPacketFriends_, AddingAFriendProposesTheShownGroupThenTheLastOneUsed)
     TDlgRedPacketFriend dlg;
     ASSERT_TRUE(dlg.Init_ForAdd(0));
     EXPECT_EQ(dlg.frmGroupComboBox->CurrentGroupID(), 7);
-    LastFriendGroupID = 99;   // a group that is gone: the first one
+    RedPacketMemory->LastFriendGroupID = 99;   // a group that is gone: the first one
     TDlgRedPacketFriend again;
     ASSERT_TRUE(again.Init_ForAdd(0));
     EXPECT_EQ(again.frmGroupComboBox->CurrentGroupID(), 1);

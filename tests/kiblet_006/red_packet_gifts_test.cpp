@@ -233,8 +233,8 @@ TEST_F(RedPacketGifts, AnAmountThatIsNoWholeNumberIsRefusedAndTheDialogStays)
         EXPECT_EQ(dlg.cboMoney->currentText(), QString::fromUtf8(typed));
         EXPECT_EQ(Count(QStringLiteral("T_006_REDPACKET_INOUT")), 0);
         // The day and occasion are remembered all the same.
-        EXPECT_EQ(LastInOutReason, QStringLiteral("生日"));
-        EXPECT_DOUBLE_EQ(LastBusinessDate, EncodeDate(2024, 5, 10));
+        EXPECT_EQ(RedPacketMemory->LastInOutReason, QStringLiteral("生日"));
+        EXPECT_DOUBLE_EQ(RedPacketMemory->LastBusinessDate, EncodeDate(2024, 5, 10));
         // Put right, it saves; without friends the gift has none.
         dlg.cboMoney->setEditText(QStringLiteral("88"));
         dlg.btnOK->click();
@@ -270,8 +270,8 @@ TEST_F(RedPacketGifts, AModifiedGiftKeepsItsDirectionAndTheListStaysOnIt)
     EXPECT_EQ(Grid()->GetCurrentInOutID(), 1);
     EXPECT_EQ(Grid()->SumOut(), 300);
     // The day and occasion of a modified gift are proposed next.
-    EXPECT_EQ(LastInOutReason, QStringLiteral("满月"));
-    EXPECT_DOUBLE_EQ(LastBusinessDate, EncodeDate(2024, 2, 1));
+    EXPECT_EQ(RedPacketMemory->LastInOutReason, QStringLiteral("满月"));
+    EXPECT_DOUBLE_EQ(RedPacketMemory->LastBusinessDate, EncodeDate(2024, 2, 1));
 }
 
 TEST_F(RedPacketGifts, TheMenuNamesTheRowsFriendAndOccasionAndOpensTheirRecordWindows)

@@ -13,7 +13,7 @@
 #include "host/tab_modules.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
-#include "kiblets/007/notepad_globals.h"
+#include "kiblets/007/kiblet_007.h"
 #include "kiblets/007/quillet_main_form.h"
 #include "kiblets/007/schema_007.h"
 #include "util/tdatetime.h"
@@ -60,10 +60,9 @@ protected:
         TGroupFixture::SetUp();
         if (HasFatalFailure())
             return;
-        VarMan->AddObject(new TApp(Folder()), App);
-        CreateNotepadGlobals();
-        TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
-                                          [](QWidget* p) { return new TQuilletMainForm(p); });
+        FContext.Add(&TProgramObjects::App, new TApp(Folder()));
+        FModule.CreateObjects(FContext);
+        FModule.RegisterClasses();
         ASSERT_DOUBLE_EQ(Day0, EncodeDateTime(2024, 5, 10, 9, 0, 0));
         TxClock::SetFixedNow(Day0);
     }
@@ -177,6 +176,7 @@ protected:
     // are initialised).
     static constexpr TDateTime Day0 = 45422.375;
 
+    TKibletModule_007 FModule;
     std::unique_ptr<TChildFormHost> FHost;
     TQuilletMainForm* Form = nullptr;
     TFrame007ArticleGrid* Grid = nullptr;

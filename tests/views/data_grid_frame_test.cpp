@@ -4,6 +4,7 @@
 #include "data/field.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
+#include "host/program_context.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
 #include "util/tx_ini_file.h"
@@ -73,11 +74,8 @@ protected:
             p.Set(QStringLiteral("t"), i == 3 ? QString() : QStringLiteral("笔记%1").arg(i));
             Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, GROUPID, TITLE, FLAG) values (:id, :g, :t, 0)"), p);
         }
-        FSavedApp = App;
-        FSavedAnyDB = AnyDB;
-        FApp = std::make_unique<TApp>(Folder());
-        App = FApp.get();
-        AnyDB = &FDatabase;
+        FContext.Add(&TProgramObjects::App, new TApp(Folder()));
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
         QFile ini(App->GetOptionsIniFilePath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     }
@@ -85,8 +83,7 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        App = FSavedApp;
-        AnyDB = FSavedAnyDB;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -116,10 +113,8 @@ protected:
         return QStringLiteral("NoteTestForm.NoteTestGrid.Grid1.ColumnWidths");
     }
 
-    std::unique_ptr<TApp> FApp;
+    TProgramContext FContext;
     std::unique_ptr<TNoteTestForm> FForm;
-    TApp* FSavedApp = nullptr;
-    TAnyDB_Firedac_Firebird* FSavedAnyDB = nullptr;
 };
 
 TEST_F(DataGridFrameTest, ColumnsFollowTheDescription)

@@ -216,7 +216,7 @@ TEST(DateRangeDialog, YearMenuOpensOnceUnderItsButton)
 TEST(DateRangeDialog, SelectDateRangeRunsTheInstalledDialog)
 {
     TPinnedClock clock(EncodeDateTime(2021, 3, 2, 10, 0, 0));
-    InstallDateRangeDialog();
+    TxDateTime::SetDateRangeDialog(&TDlgSelectDateTimeRange::Execute);
     TDateTime start = 1;
     TDateTime end = 2;
     QString name = QStringLiteral("unchanged");

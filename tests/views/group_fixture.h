@@ -6,7 +6,7 @@
 
 #include "data/any_db_fixture.h"
 #include "host/globals.h"
-#include "host/var_man.h"
+#include "host/program_context.h"
 #include "platform/user_prompt.h"
 #include "views/group.h"
 #include "views/group_category.h"
@@ -31,9 +31,8 @@ protected:
         CreateTables();
         if (HasFatalFailure())
             return;
-        AnyDB = &FDatabase;
-        VarMan = new TVarMan;
-        CreateGroupGlobals();
+        FContext.Use(&TProgramObjects::AnyDB, &FDatabase);
+        CreateGroupGlobals(FContext);
         GroupCategories->ReadFromConfigStrings({QStringLiteral("1,t_007_Article,记事文档")});
         ASSERT_TRUE(Groups->LoadRecords_All());
     }
@@ -43,9 +42,7 @@ protected:
 
     void TearDown() override
     {
-        delete VarMan;
-        VarMan = nullptr;
-        AnyDB = nullptr;
+        FContext.Release();
         TAnyDbFixture::TearDown();
     }
 
@@ -88,4 +85,5 @@ protected:
     QStringList MessageTexts() const { return FPrompt.Prompt.Texts(); }
 
     TScopedPrompt FPrompt;
+    TProgramContext FContext;
 };

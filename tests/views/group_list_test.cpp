@@ -87,16 +87,17 @@ TEST(GroupCategories, ReadFromConfigStrings)
     EXPECT_EQ(list.GetCategoryName_ByCategoryID(9), QString());
 }
 
-TEST(GroupGlobals, CreatedWithoutOwnerAndFreed)
+TEST(GroupGlobals, MadeIntoTheContextAndReleasedWithIt)
 {
-    ASSERT_EQ(VarMan, nullptr);
-    CreateGroupGlobals();
-    ASSERT_NE(Groups, nullptr);
-    ASSERT_NE(GroupCategories, nullptr);
-    ASSERT_NE(GroupNotices, nullptr);
-    // Without a Kiblet that files records into groups there is nothing to load.
-    EXPECT_FALSE(LoadGroupGlobals());
-    FreeGroupGlobals();
+    {
+        TProgramContext context;
+        CreateGroupGlobals(context);
+        ASSERT_NE(Groups, nullptr);
+        ASSERT_NE(GroupCategories, nullptr);
+        ASSERT_NE(GroupNotices, nullptr);
+        // Without a Kiblet that files records into groups there is nothing to load.
+        EXPECT_FALSE(LoadGroupGlobals());
+    }
     EXPECT_EQ(Groups, nullptr);
     EXPECT_EQ(GroupCategories, nullptr);
     EXPECT_EQ(GroupNotices, nullptr);
@@ -134,11 +135,10 @@ TEST_F(GroupList, LoadGroupGlobalsReadsTheKibletsCategories)
 {
     TKibletConfig config;
     config.FGroupCategoryStrings = {QStringLiteral("1,t_007_Article,记事文档")};
-    CurrentKiblet = &config;
+    FContext.Use(&TProgramObjects::CurrentKiblet, &config);
     GroupCategories->Clear();
     Groups->Clear();
     EXPECT_TRUE(LoadGroupGlobals());
-    CurrentKiblet = nullptr;
     EXPECT_EQ(Groups->Count(), 4);
     ASSERT_EQ(GroupCategories->Count(), 1);
     EXPECT_EQ(GroupCategories->Items(0)->TableName, QStringLiteral("t_007_Article"));

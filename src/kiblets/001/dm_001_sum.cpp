@@ -4,19 +4,12 @@
 #include "host/kiblet_config.h"
 #include "host/main_form_instance.h"
 #include "host/site_links.h"
-#include "host/var_man.h"
 #include "kiblets/001/form_sum_history.h"
 #include "platform/tx_win.h"
 #include "views/procedure_messages.h"
 
 #include <QAction>
 #include <QMenu>
-
-TDm001Sum* Dm001Sum = nullptr;
-
-namespace {
-bool GOwnedHere = false;
-}
 
 TDm001Sum::TDm001Sum(QObject* AParent) : QObject(AParent)
 {
@@ -58,24 +51,4 @@ void TDm001Sum::menuHelpClick()
 {
     if (SiteLinks && CurrentKiblet)
         TxWin::Shell_OpenUrl_WithDefaultBrowser(SiteLinks->KibletPageUrl(CurrentKiblet->GetAppID_AppName()));
-}
-
-void CreateSum001Globals()
-{
-    if (Dm001Sum)
-        return;
-    if (VarMan)
-        VarMan->AddObject(new TDm001Sum, Dm001Sum);
-    else
-        Dm001Sum = new TDm001Sum;
-    GOwnedHere = !VarMan;
-}
-
-void FreeSum001Globals()
-{
-    if (!GOwnedHere)
-        return;
-    delete Dm001Sum;
-    Dm001Sum = nullptr;
-    GOwnedHere = false;
 }

@@ -28,9 +28,5 @@ public:
     void menuHelpClick();
 };
 
-extern TDm001Sum* Dm001Sum;
-
-// Makes Dm001Sum, owned by VarMan when there is one; without VarMan the caller frees it with
-// FreeSum001Globals.
-void CreateSum001Globals();
-void FreeSum001Globals();
+// The running sum calculator's instance, made by its module (kiblet_001.h).
+extern TDm001Sum* const& Dm001Sum;

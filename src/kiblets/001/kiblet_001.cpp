@@ -1,16 +1,27 @@
 #include "kiblets/001/kiblet_001.h"
 
-#include "host/kiblet_interface.h"
+#include "host/program_context.h"
 #include "host/tab_modules.h"
 #include "kiblets/001/dm_001_sum.h"
 #include "kiblets/001/form_sum.h"
 #include "kiblets/001/shell_001_sum.h"
+#include "util/ini_document.h"
 
-#include <QString>
+namespace {
+TDm001Sum* GDm001Sum = nullptr;
+}
 
-void RegisterKiblet_001()
+TDm001Sum* const& Dm001Sum = GDm001Sum;
+
+void TOptions_001_Sum::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
 {
-    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TShell_001_Sum"), [] { return new TShell_001_Sum; });
+    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMemoSumID"), LastMemoSumID, 0, false);
+    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastGridSumID"), LastGridSumID, 0, false);
+    AccessInteger(AIni, AOp, SectionName, QStringLiteral("LastMoneySumID"), LastMoneySumID, 0, false);
+}
+
+void TKibletModule_001::RegisterClasses()
+{
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum1"),
                                       [](QWidget* parent) { return new TFormSum1(parent); });
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormSum2"),
@@ -19,7 +30,17 @@ void RegisterKiblet_001()
                                       [](QWidget* parent) { return new TFormSum3(parent); });
 }
 
-void CreateKibletObjects_001()
+void TKibletModule_001::AddOptionSections(TOptions& AOptions)
 {
-    CreateSum001Globals();
+    AOptions.AddSection(&FOptions);
+}
+
+void TKibletModule_001::CreateObjects(TProgramContext& AContext)
+{
+    AContext.AddObject(GDm001Sum, new TDm001Sum);
+}
+
+std::unique_ptr<TKibletInterface> TKibletModule_001::CreateHook() const
+{
+    return std::make_unique<TShell_001_Sum>();
 }

@@ -1,6 +1,20 @@
 #pragma once
 
-// Kiblet 001, the sum calculator: its tab forms and hook class, registered by name at start-up, and its
-// program-wide objects, made when it is the running Kiblet.
-void RegisterKiblet_001();
-void CreateKibletObjects_001();
+#include "host/kiblet_module.h"
+#include "kiblets/001/options_001.h"
+
+// Kiblet 001, the sum calculator: its tab forms, its hook, its options section and its
+// program-wide menu module (Dm001Sum).
+class TKibletModule_001 final : public TKibletModule {
+public:
+    int AppID() const override { return 1; }
+    void RegisterClasses() override;
+    void AddOptionSections(TOptions& AOptions) override;
+    void CreateObjects(TProgramContext& AContext) override;
+    std::unique_ptr<TKibletInterface> CreateHook() const override;
+
+    TOptions_001_Sum& SumOptions() { return FOptions; }
+
+private:
+    TOptions_001_Sum FOptions;
+};

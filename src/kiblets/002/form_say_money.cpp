@@ -2,8 +2,8 @@
 
 #include "host/globals.h"
 #include "host/layout_utils.h"
-#include "host/options.h"
 #include "host/site_links.h"
+#include "kiblets/002/options_002.h"
 #include "views/procedure_messages.h"
 
 #include <QCheckBox>
@@ -16,20 +16,18 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-TFormSayMoney::TFormSayMoney(QWidget* AParent) : TBaseChildForm(AParent)
+TFormSayMoney::TFormSayMoney(TOptions_002_SayMoney& AOptions, QWidget* AParent)
+    : TBaseChildForm(AParent), FOptions(AOptions)
 {
     setObjectName(QStringLiteral("FormSayMoney"));
     FormCreate();
 }
 
-TFormSayMoney::~TFormSayMoney()
+void TFormSayMoney::SaveOptions()
 {
-    if (Options) {
-        // Only an amount that reads back as one; a half-typed text keeps the former value.
-        if (TSayMoneyConverter::IsValidAsTyped(EditAmount->text()))
-            Options->SayMoney->LastNumber = EditAmount->text();
-        Options->SayMoney->IsGroupByComma = chkGroupByComma->isChecked();
-    }
+    if (TSayMoneyConverter::IsValidAsTyped(EditAmount->text()))
+        FOptions.LastNumber = EditAmount->text();
+    FOptions.IsGroupByComma = chkGroupByComma->isChecked();
 }
 
 void TFormSayMoney::FormCreate()
@@ -91,13 +89,9 @@ void TFormSayMoney::FormCreate()
     pnlNotice->layout()->addWidget(lblNotice);
     root->addWidget(pnlNotice);
 
-    if (Options) {
-        if (TSayMoneyConverter::IsValidAsTyped(Options->SayMoney->LastNumber))
-            EditAmount->setText(Options->SayMoney->LastNumber);
-        chkGroupByComma->setChecked(Options->SayMoney->IsGroupByComma);
-    } else {
-        chkGroupByComma->setChecked(true);
-    }
+    if (TSayMoneyConverter::IsValidAsTyped(FOptions.LastNumber))
+        EditAmount->setText(FOptions.LastNumber);
+    chkGroupByComma->setChecked(FOptions.IsGroupByComma);
 
     // Typed changes only (the user's keys, pastes, undo): setting the text in code converts nothing.
     connect(EditAmount, &QLineEdit::textEdited, this, [this] { TProcedure::Guarded(this, [this] { DoConvert(); }); });

@@ -3,16 +3,27 @@
 #include "host/kiblet_interface.h"
 #include "host/tab_modules.h"
 #include "kiblets/002/form_say_money.h"
-#include "kiblets/002/shell_002_say_money.h"
+#include "util/ini_document.h"
 
-#include <QString>
-
-void RegisterKiblet_002()
+void TOptions_002_SayMoney::AccessIni(TIniDocument& AIni, TReadOrWrite AOp)
 {
-    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TShell_002_SayMoney"),
-                                           [] { return new TShell_002_SayMoney; });
-    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSayMoney"),
-                                      [](QWidget* parent) { return new TFormSayMoney(parent); });
+    AccessString(AIni, AOp, SectionName, QStringLiteral("LastNumber"), LastNumber, QString(), true);
+    AccessBool(AIni, AOp, SectionName, QStringLiteral("IsGroupByComma"), IsGroupByComma, true, true);
 }
 
-void CreateKibletObjects_002() {}
+void TKibletModule_002::RegisterClasses()
+{
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormSayMoney"),
+                                      [this](QWidget* parent) { return new TFormSayMoney(FOptions, parent); });
+}
+
+void TKibletModule_002::AddOptionSections(TOptions& AOptions)
+{
+    AOptions.AddSection(&FOptions);
+}
+
+std::unique_ptr<TKibletInterface> TKibletModule_002::CreateHook() const
+{
+    // Nothing beyond the base hook: no database, no left panel.
+    return std::make_unique<TKibletInterface_None>();
+}

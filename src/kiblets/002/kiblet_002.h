@@ -1,6 +1,19 @@
 #pragma once
 
-// Kiblet 002, amounts in words: its tab forms and hook class, registered by name at start-up, and its
-// program-wide objects, made when it is the running Kiblet.
-void RegisterKiblet_002();
-void CreateKibletObjects_002();
+#include "host/kiblet_module.h"
+#include "kiblets/002/options_002.h"
+
+// Kiblet 002, amounts in words: its one tab form and its options section (no database, no left
+// panel).
+class TKibletModule_002 final : public TKibletModule {
+public:
+    int AppID() const override { return 2; }
+    void RegisterClasses() override;
+    void AddOptionSections(TOptions& AOptions) override;
+    std::unique_ptr<TKibletInterface> CreateHook() const override;
+
+    TOptions_002_SayMoney& SayMoneyOptions() { return FOptions; }
+
+private:
+    TOptions_002_SayMoney FOptions;
+};

@@ -1,5 +1,6 @@
 #include "kiblets/004/psm_dlg_exam_ask.h"
 
+#include "kiblets/004/options_004.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/options.h"
@@ -76,8 +77,8 @@ TPsmDlgExamAsk::TPsmDlgExamAsk(QWidget* AOwner, int ARuleID) : TBaseDlgOKCancel(
         lstLimits->addItem(item);
     }
     const TData* preselect = nullptr;
-    if (Options)
-        preselect = FDataList.Find(Options->PrimarySchoolMath->LastLimitType, Options->PrimarySchoolMath->LastLimitValue);
+    if (PsmOptions)
+        preselect = FDataList.Find(PsmOptions->LastLimitType, PsmOptions->LastLimitValue);
     if (!preselect)
         preselect = FDataList.Find(ltCount, 50);
     for (int i = 0; i < lstLimits->count(); ++i)
@@ -103,11 +104,12 @@ void TPsmDlgExamAsk::btnOKClick()
         SetModalResult(mrNone);
         return;
     }
-    if (Options) {
-        Options->PrimarySchoolMath->LastLimitType = d->FLimitType;
-        Options->PrimarySchoolMath->LastLimitValue = d->FLimitValue;
-        Options->SaveToIni();
+    if (PsmOptions) {
+        PsmOptions->LastLimitType = d->FLimitType;
+        PsmOptions->LastLimitValue = d->FLimitValue;
     }
+    if (Options)
+        Options->SaveToIni();
 }
 
 int TPsmDlgExamAsk::UI_Show(QWidget* AOwner, int ARuleID)

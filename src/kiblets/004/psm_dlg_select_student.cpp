@@ -1,5 +1,6 @@
 #include "kiblets/004/psm_dlg_select_student.h"
 
+#include "kiblets/004/options_004.h"
 #include "host/globals.h"
 #include "host/options.h"
 #include "kiblets/004/psm_exam.h"
@@ -34,7 +35,7 @@ TPsmDlgSelectStudent::TPsmDlgSelectStudent(QWidget*) : TBaseDlgOKCancel(nullptr)
         students << PsmStudents->Items(i);
     std::sort(students.begin(), students.end(),
               [](const TPsmStudent* a, const TPsmStudent* b) { return a->StudentID < b->StudentID; });
-    const int last = Options ? Options->PrimarySchoolMath->LastStudentID : 0;
+    const int last = PsmOptions ? PsmOptions->LastStudentID : 0;
     QTreeWidgetItem* chosen = nullptr;
     for (const TPsmStudent* s : students) {
         auto* item = new QTreeWidgetItem({QString::number(s->StudentID), s->StudentName});

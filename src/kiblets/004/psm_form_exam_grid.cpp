@@ -1,5 +1,6 @@
 #include "kiblets/004/psm_form_exam_grid.h"
 
+#include "kiblets/004/options_004.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
@@ -86,7 +87,7 @@ void TPsmFrameExamGrid::BuildSpeedUnitMenu()
     if (!PsmSpeedUnits)
         return;
     const QString current =
-        PsmSpeedUnits->UnitOrDefault(Options ? Options->PrimarySchoolMath->SpeedUnitName : QString()).SpeedUnitName;
+        PsmSpeedUnits->UnitOrDefault(PsmOptions ? PsmOptions->SpeedUnitName : QString()).SpeedUnitName;
     auto* group = new QActionGroup(PopupMenuSpeedUnits);
     bool separated = false;
     for (int i = 0; i < PsmSpeedUnits->Count(); ++i) {
@@ -114,10 +115,10 @@ void TPsmFrameExamGrid::btnSpeedUnitClick()
 
 void TPsmFrameExamGrid::SpeedUnitChosen(const QString& AUnitName)
 {
-    if (Options) {
-        Options->PrimarySchoolMath->SpeedUnitName = AUnitName;
+    if (PsmOptions)
+        PsmOptions->SpeedUnitName = AUnitName;
+    if (Options)
         Options->SaveToIni();
-    }
     QueryExam->RecalcFields();
     if (OnSpeedUnitChanged)
         OnSpeedUnitChanged();

@@ -53,14 +53,10 @@ private:
     QList<QPointer<TPsmFrameRulesListView>> FItems;
 };
 
-extern TPsmApp* PsmApp;
-extern TPsmRuleList* PsmRules;
-extern TPsmStudentList* PsmStudents;
-extern TPsmExamSummaryList* PsmSummaries;
-extern TPsmSpeedUnitList* PsmSpeedUnits;
-extern TPsmRuleViewList* PsmRuleViews;
-
-// Made at start-up in this order and registered with VarMan when there is one (which frees them
-// in reverse order); without VarMan the caller frees them with FreePsmGlobals.
-void CreatePsmGlobals();
-void FreePsmGlobals();
+// The running drill's objects, made by its module (kiblet_004.h) and read-only everywhere else.
+extern TPsmApp* const& PsmApp;
+extern TPsmRuleList* const& PsmRules;
+extern TPsmStudentList* const& PsmStudents;
+extern TPsmExamSummaryList* const& PsmSummaries;
+extern TPsmSpeedUnitList* const& PsmSpeedUnits;
+extern TPsmRuleViewList* const& PsmRuleViews;

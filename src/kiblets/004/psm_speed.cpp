@@ -1,5 +1,6 @@
 #include "kiblets/004/psm_speed.h"
 
+#include "kiblets/004/options_004.h"
 #include "host/globals.h"
 #include "host/options.h"
 #include "util/number_text.h"
@@ -113,5 +114,5 @@ QString TPsmSpeedUnitList::GetSpeedText(const QString& AUnitName, qint64 AMilliS
 
 QString TPsmSpeedUnitList::GetSpeedText(qint64 AMilliSeconds, int AAnswered) const
 {
-    return GetSpeedText(Options ? Options->PrimarySchoolMath->SpeedUnitName : QString(), AMilliSeconds, AAnswered);
+    return GetSpeedText(PsmOptions ? PsmOptions->SpeedUnitName : QString(), AMilliSeconds, AAnswered);
 }

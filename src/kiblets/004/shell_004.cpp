@@ -1,5 +1,6 @@
 #include "kiblets/004/shell_004.h"
 
+#include "kiblets/004/options_004.h"
 #include "host/frame_status_bar.h"
 #include "host/globals.h"
 #include "host/main_form.h"
@@ -66,10 +67,10 @@ void TShell_004_PrimarySchoolMath::TakeStudent(int AStudentID)
         if (auto* form = qobject_cast<TMainForm*>(MainFormInstance->Form); form && form->frmStatusBar)
             form->frmStatusBar->Display_Middle(QStringLiteral("当前账号：") + name);
     }
-    if (Options) {
-        Options->PrimarySchoolMath->LastStudentID = AStudentID;
+    if (PsmOptions)
+        PsmOptions->LastStudentID = AStudentID;
+    if (Options)
         Options->SaveToIni();
-    }
     if (PsmSummaries)
         PsmSummaries->LoadFromDB(AnyDB, AStudentID);
 }

@@ -1,19 +1,12 @@
 #include "kiblets/005/express_company.h"
 
-#include "host/globals.h"
-#include "host/app_paths.h"
-#include "host/var_man.h"
 #include "kiblets/005/wx_express_utils.h"
 #include "util/ini_document.h"
 #include "util/tx_res.h"
 #include "util/tx_str.h"
 #include "util/tx_url.h"
 
-T005ExpressCompanyList* ExpressCompanies = nullptr;
-
 namespace {
-
-bool GOwnedHere = false;
 
 // The scheme, host and port of an address ("https://a.example:8080"); empty when it has none.
 int RootLength(const QString& AUrl)
@@ -125,28 +118,11 @@ QString T005ExpressCompanyList::GetCompanyName_ByCompanyID(int ACompanyID) const
     return company ? company->CompanyName : QString();
 }
 
-void CreateExpressCompanies()
+T005ExpressCompanyList* NewExpressCompanies(const QString& AIniPath)
 {
-    if (ExpressCompanies)
-        return;
     auto* list = new T005ExpressCompanyList;
     list->ReadFromRes();
-    if (App)
-        list->LoadRootOverrides(App->GetOptionsIniFilePath());
-    if (VarMan) {
-        VarMan->AddObject(list, ExpressCompanies);
-        GOwnedHere = false;
-    } else {
-        ExpressCompanies = list;
-        GOwnedHere = true;
-    }
-}
-
-void FreeExpressCompanies()
-{
-    if (!GOwnedHere)
-        return;
-    delete ExpressCompanies;
-    ExpressCompanies = nullptr;
-    GOwnedHere = false;
+    if (!AIniPath.isEmpty())
+        list->LoadRootOverrides(AIniPath);
+    return list;
 }

@@ -54,11 +54,9 @@ private:
     std::vector<std::unique_ptr<T005ExpressCompany>> FItems;
 };
 
-// The program-wide courier list, made and filled at start-up when Kiblet 005 runs.
-extern T005ExpressCompanyList* ExpressCompanies;
+// The running courier log's list of couriers, made by its module (kiblet_005.h).
+extern T005ExpressCompanyList* const& ExpressCompanies;
 
-// Makes ExpressCompanies (registered with VarMan when there is one) and fills it from the resource
-// and the settings of the options file (when App is there).
-void CreateExpressCompanies();
-// Frees it when VarMan does not own it.
-void FreeExpressCompanies();
+// A courier list filled from the resource and the address settings of the options file AIniPath
+// (none when empty).
+T005ExpressCompanyList* NewExpressCompanies(const QString& AIniPath);

@@ -1,6 +1,13 @@
 #pragma once
 
-// Kiblet 005, the courier waybill log: its tab forms and hook class, registered by name at start-up, and its
-// program-wide objects, made when it is the running Kiblet.
-void RegisterKiblet_005();
-void CreateKibletObjects_005();
+#include "host/kiblet_module.h"
+
+// Kiblet 005, the courier waybill log: its main form, its hook (its table) and its program-wide
+// courier list (ExpressCompanies).
+class TKibletModule_005 final : public TKibletModule {
+public:
+    int AppID() const override { return 5; }
+    void RegisterClasses() override;
+    void CreateObjects(TProgramContext& AContext) override;
+    std::unique_ptr<TKibletInterface> CreateHook() const override;
+};

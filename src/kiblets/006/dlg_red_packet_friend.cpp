@@ -88,7 +88,7 @@ bool TDlgRedPacketFriend::Init_ForAdd(int AGroupID)
         return false;
     }
     // A group that is not listed (0 included) leaves the first one selected.
-    frmGroupComboBox->SetCurrentGroupID(AGroupID > 0 ? AGroupID : LastFriendGroupID);
+    frmGroupComboBox->SetCurrentGroupID(AGroupID > 0 ? AGroupID : RedPacketMemory->LastFriendGroupID);
     EditFriendName->setFocus();
     return true;
 }
@@ -119,7 +119,7 @@ bool TDlgRedPacketFriend::Save()
     }
     const int group = frmGroupComboBox->CurrentGroupID();
     if (IsAddMode()) {
-        LastFriendGroupID = group;
+        RedPacketMemory->LastFriendGroupID = group;
         FDQuery1->Edit();
         TDbError error;
         const int id = T006RedPacketStore(AnyDB).GetNextFriendID(&error);

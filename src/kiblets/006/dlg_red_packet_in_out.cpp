@@ -133,9 +133,10 @@ bool TDlgRedPacketInOut::Init_ForAdd(int AFriendID, const QString& AReason, bool
     }
     FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(AFriendID);
     FDQuery1->FieldByName(QStringLiteral("IsIn"))->SetAsInteger(AIsIn ? 1 : 0);
-    FDQuery1->FieldByName(QStringLiteral("Reason"))->SetAsString(AReason.isEmpty() ? LastInOutReason : AReason);
+    const T006RunMemory& last = *RedPacketMemory;
+    FDQuery1->FieldByName(QStringLiteral("Reason"))->SetAsString(AReason.isEmpty() ? last.LastInOutReason : AReason);
     FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"))
-        ->SetAsDateTime(LastBusinessDate > 0 ? LastBusinessDate : TxDateTime::TruncAsDay(TxClock::Now()));
+        ->SetAsDateTime(last.LastBusinessDate > 0 ? last.LastBusinessDate : TxDateTime::TruncAsDay(TxClock::Now()));
     cboReason->setFocus();
     return true;
 }
@@ -187,8 +188,8 @@ void TDlgRedPacketInOut::btnModifyFriendClick()
 bool TDlgRedPacketInOut::Save()
 {
     // Remembered for the next gift even when this one cannot be saved.
-    LastInOutReason = cboReason->currentText();
-    LastBusinessDate = TxDateTime::TruncAsDay(DBDateTimePicker1->Value());
+    RedPacketMemory->LastInOutReason = cboReason->currentText();
+    RedPacketMemory->LastBusinessDate = TxDateTime::TruncAsDay(DBDateTimePicker1->Value());
     FDQuery1->Edit();
     if (!cboReason->UpdateData()) {
         TProcedure::ShowExceptionBox(FDQuery1->LastError(), this);

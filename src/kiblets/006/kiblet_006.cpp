@@ -1,23 +1,35 @@
 #include "kiblets/006/kiblet_006.h"
 
-#include "host/kiblet_interface.h"
+#include "host/program_context.h"
 #include "host/tab_modules.h"
 #include "kiblets/006/form_red_packet_friend.h"
 #include "kiblets/006/form_red_packet_in_out.h"
 #include "kiblets/006/kiblet_hook_006.h"
 #include "kiblets/006/red_packet_friend.h"
 
-void RegisterKiblet_006()
+namespace {
+T006RedPacketFriendList* GFriends = nullptr;
+T006RunMemory* GMemory = nullptr;
+} // namespace
+
+T006RedPacketFriendList* const& RedPacketFriends = GFriends;
+T006RunMemory* const& RedPacketMemory = GMemory;
+
+void TKibletModule_006::RegisterClasses()
 {
-    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TKibletInterface_006_RedPacket"),
-                                           [] { return new TKibletInterface_006_RedPacket; });
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketInOut"),
                                       [](QWidget* parent) { return new TFormRedPacketInOut(parent); });
     TFormClassRegistry::RegisterClass(QStringLiteral("TFormRedPacketFriend"),
                                       [](QWidget* parent) { return new TFormRedPacketFriend(parent); });
 }
 
-void CreateKibletObjects_006()
+void TKibletModule_006::CreateObjects(TProgramContext& AContext)
 {
-    CreateRedPacketGlobals();
+    AContext.AddObject(GFriends, new T006RedPacketFriendList);
+    AContext.AddObject(GMemory, new T006RunMemory);
+}
+
+std::unique_ptr<TKibletInterface> TKibletModule_006::CreateHook() const
+{
+    return std::make_unique<TKibletInterface_006_RedPacket>();
 }

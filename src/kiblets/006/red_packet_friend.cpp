@@ -1,17 +1,7 @@
 #include "kiblets/006/red_packet_friend.h"
 
 #include "host/globals.h"
-#include "host/var_man.h"
 #include "kiblets/006/red_packet_store.h"
-
-T006RedPacketFriendList* RedPacketFriends = nullptr;
-int LastFriendGroupID = 0;
-QString LastInOutReason;
-TDateTime LastBusinessDate = 0;
-
-namespace {
-bool GOwnedHere = false;
-}
 
 const TEntityClass& TEntity_006_RedPacketFriend::EntityClass()
 {
@@ -55,29 +45,4 @@ QString T006RedPacketFriendList::GetFriendName_ByFriendID(int AFriendID) const
 {
     const T006RedPacketFriend* f = Find_ByFriendID(AFriendID);
     return f ? f->FriendName : QString();
-}
-
-void CreateRedPacketGlobals()
-{
-    LastFriendGroupID = 0;
-    LastInOutReason.clear();
-    LastBusinessDate = 0;
-    if (RedPacketFriends)
-        return;
-    if (VarMan) {
-        VarMan->AddObject(new T006RedPacketFriendList, RedPacketFriends);
-        GOwnedHere = false;
-    } else {
-        RedPacketFriends = new T006RedPacketFriendList;
-        GOwnedHere = true;
-    }
-}
-
-void FreeRedPacketGlobals()
-{
-    if (!GOwnedHere)
-        return;
-    delete RedPacketFriends;
-    RedPacketFriends = nullptr;
-    GOwnedHere = false;
 }

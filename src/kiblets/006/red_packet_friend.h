@@ -52,16 +52,14 @@ private:
     std::vector<std::unique_ptr<T006RedPacketFriend>> FItems;
 };
 
-extern T006RedPacketFriendList* RedPacketFriends;
-
 // Remembered for the rest of the run (never stored): the group of the last friend added through
 // the friend dialog, the occasion and the day of the last gift saved (0: none yet).
-extern int LastFriendGroupID;
-extern QString LastInOutReason;
-extern TDateTime LastBusinessDate;
+struct T006RunMemory {
+    int LastFriendGroupID = 0;
+    QString LastInOutReason;
+    TDateTime LastBusinessDate = 0;
+};
 
-// Makes RedPacketFriends (registered with VarMan when there is one) and starts the remembered
-// entries afresh.
-void CreateRedPacketGlobals();
-// Frees it when VarMan does not own it.
-void FreeRedPacketGlobals();
+// The running ledger's friend list and what it remembers, made by its module (kiblet_006.h).
+extern T006RedPacketFriendList* const& RedPacketFriends;
+extern T006RunMemory* const& RedPacketMemory;

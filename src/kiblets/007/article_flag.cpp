@@ -6,8 +6,6 @@
 #include <QAction>
 #include <QMenu>
 
-TArticleFalgList* ArticleFlags = nullptr;
-
 TArticleFlag* TArticleFalgList::Add(const QString& AName, int AImageIndex, bool AIsAppendSeparator)
 {
     auto flag = std::make_unique<TArticleFlag>();

@@ -34,8 +34,8 @@ private:
     std::vector<std::unique_ptr<TArticleFlag>> FItems;
 };
 
-// The program-wide flag list (made at start-up, freed at exit).
-extern TArticleFalgList* ArticleFlags;
+// The running notepad's flags, made and filled by its module (kiblet_007.h).
+extern TArticleFalgList* const& ArticleFlags;
 
 class TArticleFlagUtils {
 public:

@@ -15,8 +15,6 @@
 
 #include <exception>
 
-TDm007* Dm007 = nullptr;
-
 TDm007::TDm007(QObject* AParent) : QObject(AParent)
 {
     ImageList_Flags = new TImageList(this);

@@ -48,5 +48,5 @@ public:
     static bool InsertTextInto(QWidget* ATarget, const QString& AText);
 };
 
-// The program-wide instance (made at start-up, freed at exit).
-extern TDm007* Dm007;
+// The running notepad's instance, made by its module (kiblet_007.h).
+extern TDm007* const& Dm007;

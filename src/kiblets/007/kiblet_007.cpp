@@ -1,20 +1,41 @@
 #include "kiblets/007/kiblet_007.h"
 
-#include "host/kiblet_interface.h"
+#include "host/program_context.h"
 #include "host/tab_modules.h"
+#include "kiblets/007/article_flag.h"
+#include "kiblets/007/dm_007.h"
 #include "kiblets/007/kiblet_hook_007.h"
-#include "kiblets/007/notepad_globals.h"
+#include "kiblets/007/note_drafts.h"
+#include "kiblets/007/note_search.h"
 #include "kiblets/007/quillet_main_form.h"
 
-void RegisterKiblet_007()
+namespace {
+TArticleFalgList* GArticleFlags = nullptr;
+TDm007* GDm007 = nullptr;
+T007NoteSearch* GNoteSearch = nullptr;
+T007Drafts* GDrafts = nullptr;
+} // namespace
+
+TArticleFalgList* const& ArticleFlags = GArticleFlags;
+TDm007* const& Dm007 = GDm007;
+T007NoteSearch* const& NoteSearch = GNoteSearch;
+T007Drafts* const& Drafts007 = GDrafts;
+
+void TKibletModule_007::RegisterClasses()
 {
-    TKibletInterfaceFactory::RegisterClass(QStringLiteral("TKibletInterface_007_Quillet"),
-                                           [] { return new TKibletInterface_007_Quillet; });
     TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
                                       [](QWidget* parent) { return new TQuilletMainForm(parent); });
 }
 
-void CreateKibletObjects_007()
+void TKibletModule_007::CreateObjects(TProgramContext& AContext)
 {
-    CreateNotepadGlobals();
+    AContext.AddObject(GArticleFlags, new TArticleFalgList)->Init_List();
+    AContext.AddObject(GDm007, new TDm007);
+    AContext.AddObject(GNoteSearch, new T007NoteSearch);
+    AContext.AddObject(GDrafts, new T007Drafts);
+}
+
+std::unique_ptr<TKibletInterface> TKibletModule_007::CreateHook() const
+{
+    return std::make_unique<TKibletInterface_007_Quillet>();
 }

@@ -1,6 +1,13 @@
 #pragma once
 
-// Kiblet 007, the notepad: its tab form and hook class, registered by name at start-up, and its
-// program-wide objects, made when it is the running Kiblet.
-void RegisterKiblet_007();
-void CreateKibletObjects_007();
+#include "host/kiblet_module.h"
+
+// Kiblet 007, the notepad: its main form, its hook (its tables, the search index once the
+// database is open) and its program-wide objects (the flags, Dm007, the search, the drafts).
+class TKibletModule_007 final : public TKibletModule {
+public:
+    int AppID() const override { return 7; }
+    void RegisterClasses() override;
+    void CreateObjects(TProgramContext& AContext) override;
+    std::unique_ptr<TKibletInterface> CreateHook() const override;
+};

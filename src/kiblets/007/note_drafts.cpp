@@ -14,8 +14,6 @@
 
 #include <algorithm>
 
-T007Drafts* Drafts007 = nullptr;
-
 namespace {
 
 QString DamagedName(const QString& AFileName)

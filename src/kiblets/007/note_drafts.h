@@ -112,5 +112,5 @@ private:
     std::thread FThread;
 };
 
-// The program-wide instance (made at start-up, freed at exit).
-extern T007Drafts* Drafts007;
+// The running notepad's drafts, made by its module (kiblet_007.h).
+extern T007Drafts* const& Drafts007;

@@ -10,8 +10,6 @@
 #include <QThread>
 #include <QTimer>
 
-T007NoteSearch* NoteSearch = nullptr;
-
 namespace {
 
 const QString kGenerationSql = QStringLiteral("select gen_id(G_007_ARTICLE_TEXT, 0) from rdb$database");
@@ -43,8 +41,6 @@ T007NoteSearch::T007NoteSearch(QObject* AParent) : QObject(AParent) {}
 T007NoteSearch::~T007NoteSearch()
 {
     StopJob();
-    if (NoteSearch == this)
-        NoteSearch = nullptr;
 }
 
 QString T007NoteSearch::IndexPathFor(const QString& ADatabasePath)

@@ -109,4 +109,5 @@ private:
     std::shared_ptr<std::atomic<bool>> FStop;
 };
 
-extern T007NoteSearch* NoteSearch;
+// The running notepad's search, made by its module (kiblet_007.h).
+extern T007NoteSearch* const& NoteSearch;
