@@ -36,7 +36,7 @@ protected:
     TOptions_002_SayMoney FOptions;
 };
 
-TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputKeepsTheChineseText)
+TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputClearsTheWords)
 {
     auto form = std::make_unique<TFormSayMoney>(FOptions);
     form->resize(800, 500);
@@ -55,9 +55,18 @@ TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputKeepsTheChineseText)
               QStringLiteral("SAY US DOLLARS ONE THOUSAND,TWO HUNDRED AND THIRTY-FOUR AND CENTS FIFTY-SIX ONLY"));
     EXPECT_EQ(form->Memo1->textCursor().position(), 0);
 
+    // No words of another amount beside text that is none, or one too large to convert.
     TypeKeys(form->EditAmount, QStringLiteral("x"));
     EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("无效的金额数字！"));
-    EXPECT_EQ(form->EditChinese->text(), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分  （1234.56）"));
+    EXPECT_EQ(form->EditChinese->text(), QString());
+    Backspace(form->EditAmount, 1);
+    EXPECT_FALSE(form->EditChinese->text().isEmpty());
+    form->EditAmount->clear();
+    TypeKeys(form->EditAmount, QStringLiteral("1000000000000"));
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("数字过大，无法转换！"));
+    EXPECT_EQ(form->EditChinese->text(), QString());
+    form->EditAmount->clear();
+    TypeKeys(form->EditAmount, QStringLiteral("1234.56x"));
 
     // Unticking the option separates the English groups with blanks at once.
     Backspace(form->EditAmount, 1);

@@ -110,8 +110,9 @@ void TFormSayMoney::DoConvert()
     const TSayMoneyResult result = TSayMoneyConverter::Convert(
         EditAmount->text(), FCurrencies, chkGroupByComma->isChecked(),
         SiteLinks ? SiteLinks->GetCompanyWebsiteWithSlash() : QString());
-    if (result.Valid)
-        EditChinese->setText(result.Chinese);
+    // Words are shown only for the amount in the box: text that is no amount (or too large an
+    // one) clears them, as words of another amount next to it would be read as its own.
+    EditChinese->setText(result.Valid ? result.Chinese : QString());
     Memo1->setPlainText(result.MemoLines.join(QLatin1Char('\n')));
     Memo1->moveCursor(QTextCursor::Start);
 }

@@ -61,7 +61,7 @@ public:
 // What the form shows for a typed amount.
 struct TSayMoneyResult {
     bool Valid = false;
-    QString Chinese;      // only when valid: the Chinese box keeps its text otherwise
+    QString Chinese;      // only when valid
     QStringList MemoLines;
 };
 
