@@ -53,9 +53,10 @@ void TDBIDComboBox::DataChange()
     const TField* f = FDataLink->Field();
     if (!f)
         return;
-    // No item with that identifier: the selection stays as it is.
+    // No item with that identifier (a record that was deleted, or none): nothing is shown as
+    // chosen, and the field keeps its value until the user picks an item.
     const int index = IndexOfID(f->AsInteger());
-    if (index >= 0 && index != currentIndex()) {
+    if (index != currentIndex()) {
         FInDataChange = true;
         setCurrentIndex(index);
         FInDataChange = false;
@@ -100,7 +101,10 @@ bool TDBIDComboBox::UpdateData()
     TField* f = FDataLink->Field();
     if (!f)
         return false;
-    return f->SetAsInteger(currentIndex() >= 0 ? SelectedID() : 0);
+    // Nothing chosen leaves the field as it is: it may name a record the list does not have.
+    if (currentIndex() < 0)
+        return true;
+    return f->SetAsInteger(SelectedID());
 }
 
 void TDBIDComboBox::keyPressEvent(QKeyEvent* AEvent)

@@ -274,6 +274,45 @@ TEST_F(RedPacketGifts, AModifiedGiftKeepsItsDirectionAndTheListStaysOnIt)
     EXPECT_DOUBLE_EQ(RedPacketMemory->LastBusinessDate, EncodeDate(2024, 2, 1));
 }
 
+// A gift whose friend is not in the friend list (deleted, or none) keeps its friend when it is
+// modified: the drop-down shows no friend, and only a friend the user picks replaces it.
+TEST_F(RedPacketGifts, AModifiedGiftKeepsAFriendTheListDoesNotHave)
+{
+    AddFriend(1, 1, "甲");
+    ReloadFriends();
+    AddGift(1, 9, false, "满月", 200, EncodeDate(2024, 2, 1));   // friend 9 was deleted
+    AddGift(2, 0, false, "结婚", 300, EncodeDate(2024, 3, 1));   // no friend
+    StartInOutForm();
+    for (const int id : {1, 2}) {
+        ASSERT_TRUE(Grid()->QueryRedPacketIn->Locate(QStringLiteral("InOutID"), id));
+        int shown = 0;
+        WhenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TDlgRedPacketInOut*>(w);
+            ASSERT_NE(dlg, nullptr);
+            shown = dlg->cboFriendName->currentIndex();
+            dlg->cboMoney->setEditText(QStringLiteral("400"));
+            dlg->btnOK->click();
+        });
+        EXPECT_TRUE(Grid()->Sub_ModifyRecord());
+        EXPECT_EQ(shown, -1) << id;
+        EXPECT_EQ(StoredGift(id).Money.toInt(), 400) << id;
+    }
+    EXPECT_EQ(StoredGift(1).FriendID, 9);
+    EXPECT_EQ(StoredGift(2).FriendID, 0);
+
+    // A friend picked in the drop-down is the gift's friend from then on.
+    ASSERT_TRUE(Grid()->QueryRedPacketIn->Locate(QStringLiteral("InOutID"), 1));
+    WhenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TDlgRedPacketInOut*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->cboFriendName->setCurrentIndex(0);
+        Q_EMIT dlg->cboFriendName->activated(0);
+        dlg->btnOK->click();
+    });
+    EXPECT_TRUE(Grid()->Sub_ModifyRecord());
+    EXPECT_EQ(StoredGift(1).FriendID, 1);
+}
+
 TEST_F(RedPacketGifts, TheMenuNamesTheRowsFriendAndOccasionAndOpensTheirRecordWindows)
 {
     AddFriend(1, 1, "甲");

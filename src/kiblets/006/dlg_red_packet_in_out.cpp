@@ -219,8 +219,10 @@ bool TDlgRedPacketInOut::Save()
     }
     TField* day = FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"));
     day->SetAsDateTime(TxDateTime::TruncAsDay(day->AsDateTime()));
-    FDQuery1->FieldByName(QStringLiteral("FriendID"))
-        ->SetAsInteger(cboFriendName->currentIndex() >= 0 ? cboFriendName->SelectedID() : 0);
+    // Only a friend picked in the drop-down changes the gift's friend: one the friend list does
+    // not have (deleted, or none) is kept.
+    if (cboFriendName->currentIndex() >= 0)
+        FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->SelectedID());
     if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
         return false;
     if (IsAddMode())
