@@ -137,6 +137,9 @@ bool TDlgRedPacketInOut::Init_ForAdd(int AFriendID, const QString& AReason, bool
     FDQuery1->FieldByName(QStringLiteral("Reason"))->SetAsString(AReason.isEmpty() ? last.LastInOutReason : AReason);
     FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"))
         ->SetAsDateTime(last.LastBusinessDate > 0 ? last.LastBusinessDate : TxDateTime::TruncAsDay(TxClock::Now()));
+    // A new gift without a friend of its own is proposed for the list's first friend.
+    if (cboFriendName->currentIndex() < 0 && cboFriendName->count() > 0)
+        FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->ItemID(0));
     cboReason->setFocus();
     return true;
 }
