@@ -7,6 +7,7 @@
 #include "host/kiblet_config.h"
 #include "host/main_form.h"
 #include "host/options.h"
+#include "host/program_closing.h"
 #include "host/program_parts.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
@@ -20,10 +21,37 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 
 int TStartupCode::SingleMutexHandle = 0;
+
+namespace {
+
+// A desktop that logs out kills what still runs a few seconds after asking it to end. The
+// program ends before that whatever waits: on the main thread when its loop still turns (the
+// options written first), else from a thread of its own.
+constexpr int kOptionsDeadlineMs = 4000;
+constexpr int kExitDeadlineMs = 4600;
+
+void ArmExitDeadlines(QWidget* AMainWindow)
+{
+    if (TxExitDeadline::Armed())
+        return;
+    TxExitDeadline::Arm(kExitDeadlineMs);
+    auto* form = qobject_cast<TMainForm*>(AMainWindow);
+    if (!form)
+        return;
+    QTimer::singleShot(kOptionsDeadlineMs, form, [form] {
+        qWarning("The program has not ended %d ms after it was asked to: it writes its options and ends now.",
+                 kOptionsDeadlineMs);
+        form->SaveOptionsAtEnd();
+        TxExitDeadline::ExitNow(form->ClosingExitCode());
+    });
+}
+
+} // namespace
 
 std::function<bool(QString*)> TStartupCode::ClientLibraryCheck = [](QString* error) {
     return FbClientAvailable(error);
@@ -137,11 +165,11 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
     TWidgetProbe::StartFromEnvironment();
-    // Until the main window exists a termination request ends a waiting box; start-up then
-    // stops at its next step.
+    // Until the main window exists a termination request ends a waiting box (with its safe
+    // answer); start-up then stops at its next step.
     TxTerminationSignals::Install([] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
+        TxExitDeadline::Arm(kExitDeadlineMs);
+        TxProgramClosing::BeginUnattended();
     });
 
     // 1. Update installer run: only the replacement dialog, nothing else of the program.
@@ -223,19 +251,34 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     // 6. Normal start.
     int rc = TStartupExit::Ok;
     if (QWidget* mainWindow = CreateMainWindow(AParts, rc)) {
-        // A termination request closes the window the normal way, so everything is saved. A
-        // question the closing steps ask gives way to a second request, so none is left waiting.
-        TxTerminationSignals::Install([mainWindow] {
+        // Until the options are written, a run the deadline cuts short did not write them.
+        TxExitDeadline::SetExitCode(TStartupExit::OptionsNotSaved);
+        // A signal or a logout closes the window the normal way, so everything is saved, with
+        // nobody there to answer: no dialog or question waits, and the program ends in time.
+        const auto endUnattended = [mainWindow] {
+            ArmExitDeadlines(mainWindow);
             if (auto* form = qobject_cast<TMainForm*>(mainWindow)) {
                 form->RequestClose();
                 return;
             }
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
+            TxProgramClosing::BeginUnattended();
             mainWindow->close();
+        };
+        TxTerminationSignals::Install(endUnattended);
+#ifndef QT_NO_SESSIONMANAGER
+        // The session is ending: the data is saved before the answer goes back.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow,
+                         [endUnattended](QSessionManager&) { endUnattended(); });
+#endif
+        // The loop ends without the window having closed (the update's restart after a close the
+        // user kept open, the session's end): it closes now, nobody answering.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, [mainWindow, endUnattended] {
+            auto* form = qobject_cast<TMainForm*>(mainWindow);
+            if (form && !form->ClosingDone())
+                endUnattended();
         });
-        if (TxTerminationSignals::Requested())
-            QTimer::singleShot(0, mainWindow, &QWidget::close);
+        if (TxTerminationSignals::Requested() || TxProgramClosing::Unattended())
+            QTimer::singleShot(0, mainWindow, endUnattended);
         rc = app.exec();
         const int closing = FinishRun(mainWindow);
         delete mainWindow;  // releases the program-wide objects
