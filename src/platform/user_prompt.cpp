@@ -32,14 +32,17 @@ public:
 };
 
 // Runs the box; false when it was ended because nobody is there to answer (then the caller
-// answers its safe answer, whatever the box said).
-bool RunBox(QDialog& ABox)
+// answers its safe answer, whatever the box said, and the log says what was left unanswered).
+bool RunBox(QDialog& ABox, const QString& AText)
 {
     if (GUnattended)
         return false;
     TOpenBox open(&ABox);
     ABox.exec();
-    return !GUnattended;
+    if (!GUnattended)
+        return true;
+    qInfo("Left unanswered, the program is ending: %s", qUtf8Printable(QString(AText).left(200).replace(u'\n', u' ')));
+    return false;
 }
 
 void SetIcon(QMessageBox& ABox, int AFlags)
@@ -91,7 +94,7 @@ public:
                 b->setObjectName(QLatin1String(c.Name));
             }
         }
-        if (!RunBox(box))
+        if (!RunBox(box, AText))
             return TxUserPrompt::SafeAnswer(AFlags);
         switch (box.result()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
@@ -124,7 +127,7 @@ public:
         // Closing the box counts as the escape answer; without an escape button it could not be closed.
         if (QPushButton* b = at(AEscape))
             box.setEscapeButton(b);
-        if (!RunBox(box))
+        if (!RunBox(box, AText))
             return TxUserPrompt::SafeChoice(AEscape, AUnattended);
         for (size_t i = 0; i < buttons.size(); ++i)
             if (box.clickedButton() == buttons[i])
@@ -141,7 +144,7 @@ public:
         dialog.setLabelText(APrompt);
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setTextValue(AValue);
-        if (!RunBox(dialog) || dialog.result() != QDialog::Accepted)
+        if (!RunBox(dialog, APrompt) || dialog.result() != QDialog::Accepted)
             return false;
         AValue = dialog.textValue();
         return true;
@@ -153,7 +156,7 @@ public:
         QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (!RunBox(dialog) || dialog.result() != QDialog::Accepted)
+        if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)
             return QString();
         return dialog.selectedFiles().value(0);
     }
@@ -172,7 +175,7 @@ public:
         QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!RunBox(dialog) || dialog.result() != QDialog::Accepted)
+        if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)
             return QString();
         const QString selected = dialog.selectedNameFilter();
         AFilterIndex = selected.isEmpty() ? -1 : static_cast<int>(AFilter.split(QStringLiteral(";;")).indexOf(selected));
