@@ -26,6 +26,18 @@ QString EditorText(QPlainTextEdit* AEditor)
     return TxNoteText::ToStoredText(TxNoteText::EditorText(AEditor));
 }
 
+// Counts the conflict dialog's appearances, however briefly it stays.
+struct TShowCounter : QObject {
+    TShowCounter() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && qobject_cast<TDlg007ArticleConflict*>(AWatched))
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 } // namespace
 
 class NotepadDrafts : public TNotepadFixture {
@@ -341,13 +353,10 @@ TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADr
     ASSERT_EQ(other->Execute(QStringLiteral("update T_007_ARTICLE set CONTENT='对方的', "
                                             "EDITVERSION=coalesce(EDITVERSION, 0) + 1 where ARTICLEID=1")),
               1);
-    bool shown = false;
-    WhenModal([&](QWidget* w) {
-        shown = qobject_cast<TDlg007ArticleConflict*>(w) != nullptr;
-        TxProgramClosing::BeginUnattended();   // SIGTERM, a logout
-    });
+    TShowCounter shown;
+    WhenModal([](QWidget*) { TxProgramClosing::BeginUnattended(); });   // SIGTERM, a logout
     Pane->btnSave->click();
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown.Count, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Decided later: nothing written, the text still in the editor.
     EXPECT_EQ(Stored(1).Content, QStringLiteral("对方的"));
@@ -355,11 +364,8 @@ TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADr
     EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("我的甲"));
 
     // The closing steps neither show the two texts again nor ask: the text stays as a draft.
-    WhenModal([](QWidget* w) {
-        ADD_FAILURE() << "shown: " << qPrintable(w->objectName());
-        static_cast<QDialog*>(w)->reject();
-    });
     EXPECT_TRUE(Form->CloseQuery());
+    EXPECT_EQ(shown.Count, 1);
     const auto draft = Draft(QStringLiteral("note-1"));
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->Content, QStringLiteral("我的甲"));
