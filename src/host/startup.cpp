@@ -37,12 +37,13 @@ constexpr int kExitDeadlineMs = 4600;
 
 void ArmExitDeadlines(QWidget* AMainWindow)
 {
-    if (TxExitDeadline::Armed())
-        return;
+    // A signal has armed the last one already (TxTerminationSignals); a logout arms it here.
     TxExitDeadline::Arm(kExitDeadlineMs);
+    static bool armed = false;
     auto* form = qobject_cast<TMainForm*>(AMainWindow);
-    if (!form)
+    if (armed || !form)
         return;
+    armed = true;
     QTimer::singleShot(kOptionsDeadlineMs, form, [form] {
         qWarning("The program has not ended %d ms after it was asked to: it writes its options and ends now.",
                  kOptionsDeadlineMs);
@@ -167,10 +168,8 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     TWidgetProbe::StartFromEnvironment();
     // Until the main window exists a termination request ends a waiting box (with its safe
     // answer); start-up then stops at its next step.
-    TxTerminationSignals::Install([] {
-        TxExitDeadline::Arm(kExitDeadlineMs);
-        TxProgramClosing::BeginUnattended();
-    });
+    TxTerminationSignals::Install([] { TxProgramClosing::BeginUnattended(); });
+    TxTerminationSignals::EndAtLatestAfter(kExitDeadlineMs);
 
     // 1. Update installer run: only the replacement dialog, nothing else of the program.
     if (TxFlashUpdateForCommon::Is_MainExe(QCoreApplication::applicationFilePath())) {

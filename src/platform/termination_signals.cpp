@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +71,24 @@ bool TxTerminationSignals::Install(std::function<void()> AOnTerminate)
 }
 
 bool TxTerminationSignals::Requested() { return g_requested; }
+
+void TxTerminationSignals::EndAtLatestAfter(int AMilliseconds)
+{
+    static std::atomic<bool> watching{false};
+    if (g_fd < 0 || watching.exchange(true))
+        return;
+    // Only looks: the signal stays in the descriptor for the event loop to read and act on.
+    const int fd = g_fd;
+    std::thread([fd, AMilliseconds] {
+        pollfd p{fd, POLLIN, 0};
+        int n = 0;
+        do {
+            n = ::poll(&p, 1, -1);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0)
+            TxExitDeadline::Arm(AMilliseconds);
+    }).detach();
+}
 
 void TxExitDeadline::Arm(int AMilliseconds)
 {

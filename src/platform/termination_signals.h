@@ -4,7 +4,7 @@
 
 // SIGTERM, SIGHUP and SIGINT become a normal close on the event loop.
 //
-// The two signals are blocked in every thread from the very start (BlockEarly, before any other
+// The signals are blocked in every thread from the very start (BlockEarly, before any other
 // thread exists, so all threads inherit the mask) and read from a signalfd on the main thread.
 // Libraries therefore never see them: the database engine would otherwise start shutting its
 // attachments down on a thread of its own while the window is still saving and backing up.
@@ -18,6 +18,10 @@ public:
     static bool Install(std::function<void()> AOnTerminate);
     // True once a signal has been delivered.
     static bool Requested();
+    // From the first signal on, the process ends within AMilliseconds (TxExitDeadline) even
+    // when the main thread is too busy to take the signal (a statement waiting on a server that
+    // stopped answering). Call after Install; only the first call counts.
+    static void EndAtLatestAfter(int AMilliseconds);
 };
 
 // The last resort of a close nobody attends. Whoever asks the program to end (a desktop logging
