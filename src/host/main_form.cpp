@@ -35,6 +35,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSplitter>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -340,29 +341,21 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!FRetryingClose)
-        TxProgramClosing::NoteRequest();
-    // A dialog is open (SIGTERM or a logout reached the program while the user was in it): it
-    // goes first, keeping what it holds, and the window closes once the code that opened it has
-    // run to its end, while the database is still open.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && FModalsClosed < kMaxModalsClosed) {
+    // A modal dialog keeps the window's own close button from being used: a close that comes
+    // while one is open was asked for by the program (a logout, the update), with nobody at
+    // the dialog. It ends the way a signal does.
+    if (!FUnattendedClose && QApplication::activeModalWidget()) {
         event->ignore();
-        TxProgramClosing::SetEnding(true);
-        ++FModalsClosed;
-        modal->close();
-        QTimer::singleShot(0, this, [this] {
-            FRetryingClose = true;
-            close();
-            FRetryingClose = false;
-        });
+        RequestClose();
         return;
     }
-    FModalsClosed = 0;
+    if (!FUnattendedClose)
+        TxProgramClosing::NoteRequest();
     FClosing = true;
     TxProgramClosing::SetEnding(true);
     // Every tab form saves what the user is editing first; a form that cannot save offers its
     // own way out, and may keep the program open when the user asks for that.
-    if (FChildForms && !FChildForms->CloseQueryAll()) {
+    if (!AskFormsToClose()) {
         FClosing = false;
         TxProgramClosing::SetEnding(false);
         event->ignore();
@@ -375,6 +368,26 @@ void TMainForm::closeEvent(QCloseEvent* event)
     SaveOptionsAtEnd();
     FClosingDone = true;
     event->accept();
+}
+
+bool TMainForm::AskFormsToClose()
+{
+    if (!FChildForms)
+        return true;
+    if (!TxProgramClosing::Unattended()) {
+        if (FChildForms->CloseQueryAll())
+            return true;
+        // The user went back to work; unless the program was asked to end meanwhile.
+        if (!TxProgramClosing::Unattended())
+            return false;
+    }
+    // Nobody is there to change their mind, and the system ends the program anyway: every form
+    // keeps what it can (its questions take their safe answers), and none keeps the program.
+    for (int i = FChildForms->count() - 1; i >= 0; --i)
+        if (auto* child = qobject_cast<TBaseChildForm*>(FChildForms->widget(i)); child && !child->CloseQuery())
+            qWarning("The form %s kept the program open; it ends all the same, as it was asked to.",
+                     qUtf8Printable(child->objectName()));
+    return true;
 }
 
 bool TMainForm::SaveOptionsAtEnd()
@@ -390,9 +403,12 @@ bool TMainForm::SaveOptionsAtEnd()
         CurrentModule->SaveOptions();
     Options->Main->TerminatedDateTime = TxClock::Now();
     Options->Main->LaunchCount += 1;
-    if (Options->SaveToIni())
+    if (Options->SaveToIni()) {
+        TxExitDeadline::SetExitCode(TStartupExit::Ok);
         return true;
+    }
     FClosingExitCode = TStartupExit::OptionsNotSaved;
+    TxExitDeadline::SetExitCode(FClosingExitCode);
     const QString text = QStringLiteral("设置文件无法保存，本次的设置没有保存（原来的设置文件保持不变）。\n\n%1\n\n%2")
                              .arg(App ? App->GetOptionsIniFilePath() : QString(), Options->LastSaveError());
     qWarning("%s", qUtf8Printable(text));
@@ -403,18 +419,64 @@ bool TMainForm::SaveOptionsAtEnd()
     return false;
 }
 
+namespace {
+
+// The visible modal dialogs: each one runs an event loop of its own (its exec()).
+int OpenModalDialogs()
+{
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal())
+            ++count;
+    return count;
+}
+
+// How long the closing steps wait for the code behind the closed dialogs to run to its end, and
+// how often they look. Longer than that, something waits that is not a dialog (a network
+// request with its own loop): the steps then run inside it, as they can.
+constexpr qint64 kUnwindWaitMs = 1500;
+constexpr int kUnwindLookMs = 10;
+
+} // namespace
+
 void TMainForm::RequestClose()
 {
-    if (!FClosing) {
-        close();
+    TxProgramClosing::NoteRequest();
+    if (!FUnattendedClose) {
+        FUnattendedClose = true;
+        FUnwoundLoopLevel = qMax(0, QThread::currentThread()->loopLevel() - OpenModalDialogs());
+        FUnattendedSince.start();
+    }
+    // The dialogs open now are closed as cancelled (the innermost first), a box the closing steps
+    // are asking answers its safe answer, and every later question does so at once.
+    TxProgramClosing::BeginUnattended();
+    if (FClosing || FClosingDone)
+        return;
+    CloseWhenUnwound();
+}
+
+void TMainForm::CloseWhenUnwound()
+{
+    if (FClosing || FClosingDone)
+        return;
+    // The window closes once the code that opened the dialogs has run to its end (an exam
+    // dialog's caller, a save that showed the conflict dialog), while the database is still
+    // open, so nothing of that code runs after the closing steps.
+    const bool unwound = QThread::currentThread()->loopLevel() <= FUnwoundLoopLevel
+        && !QApplication::activeModalWidget();
+    if (!unwound && FUnattendedSince.elapsed() < kUnwindWaitMs) {
+        TxProgramClosing::RejectOpenDialogs();
+        QTimer::singleShot(kUnwindLookMs, this, &TMainForm::CloseWhenUnwound);
         return;
     }
-    // Asked again while the forms are being asked (their question is open). The window does not
-    // take a close while it is closing, so the request is counted here: the question gives way,
-    // and the form that asked ends on its own terms, keeping what the user typed.
-    TxProgramClosing::NoteRequest();
-    if (QWidget* modal = QApplication::activeModalWidget())
-        modal->close();
+    if (!unwound)
+        qWarning("Closing while a dialog or a wait of the program has not ended.");
+    close();
+    // Every loop ends, the program's own and any still waiting inside it, and no other window
+    // keeps the program. (Outside any loop there is nothing to end, and exit() would make the
+    // next loop end at once.)
+    if (FClosingDone && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 // ---- database ------------------------------------------------------------------------------

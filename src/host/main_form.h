@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSize>
 #include <QStringList>
@@ -33,9 +34,13 @@ public:
     int ClosingExitCode() const { return FClosingExitCode; }
 
     TChildFormHost* ChildForms() const { return FChildForms; }
-    // What SIGTERM and SIGINT do: close the window the normal way, or, when it is closing
-    // already and a form is asking the user something, end that question.
+    // What a signal (SIGTERM, SIGHUP, SIGINT) and a logout do: nobody is there to answer, so
+    // every open dialog is closed as cancelled and every question takes its safe answer, and
+    // the window then closes the normal way (the forms save, the exit backup, the options).
+    // Also ends a question the closing steps are asking already.
     void RequestClose();
+    // The closing steps have run (the window is closed or about to be).
+    bool ClosingDone() const { return FClosingDone; }
     TFrameTabs* frmTabs = nullptr;
     TFrameStatusBar* frmStatusBar = nullptr;
     QWidget* layoutTopWeb = nullptr;
@@ -95,6 +100,8 @@ private:
     void RememberPosition();
 
     void ReportTimedBackupFailures(const QStringList& AFailures);
+    void CloseWhenUnwound();
+    bool AskFormsToClose();
     static void StartupFailureBox(const QString& AText, const QString& ACaption);
 
     IProgramParts& FParts;
@@ -107,11 +114,11 @@ private:
     bool FOptionsSaved = false;
     int FStartupExitCode = 0;
     int FClosingExitCode = 0;
-    bool FRetryingClose = false;
-    // Dialogs closed for this close request; a dialog that will not close is not waited for
-    // forever.
-    static constexpr int kMaxModalsClosed = 50;
-    int FModalsClosed = 0;
+    // A close nobody attends (RequestClose): the event-loop level the closing steps wait for,
+    // that of the code that was running when the first dialog opened, and since when.
+    bool FUnattendedClose = false;
+    int FUnwoundLoopLevel = 0;
+    QElapsedTimer FUnattendedSince;
     QTimer TimerCheckNewVersion;
     QTimer tmrDeleteUpdateTempFiles;
 };

@@ -8,6 +8,7 @@
 #include "host/kiblet_module.h"
 #include "host/main_form.h"
 #include "host/options.h"
+#include "host/program_closing.h"
 #include "host/program_context.h"
 #include "host/program_parts.h"
 #include "host/site_links.h"
@@ -22,12 +23,35 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 
 int TStartupCode::SingleMutexHandle = 0;
 
 namespace {
+
+// A desktop that logs out kills what still runs a few seconds after asking it to end. The
+// program ends before that whatever waits: on the main thread when its loop still turns (the
+// options written first), else from a thread of its own.
+constexpr int kOptionsDeadlineMs = 4000;
+constexpr int kExitDeadlineMs = 4600;
+
+void ArmExitDeadlines(TMainForm* AForm)
+{
+    // A signal has armed the last one already (TxTerminationSignals); a logout arms it here.
+    TxExitDeadline::Arm(kExitDeadlineMs);
+    static bool armed = false;
+    if (armed)
+        return;
+    armed = true;
+    QTimer::singleShot(kOptionsDeadlineMs, AForm, [AForm] {
+        qWarning("The program has not ended %d ms after it was asked to: it writes its options and ends now.",
+                 kOptionsDeadlineMs);
+        AForm->SaveOptionsAtEnd();
+        TxExitDeadline::ExitNow(AForm->ClosingExitCode());
+    });
+}
 
 // Creates and shows the main window, or answers null when start-up was abandoned (AExitCode then
 // tells why). The caller owns the window and destroys it after the event loop ends.
@@ -133,12 +157,10 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
     TWidgetProbe::StartFromEnvironment();
-    // Until the main window exists a termination request ends a waiting box; start-up then
-    // stops at its next step.
-    TxTerminationSignals::Install([] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
+    // Until the main window exists a termination request ends a waiting box (with its safe
+    // answer); start-up then stops at its next step.
+    TxTerminationSignals::Install([] { TxProgramClosing::BeginUnattended(); });
+    TxTerminationSignals::EndAtLatestAfter(kExitDeadlineMs);
 
     // 1. Update installer run: only the replacement dialog, nothing else of the program.
     if (TxFlashUpdateForCommon::Is_MainExe(QCoreApplication::applicationFilePath())) {
@@ -218,11 +240,28 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     // 6. Normal start.
     int rc = TStartupExit::Ok;
     if (TMainForm* mainWindow = CreateMainWindow(AParts, context, rc)) {
-        // A termination request closes the window the normal way, so everything is saved. A
-        // question the closing steps ask gives way to a second request, so none is left waiting.
-        TxTerminationSignals::Install([mainWindow] { mainWindow->RequestClose(); });
-        if (TxTerminationSignals::Requested())
-            QTimer::singleShot(0, mainWindow, &QWidget::close);
+        // Until the options are written, a run the deadline cuts short did not write them.
+        TxExitDeadline::SetExitCode(TStartupExit::OptionsNotSaved);
+        // A signal or a logout closes the window the normal way, so everything is saved, with
+        // nobody there to answer: no dialog or question waits, and the program ends in time.
+        const auto endUnattended = [mainWindow] {
+            ArmExitDeadlines(mainWindow);
+            mainWindow->RequestClose();
+        };
+        TxTerminationSignals::Install(endUnattended);
+#ifndef QT_NO_SESSIONMANAGER
+        // The session is ending: the data is saved before the answer goes back.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow,
+                         [endUnattended](QSessionManager&) { endUnattended(); });
+#endif
+        // The loop ends without the window having closed (the update's restart after a close the
+        // user kept open, the session's end): it closes now, nobody answering.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, [mainWindow, endUnattended] {
+            if (!mainWindow->ClosingDone())
+                endUnattended();
+        });
+        if (TxTerminationSignals::Requested() || TxProgramClosing::Unattended())
+            QTimer::singleShot(0, mainWindow, endUnattended);
         rc = app.exec();
         // Saves the options unless the window's close did (an event loop ended another way).
         mainWindow->SaveOptionsAtEnd();

@@ -7,9 +7,9 @@
 // desktop, the tools of the main menu, the update installer).
 //
 // A child starts clean: every signal has its default action and none is blocked (this program
-// blocks SIGTERM and SIGINT in all its threads, and a blocked mask survives exec, so a browser
-// started from here could otherwise not be stopped the normal way), stdin reads nothing, and no
-// descriptor above stderr is passed on (the database engine's files and locks among them).
+// blocks SIGTERM, SIGHUP and SIGINT in all its threads, and a blocked mask survives exec, so a
+// browser started from here could otherwise not be stopped the normal way), stdin reads nothing,
+// and no descriptor above stderr is passed on (the database engine's files and locks among them).
 class TxChildProcess {
 public:
     // Starts the program in a session of its own, not as a child of this process, so it outlives

@@ -2,8 +2,14 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <poll.h>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -18,9 +24,15 @@ sigset_t TerminationSet()
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     sigaddset(&set, SIGINT);
     return set;
 }
+
+// Plain atomics only: the deadline's thread may still be asleep while the process's static
+// objects are destroyed on a normal exit.
+std::atomic<bool> g_deadlineArmed{false};
+std::atomic<int> g_deadlineExitCode{0};
 
 } // namespace
 
@@ -59,3 +71,50 @@ bool TxTerminationSignals::Install(std::function<void()> AOnTerminate)
 }
 
 bool TxTerminationSignals::Requested() { return g_requested; }
+
+void TxTerminationSignals::EndAtLatestAfter(int AMilliseconds)
+{
+    static std::atomic<bool> watching{false};
+    if (g_fd < 0 || watching.exchange(true))
+        return;
+    // Only looks: the signal stays in the descriptor for the event loop to read and act on.
+    const int fd = g_fd;
+    std::thread([fd, AMilliseconds] {
+        pollfd p{fd, POLLIN, 0};
+        int n = 0;
+        do {
+            n = ::poll(&p, 1, -1);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0)
+            TxExitDeadline::Arm(AMilliseconds);
+    }).detach();
+}
+
+void TxExitDeadline::Arm(int AMilliseconds)
+{
+    if (g_deadlineArmed.exchange(true))
+        return;
+    // A thread of its own, not a timer: the main thread may be the one that waits (a statement
+    // on a server that stopped answering, a library's own loop), and then no timer of it fires.
+    std::thread([AMilliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+        std::fputs("The program did not end in time after it was asked to; it ends now.\n", stderr);
+        ExitNow(g_deadlineExitCode.load());
+    }).detach();
+}
+
+bool TxExitDeadline::Armed() { return g_deadlineArmed.load(); }
+
+void TxExitDeadline::SetExitCode(int ACode) { g_deadlineExitCode.store(ACode); }
+
+int TxExitDeadline::ExitCode() { return g_deadlineExitCode.load(); }
+
+void TxExitDeadline::ExitNow(int ACode)
+{
+    // _exit, not exit: the static destructors and exit handlers (the database engine's among
+    // them) run on this thread while the main thread holds whatever it waits on, and could wait
+    // themselves. What the program wrote is in its files already (each written whole and renamed
+    // into place); the kernel releases the locks.
+    std::fflush(nullptr);
+    ::_exit(ACode);
+}

@@ -5,11 +5,45 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
+#include <vector>
 
 namespace {
+
+bool GUnattended = false;
+
+// The boxes on screen now, the innermost last, so that the program's end can close them.
+std::vector<QPointer<QDialog>>& OpenBoxes()
+{
+    static std::vector<QPointer<QDialog>> boxes;
+    return boxes;
+}
+
+// Counts a box as open while it runs.
+class TOpenBox {
+public:
+    explicit TOpenBox(QDialog* ABox) { OpenBoxes().emplace_back(ABox); }
+    ~TOpenBox() { OpenBoxes().pop_back(); }
+    TOpenBox(const TOpenBox&) = delete;
+    TOpenBox& operator=(const TOpenBox&) = delete;
+};
+
+// Runs the box; false when it was ended because nobody is there to answer (then the caller
+// answers its safe answer, whatever the box said, and the log says what was left unanswered).
+bool RunBox(QDialog& ABox, const QString& AText)
+{
+    if (GUnattended)
+        return false;
+    TOpenBox open(&ABox);
+    ABox.exec();
+    if (!GUnattended)
+        return true;
+    qInfo("Left unanswered, the program is ending: %s", qUtf8Printable(QString(AText).left(200).replace(u'\n', u' ')));
+    return false;
+}
 
 void SetIcon(QMessageBox& ABox, int AFlags)
 {
@@ -60,7 +94,9 @@ public:
                 b->setObjectName(QLatin1String(c.Name));
             }
         }
-        switch (box.exec()) {
+        if (!RunBox(box, AText))
+            return TxUserPrompt::SafeAnswer(AFlags);
+        switch (box.result()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
         case QMessageBox::Cancel: return MsgAnswer::Cancel;
@@ -69,7 +105,7 @@ public:
     }
 
     int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
-               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) override
+               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape, int AUnattended) override
     {
         QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
         box.setObjectName(QStringLiteral("UserPromptBox"));
@@ -91,41 +127,59 @@ public:
         // Closing the box counts as the escape answer; without an escape button it could not be closed.
         if (QPushButton* b = at(AEscape))
             box.setEscapeButton(b);
-        box.exec();
+        if (!RunBox(box, AText))
+            return TxUserPrompt::SafeChoice(AEscape, AUnattended);
         for (size_t i = 0; i < buttons.size(); ++i)
             if (box.clickedButton() == buttons[i])
                 return static_cast<int>(i);
         return AEscape;
     }
 
+    // The dialogs are objects of their own rather than Qt's static helpers, so that the program's
+    // end can close them like the boxes.
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override
     {
-        bool ok = false;
-        const QString v = QInputDialog::getText(AOwner, ACaption, APrompt, QLineEdit::Normal, AValue, &ok);
-        if (ok)
-            AValue = v;
-        return ok;
+        QInputDialog dialog(AOwner);
+        dialog.setWindowTitle(ACaption);
+        dialog.setLabelText(APrompt);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(AValue);
+        if (!RunBox(dialog, APrompt) || dialog.result() != QDialog::Accepted)
+            return false;
+        AValue = dialog.textValue();
+        return true;
     }
 
     QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override
     {
-        return QFileDialog::getOpenFileName(AOwner, ATitle, AStartPath, AFilter);
+        QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
     }
 
     QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override
     {
-        return QFileDialog::getSaveFileName(AOwner, ATitle, AStartPath, AFilter);
+        int filter = -1;
+        return SaveFileNameWithFilter(AOwner, ATitle, AStartPath, AFilter, filter);
     }
 
     QString SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                                    const QString& AFilter, int& AFilterIndex) override
     {
-        QString selected;
-        const QString name = QFileDialog::getSaveFileName(AOwner, ATitle, AStartPath, AFilter, &selected);
+        AFilterIndex = -1;
+        QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)
+            return QString();
+        const QString selected = dialog.selectedNameFilter();
         AFilterIndex = selected.isEmpty() ? -1 : static_cast<int>(AFilter.split(QStringLiteral(";;")).indexOf(selected));
-        return name;
+        return dialog.selectedFiles().value(0);
     }
 };
 
@@ -135,15 +189,113 @@ IUserPrompt*& Installed()
     return prompt;
 }
 
-} // namespace
-
-IUserPrompt& TxUserPrompt::Current()
+IUserPrompt& Answerer()
 {
     static TWidgetPrompt real;
     return Installed() ? *Installed() : real;
 }
 
+// Said in the log, so that what was decided without the user can be found afterwards.
+void NoteUnasked(const QString& AText, const QString& AAnswer)
+{
+    qInfo("Not asked, the program is ending (%s): %s", qUtf8Printable(AAnswer),
+          qUtf8Printable(AText.left(200).replace(u'\n', u' ')));
+}
+
+// What every caller talks to: the answerer, unless nobody is there to answer.
+class TUnattendedGate : public IUserPrompt {
+public:
+    int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override
+    {
+        if (!GUnattended)
+            return Answerer().MessageBox(AOwner, AText, AFlags, ACaption);
+        const int answer = TxUserPrompt::SafeAnswer(AFlags);
+        NoteUnasked(AText, QString::number(answer));
+        return answer;
+    }
+
+    int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
+               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape, int AUnattended) override
+    {
+        if (!GUnattended)
+            return Answerer().Choose(AOwner, AText, AIconFlags, ACaption, AChoices, ADefault, AEscape, AUnattended);
+        const int answer = TxUserPrompt::SafeChoice(AEscape, AUnattended);
+        NoteUnasked(AText, answer >= 0 && answer < static_cast<int>(AChoices.size())
+                               ? AChoices[static_cast<size_t>(answer)].Name
+                               : QString::number(answer));
+        return answer;
+    }
+
+    bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override
+    {
+        if (!GUnattended)
+            return Answerer().InputBox(AOwner, ACaption, APrompt, AValue);
+        NoteUnasked(APrompt, QStringLiteral("cancel"));
+        return false;
+    }
+
+    QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override
+    {
+        if (!GUnattended)
+            return Answerer().OpenFileName(AOwner, ATitle, AStartPath, AFilter);
+        NoteUnasked(ATitle, QStringLiteral("cancel"));
+        return QString();
+    }
+
+    QString SaveFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                         const QString& AFilter) override
+    {
+        if (!GUnattended)
+            return Answerer().SaveFileName(AOwner, ATitle, AStartPath, AFilter);
+        NoteUnasked(ATitle, QStringLiteral("cancel"));
+        return QString();
+    }
+
+    QString SaveFileNameWithFilter(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
+                                   const QString& AFilter, int& AFilterIndex) override
+    {
+        if (!GUnattended)
+            return Answerer().SaveFileNameWithFilter(AOwner, ATitle, AStartPath, AFilter, AFilterIndex);
+        AFilterIndex = -1;
+        NoteUnasked(ATitle, QStringLiteral("cancel"));
+        return QString();
+    }
+};
+
+} // namespace
+
+IUserPrompt& TxUserPrompt::Current()
+{
+    static TUnattendedGate gate;
+    return gate;
+}
+
 void TxUserPrompt::Install(IUserPrompt* APrompt) { Installed() = APrompt; }
+
+void TxUserPrompt::BeginUnattended()
+{
+    GUnattended = true;
+    // The innermost first: each box's caller then runs on with the safe answer. A box stays in
+    // the list until its exec has returned, so it is taken from a copy.
+    const std::vector<QPointer<QDialog>> open = OpenBoxes();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (QDialog* box = it->data(); box && box->isVisible())
+            box->reject();
+}
+
+bool TxUserPrompt::Unattended() { return GUnattended; }
+
+void TxUserPrompt::EndUnattended() { GUnattended = false; }
+
+int TxUserPrompt::SafeAnswer(int AFlags)
+{
+    switch (AFlags & 0x0F) {
+    case MsgFlags::Ok: return MsgAnswer::Ok;
+    case MsgFlags::YesNo: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+    }
+}
 
 int TScriptedPrompt::MessageBox(QWidget*, const QString& AText, int AFlags, const QString& ACaption)
 {
@@ -158,7 +310,7 @@ int TScriptedPrompt::MessageBox(QWidget*, const QString& AText, int AFlags, cons
 }
 
 int TScriptedPrompt::Choose(QWidget*, const QString& AText, int AIconFlags, const QString& ACaption,
-                            const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape)
+                            const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape, int)
 {
     History.push_back({QStringLiteral("choice"), AText, ACaption, AIconFlags});
     if (OnChoose)

@@ -43,9 +43,12 @@ public:
     virtual int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) = 0;
     // Asks with buttons of the caller's own captions (in order, left to right); answers the index of
     // the button pressed. ADefault is the button Enter presses; AEscape the answer when the box is
-    // closed without a button (Esc, its close button, the program ending).
+    // closed without a button (Esc, its close button). AUnattended is the answer when nobody is
+    // there to answer (the program is ending on a signal or a logout): the one that loses nothing
+    // and lets the program end; -1 means AEscape.
     virtual int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
-                       const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) = 0;
+                       const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape,
+                       int AUnattended = -1) = 0;
     // Asks for one line of text; false when cancelled.
     virtual bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) = 0;
     // Asks for a file to open; empty when cancelled.
@@ -69,6 +72,21 @@ public:
     static IUserPrompt& Current();
     // Installs an answerer (not owned); null returns to the real dialogs.
     static void Install(IUserPrompt* APrompt);
+
+    // Nobody is there to answer any more: the program was asked to end by a signal or a logout,
+    // and the system kills it if it waits. From now on every question answers at once with its
+    // safe answer and is not shown (installed answerers are not asked either), and a box that is
+    // open now closes with its safe answer.
+    static void BeginUnattended();
+    static bool Unattended();
+    // Back to asking (tests).
+    static void EndUnattended();
+
+    // The answer of a message box that loses nothing: Ok for a plain box, No for a Yes/No
+    // question ("delete?", "replace?"), Cancel when there is a Cancel button.
+    static int SafeAnswer(int AFlags);
+    // The answer of a choice nobody makes: the caller's unattended answer, else its escape answer.
+    static int SafeChoice(int AEscape, int AUnattended) { return AUnattended >= 0 ? AUnattended : AEscape; }
 };
 
 // Records what was asked and answers from a queue (tests). Without a queued answer a message box
@@ -92,7 +110,8 @@ public:
 
     int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override;
     int Choose(QWidget* AOwner, const QString& AText, int AIconFlags, const QString& ACaption,
-               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape) override;
+               const std::vector<TPromptChoice>& AChoices, int ADefault, int AEscape,
+               int AUnattended = -1) override;
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override;
     QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override;

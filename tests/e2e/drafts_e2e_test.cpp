@@ -315,7 +315,7 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
     EXPECT_TRUE(Note(1).Content == (last.isEmpty() ? stored : last.first().Content));
 }
 
-TEST_F(QuilletDrafts, ClosingWithAChangeTheDatabaseRefusesKeepsItAndASecondSigtermEndsTheProgram)
+TEST_F(QuilletDrafts, ClosingWithAChangeTheDatabaseRefusesKeepsItAndOneSigtermEndsTheProgram)
 {
     // The database refuses to change notes, as a full disk does.
     Execute("create exception E_TEST_NO_SPACE 'could not write: disk full'");
@@ -326,12 +326,11 @@ TEST_F(QuilletDrafts, ClosingWithAChangeTheDatabaseRefusesKeepsItAndASecondSigte
     ReadyToType();
     XDo(FDisplay.Name, {"type", "--delay", "20", " kept on closing"});
     SyncWithProgram();
-    ::kill(static_cast<pid_t>(FProgram.processId()), SIGTERM);
-    ASSERT_TRUE(WaitFor([this] { return FProbe.Widget(kBox, {"btnKeepDraft"}).has_value(); }, 60000))
-        << FProbe.WindowsText();
-    // Nobody answers; the system asks again, as a logout or shutdown does.
+    // Nobody is there to answer, as at a logout or shutdown: the one SIGTERM keeps the text as a
+    // draft and ends the program, without a question.
     ASSERT_TRUE(Stop(SIGTERM)) << "the program stayed";
     EXPECT_EQ(FProgram.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProgram.exitCode(), 0);
     EXPECT_EQ(Note(1).Content, kStored);
     const QList<T007NoteDraft> drafts = Drafts();
     ASSERT_EQ(drafts.size(), 1);

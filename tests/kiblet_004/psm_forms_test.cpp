@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/child_form_host.h"
+#include "host/program_closing.h"
 #include "host/tab_modules.h"
 #include "kiblets/004/psm_dlg_exam_ask.h"
 #include "kiblets/004/psm_dlg_examing.h"
@@ -73,6 +74,7 @@ protected:
     void TearDown() override
     {
         FHost.reset();
+        TxProgramClosing::Reset();
         TPsmFixture::TearDown();
     }
 
@@ -320,6 +322,35 @@ TEST_F(PsmForms, LeavingAnExamEarlyAsksAndStoresNothing)
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("真的要退出练习吗？"), QStringLiteral("真的要退出练习吗？")}));
     EXPECT_EQ(Count(QStringLiteral("T_PSM_EXAM")), 0);
     EXPECT_FALSE(dlg.tmrCountdown.isActive());
+}
+
+TEST_F(PsmForms, AnExamGivesWayAtOnceWhenTheProgramIsAskedToEnd)
+{
+    StartForm();
+    // In the countdown, where leaving asks, and just after the start, where leaving is refused.
+    for (const bool answering : {false, true}) {
+        SCOPED_TRACE(answering ? "answering" : "countdown");
+        PsmApp->Timings.CountdownStepMs = answering ? 1 : 60000;
+        bool gaveWay = false;
+        WhenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TPsmDlgExaming*>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_TRUE(WaitFor([&] {
+                return answering ? dlg->Run().Phase() == TPsmExamRun::epAnswering : dlg->pnlCountdown->isVisible();
+            }));
+            TxProgramClosing::BeginUnattended();   // SIGTERM, a logout
+            gaveWay = !dlg->isVisible();
+            if (!gaveWay)
+                dlg->done(QDialog::Rejected);
+            EXPECT_FALSE(dlg->tmrCountdown.isActive() || dlg->tmrMinute.isActive());
+        });
+        EXPECT_TRUE(TPsmDlgExaming::UI_Show_ByQuestionCount(Form, 801001001, 10));
+        EXPECT_TRUE(gaveWay);
+        TxProgramClosing::Reset();
+    }
+    // Left as when the pupil leaves it: nobody asked, nothing stored.
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'|'));
+    EXPECT_EQ(Count(QStringLiteral("T_PSM_EXAM")), 0);
 }
 
 TEST_F(PsmForms, RecordsShowDetailsSpeedUnitsAndRedoOldQuestions)

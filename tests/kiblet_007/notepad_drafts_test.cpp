@@ -4,12 +4,14 @@
 
 #include "host/program_closing.h"
 #include "kiblets/007/dlg_007_article.h"
+#include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/dlg_007_article_property.h"
 #include "kiblets/007/note_drafts.h"
 #include "views/db_edit.h"
 #include "views/db_memo.h"
 #include "views/note_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -23,6 +25,18 @@ QString EditorText(QPlainTextEdit* AEditor)
 {
     return TxNoteText::ToStoredText(TxNoteText::EditorText(AEditor));
 }
+
+// Counts the conflict dialog's appearances, however briefly it stays.
+struct TShowCounter : QObject {
+    TShowCounter() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && qobject_cast<TDlg007ArticleConflict*>(AWatched))
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
 
 } // namespace
 
@@ -44,7 +58,7 @@ protected:
             QDir(Drafts007->FallbackFolder()).removeRecursively();
             QDir(Drafts007->TempFolder()).removeRecursively();
         }
-        TxProgramClosing::SetEnding(false);
+        TxProgramClosing::Reset();
         TNotepadFixture::TearDown();
         QStandardPaths::setTestModeEnabled(false);
     }
@@ -325,4 +339,36 @@ TEST_F(NotepadDrafts, AChangeTheDatabaseRefusesIsNeverShownAsSavedAndClosingKeep
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), QStringLiteral("号一\r\n\r\n甲"));
     EXPECT_EQ(Stored(1).Title, QStringLiteral("一"));
+}
+
+TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADraft)
+{
+    AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
+    StartForm();
+    ASSERT_EQ(CurrentID(), 1);
+    auto other = SecondConnection();
+    TypeInto(Pane->RichEdit1, QStringLiteral("我的"));
+    // Another program saves the same note; saving here shows both texts, and the program is
+    // asked to end while the user looks at them.
+    ASSERT_EQ(other->Execute(QStringLiteral("update T_007_ARTICLE set CONTENT='对方的', "
+                                            "EDITVERSION=coalesce(EDITVERSION, 0) + 1 where ARTICLEID=1")),
+              1);
+    TShowCounter shown;
+    WhenModal([](QWidget*) { TxProgramClosing::BeginUnattended(); });   // SIGTERM, a logout
+    Pane->btnSave->click();
+    EXPECT_EQ(shown.Count, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Decided later: nothing written, the text still in the editor.
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("对方的"));
+    EXPECT_EQ(List()->State(), dsEdit);
+    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("我的甲"));
+
+    // The closing steps neither show the two texts again nor ask: the text stays as a draft.
+    EXPECT_TRUE(Form->CloseQuery());
+    EXPECT_EQ(shown.Count, 1);
+    const auto draft = Draft(QStringLiteral("note-1"));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->Content, QStringLiteral("我的甲"));
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("对方的"));
+    EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'|'));
 }

@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "host/globals.h"
+#include "host/program_closing.h"
 #include "kiblets/004/psm_globals.h"
 #include "kiblets/004/psm_rule.h"
 #include "platform/user_prompt.h"
@@ -353,6 +354,10 @@ void TPsmDlgExaming::FinishExam()
 bool TPsmDlgExaming::MayClose()
 {
     if (FClosing)
+        return true;
+    // The program is ending with nobody there to answer: the exam is left as when the pupil
+    // leaves it, nothing stored.
+    if (TxProgramClosing::Unattended())
         return true;
     switch (FRun.CloseDecision()) {
     case TPsmExamRun::cdAllow: return true;

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "host/program_closing.h"
 #include "host/ui_fonts.h"
 #include "util/tdatetime.h"
 #include "util/tx_date_time.h"
@@ -122,6 +123,10 @@ void TDlg007ArticleConflict::Choose(T007ConflictChoice AChoice)
 T007ConflictChoice TDlg007ArticleConflict_UI::Show(QWidget* AOwner, const QString& AMyTitle, const QString& AMyContent,
                                                    const T007StoredText& ATheirs)
 {
+    // Nobody is there to choose (the program is ending on a signal or a logout): decided later,
+    // nothing written; closing keeps the text as a draft.
+    if (TxProgramClosing::Unattended())
+        return T007ConflictChoice::Later;
     TDlg007ArticleConflict dlg(AMyTitle, AMyContent, ATheirs, AOwner);
     if (dlg.exec() != QDialog::Accepted)
         return T007ConflictChoice::Later;

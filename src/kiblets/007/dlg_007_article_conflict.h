@@ -18,7 +18,8 @@ enum class T007ConflictChoice {
 };
 
 // Both texts side by side, the user's and the one stored now, and the three ways out. Esc or
-// closing the window decides nothing.
+// closing the window decides nothing; so does the program's end (a signal, a logout), which
+// closes it as cancelled and does not show it again.
 class TDlg007ArticleConflict : public QDialog {
     Q_OBJECT
 public:

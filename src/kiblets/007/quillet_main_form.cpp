@@ -322,8 +322,8 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
     const T007NoteDraft draft = PendingDraft();
     const QString reason = frmGrid->LastSaveError();
     enum { kKeepDraft = 0, kSaveToFile = 1, kBack = 2 };
-    // A close request after this one (a second SIGTERM, a logout) while a question is open means
-    // no one is there to answer: the text is kept as a draft and the program ends.
+    // A close nobody attends (a signal, a logout; also one that comes while the question is
+    // open) keeps the text as a draft and the program ends.
     const int requests = TxProgramClosing::Requests();
     for (;;) {
         int choice = kKeepDraft;
@@ -339,9 +339,9 @@ bool TQuilletMainForm::CloseWithUnsavedChange()
                 {{QStringLiteral("btnKeepDraft"), QStringLiteral("保存为草稿并关闭")},
                  {QStringLiteral("btnSaveToFile"), QStringLiteral("另存为文件并关闭…")},
                  {QStringLiteral("btnBackToEditing"), QStringLiteral("返回编辑")}},
-                kKeepDraft, kBack);
+                kKeepDraft, kBack, kKeepDraft);
         }
-        const bool unattended = TxProgramClosing::RequestedSince(requests);
+        const bool unattended = TxProgramClosing::RequestedSince(requests) || TxProgramClosing::Unattended();
         if (unattended)
             choice = kKeepDraft;
         if (choice == kKeepDraft) {

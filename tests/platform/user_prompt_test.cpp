@@ -1,0 +1,102 @@
+// Questions when the program is ending with nobody at the screen (a signal, a logout): none is
+// shown or waits, each takes the answer that loses nothing, and a box already open gives way with
+// that answer.
+#include "platform/user_prompt.h"
+
+#include "support/test_waits.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+IUserPrompt& P() { return TxUserPrompt::Current(); }
+
+struct TQuestion {
+    const char* Name;
+    std::function<int()> Ask;
+    int Safe;
+};
+
+// Every kind of question, with the answer it must take unattended.
+std::vector<TQuestion> Questions()
+{
+    const std::vector<TPromptChoice> choices = {{QStringLiteral("btnKeepDraft"), QStringLiteral("保存为草稿并关闭")},
+                                                {QStringLiteral("btnSaveToFile"), QStringLiteral("另存为文件并关闭…")},
+                                                {QStringLiteral("btnBack"), QStringLiteral("返回编辑")}};
+    return {
+        {"plain box", [] { return P().MessageBox(nullptr, QStringLiteral("已保存"), MsgFlags::IconInformation, {}); },
+         MsgAnswer::Ok},
+        {"yes/no", [] { return P().MessageBox(nullptr, QStringLiteral("真的要删除吗？"), MsgFlags::YesNo, {}); },
+         MsgAnswer::No},
+        {"yes/no/cancel",
+         [] { return P().MessageBox(nullptr, QStringLiteral("保存吗？"), MsgFlags::YesNoCancel, {}); }, MsgAnswer::Cancel},
+        {"ok/cancel", [] { return P().MessageBox(nullptr, QStringLiteral("继续吗？"), MsgFlags::OkCancel, {}); },
+         MsgAnswer::Cancel},
+        {"choice, the caller's unattended answer",
+         [choices] { return P().Choose(nullptr, QStringLiteral("没有保存成功"), 0, {}, choices, 1, 2, 0); }, 0},
+        {"choice, its escape answer",
+         [choices] { return P().Choose(nullptr, QStringLiteral("没有保存成功"), 0, {}, choices, 0, 2); }, 2},
+        {"input box",
+         [] {
+             QString value = QStringLiteral("原来的");
+             const bool ok = P().InputBox(nullptr, QStringLiteral("改名"), QStringLiteral("新名字"), value);
+             return ok || value != QStringLiteral("原来的") ? 1 : 0;
+         },
+         0},
+        {"save dialog",
+         [] { return P().SaveFileName(nullptr, QStringLiteral("另存为"), QString(), QStringLiteral("*.txt")).isEmpty() ? 0 : 1; },
+         0},
+    };
+}
+
+class UnattendedPrompt : public ::testing::Test {
+protected:
+    void TearDown() override { TxUserPrompt::EndUnattended(); }
+};
+
+} // namespace
+
+TEST_F(UnattendedPrompt, ABoxOpenWhenTheProgramIsAskedToEndClosesWithItsSafeAnswer)
+{
+    for (const TQuestion& q : Questions()) {
+        SCOPED_TRACE(q.Name);
+        TxUserPrompt::EndUnattended();
+        bool wasShown = false;
+        WhenModal([&](QWidget*) {
+            wasShown = true;
+            TxUserPrompt::BeginUnattended();
+        });
+        EXPECT_EQ(q.Ask(), q.Safe);
+        EXPECT_TRUE(wasShown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(UnattendedPrompt, OnceTheProgramIsEndingNoQuestionIsShownOrPutToTheInstalledAnswerer)
+{
+    TxUserPrompt::BeginUnattended();
+    for (const bool scripted : {false, true}) {
+        TScriptedPrompt script;
+        script.Answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+        script.ChoiceAnswers = {1, 1};
+        script.TextAnswers = {QStringLiteral("x"), QStringLiteral("/tmp/x.txt")};
+        if (scripted)
+            TxUserPrompt::Install(&script);
+        for (const TQuestion& q : Questions()) {
+            SCOPED_TRACE(std::string(q.Name) + (scripted ? ", scripted" : ", real"));
+            // A box shown would wait here for good: it fails the test and is closed.
+            WhenModal([](QWidget* AWidget) {
+                ADD_FAILURE() << "shown: " << qPrintable(AWidget->objectName());
+                AWidget->close();
+            });
+            EXPECT_EQ(q.Ask(), q.Safe);
+            ProcessPendingEvents();
+        }
+        EXPECT_TRUE(script.History.empty());
+        TxUserPrompt::Install(nullptr);
+    }
+}
