@@ -53,35 +53,53 @@ protected:
         ASSERT_TRUE(WaitForWidget(kExam, {"edtC"})) << "no question after the count-down";
     }
 
-    // Answers the current question with the sums from 10 down until one is right: only the window
-    // shows the numbers. Comes back with the sum, the tries and whether that ended the exam.
+    // Answers the current question with the sums from 10 down until one is right: the numbers
+    // are only drawn in the window, the probe does not tell them. Comes back with the sum, the
+    // tries and whether that answer ended the exam.
     void AnswerQuestion(TAnswered& AAnswered, bool& AFinished)
     {
         AFinished = false;
         const QString title = TitleOf(kExam);
-        for (int sum = 10; sum >= 1 && !AFinished; --sum) {
+        const auto menuShown = [this] { return !FProbe.WindowsOfClass("QMenu").isEmpty(); };
+        const auto resultShown = [this] { return !FProbe.Windows(kBox).isEmpty(); };
+        for (int sum = 10; sum >= 1; --sum) {
             ++AAnswered.Tries;
             ASSERT_TRUE(Click(kExam, {"edtC"}));
             Key("ctrl+a");
             Type(QString::number(sum));
             Key("Return");
-            // The answer box's menu opens once Return has been handled, unless that ended the exam
-            // and its result box is up.
+            // The answer box's menu opens once Return has been handled, unless that ended the
+            // exam and its result box is up.
             ASSERT_TRUE(Click(kExam, {"edtC"}, 3));
-            ASSERT_TRUE(WaitFor([this] { return !FProbe.WindowsOfClass("QMenu").isEmpty() || !FProbe.Windows(kBox).isEmpty(); },
-                                30000))
-                << FProbe.WindowsText();
-            if (!FProbe.WindowsOfClass("QMenu").isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return menuShown() || resultShown(); }, 30000)) << FProbe.WindowsText();
+            if (menuShown()) {
                 Key("Escape");
-                ASSERT_TRUE(WaitFor([this] { return FProbe.WindowsOfClass("QMenu").isEmpty(); }, 30000));
+                ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 30000));
             }
-            AFinished = !FProbe.Windows(kBox).isEmpty();
-            if (AFinished || TitleOf(kExam) != title)
+            AFinished = resultShown();
+            if (AFinished || TitleOf(kExam) != title) {
                 AAnswered.Sum = sum;
-            if (AAnswered.Sum > 0)
                 return;
+            }
         }
         FAIL() << "no sum from 10 down was taken; the window says " << title.toStdString();
+    }
+
+    // The result box's OK. The last answer's right click may have opened the menu of the box's
+    // text instead of the answer box's: that menu goes first.
+    void CloseResultBox()
+    {
+        const auto menuShown = [this] { return !FProbe.WindowsOfClass("QMenu").isEmpty(); };
+        const auto resultShown = [this] { return !FProbe.Windows(kBox).isEmpty(); };
+        for (int attempt = 0; attempt < 5 && resultShown(); ++attempt) {
+            if (menuShown()) {
+                Key("Escape");
+                ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 30000));
+            }
+            Click(kBox, {"btnOk"});   // none when the box has just gone
+            WaitFor([&] { return !resultShown() || menuShown(); }, 10000);
+        }
+        ASSERT_FALSE(resultShown()) << FProbe.WindowsText();
     }
 };
 
@@ -115,7 +133,7 @@ TEST_F(PrimarySchoolMathWindow, PupilsExamAndLoginSurviveRestart)
     ASSERT_TRUE(finished) << "ten answers did not end the exam";
     ASSERT_EQ(answered.size(), 10);
     EXPECT_TRUE(TitleOf(kBox).startsWith(QStringLiteral("练习结束"))) << TitleOf(kBox).toStdString();
-    ASSERT_TRUE(Click(kBox, {"btnOk"}));
+    ASSERT_NO_FATAL_FAILURE(CloseResultBox());
     ASSERT_TRUE(WaitForWindowGone(kExam));
     ASSERT_TRUE(CloseBySigterm());
 
