@@ -80,36 +80,33 @@ public:
         return found;
     }
 
+    // The visible windows of that class, named or not.
+    QList<TProbedWidget> WindowsOfClass(const QString& AClassName) const
+    {
+        QList<TProbedWidget> found;
+        for (const TProbedWidget& w : Read())
+            if (w.IsWindow && w.ClassName == AClassName)
+                found << w;
+        return found;
+    }
+
     // The one visible widget of the window whose path ends with the last of ANames (which may
     // hold "/" for widgets that must be parent and child) and passes the others in order on the
-    // way; empty when there is none, or more than one.
+    // way; empty when there is none, or more than one. An unnamed window is found by its class.
     std::optional<TProbedWidget> Widget(const QString& AWindow, const QStringList& ANames) const
     {
         const QList<TProbedWidget> all = Read();
         QString windowId;
         for (const TProbedWidget& w : all)
-            if (w.IsWindow && w.Path == AWindow)
+            if (w.IsWindow && (w.Path == AWindow || (w.Path.isEmpty() && w.ClassName == AWindow)))
                 windowId = w.WindowId;
-        std::optional<TProbedWidget> found;
-        int matches = 0;
-        for (const TProbedWidget& w : all) {
-            if (w.IsWindow || w.WindowId != windowId || windowId.isEmpty())
-                continue;
-            if (!(u'/' + w.Path).endsWith(u'/' + ANames.last()))
-                continue;
-            const QStringList steps = w.Path.split(u'/');
-            int at = 0;
-            bool inOrder = true;
-            for (int i = 0; i + 1 < ANames.size() && inOrder; ++i) {
-                at = static_cast<int>(steps.indexOf(ANames[i], at));
-                inOrder = at >= 0;
-            }
-            if (inOrder) {
-                found = w;
-                ++matches;
-            }
-        }
-        return matches == 1 ? found : std::nullopt;
+        return WidgetOfWindow(all, windowId, ANames);
+    }
+
+    // The same in a window already found.
+    std::optional<TProbedWidget> WidgetIn(const TProbedWidget& AWindow, const QStringList& ANames) const
+    {
+        return WidgetOfWindow(Read(), AWindow.WindowId, ANames);
     }
 
     // The visible rows of the tree views whose path ends with AView: their text and place.
@@ -139,6 +136,31 @@ public:
     }
 
 private:
+    static std::optional<TProbedWidget> WidgetOfWindow(const QList<TProbedWidget>& AAll, const QString& AWindowId,
+                                                       const QStringList& ANames)
+    {
+        std::optional<TProbedWidget> found;
+        int matches = 0;
+        for (const TProbedWidget& w : AAll) {
+            if (w.IsWindow || w.WindowId != AWindowId || AWindowId.isEmpty())
+                continue;
+            if (!(u'/' + w.Path).endsWith(u'/' + ANames.last()))
+                continue;
+            const QStringList steps = w.Path.split(u'/');
+            int at = 0;
+            bool inOrder = true;
+            for (int i = 0; i + 1 < ANames.size() && inOrder; ++i) {
+                at = static_cast<int>(steps.indexOf(ANames[i], at));
+                inOrder = at >= 0;
+            }
+            if (inOrder) {
+                found = w;
+                ++matches;
+            }
+        }
+        return matches == 1 ? found : std::nullopt;
+    }
+
     QString FPath;
 };
 
