@@ -9,7 +9,7 @@ PACKAGES=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   firebird3.0-server
   libzip-dev zlib1g-dev zip libsodium-dev
-  libgtest-dev xvfb xauth xdotool fonts-wqy-microhei
+  libgtest-dev xvfb xauth xdotool fonts-wqy-microhei libxcb1-dev
 )
 
 missing=()
