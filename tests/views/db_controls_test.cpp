@@ -60,10 +60,14 @@ TEST_F(DataControlsTest, ControlsShowTheCurrentRow)
     EXPECT_EQ(FCombo.maxVisibleItems(), 20);
     EXPECT_DOUBLE_EQ(FPicker.Value(), EncodeDateTime(2024, 5, 1, 10, 30, 0));
 
-    // No item carries 99: the selection stays. A NULL date shows day 0.
+    // No item carries 99 (a record that is gone): nothing is shown as chosen, and the field keeps
+    // 99 through an edit and a post. A NULL date shows day 0.
     ASSERT_TRUE(FData.Next());
-    EXPECT_EQ(FCombo.currentText(), QStringLiteral("李四"));
+    EXPECT_EQ(FCombo.currentIndex(), -1);
     EXPECT_DOUBLE_EQ(FPicker.Value(), 0);
+    ASSERT_TRUE(FData.Edit());
+    ASSERT_TRUE(FData.Post());
+    EXPECT_EQ(FData.FieldByName(QStringLiteral("FriendID"))->AsInteger(), 99);
 
     // A field changed by code is shown.
     ASSERT_TRUE(FData.Edit());
