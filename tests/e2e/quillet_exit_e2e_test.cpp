@@ -156,10 +156,12 @@ TEST_F(QuilletEnds, AbandonedStartsEndWithTheirOwnExitCodes)
 
 TEST_F(QuilletEnds, OptionsThatCannotBeWrittenOnAFullDiskKeepTheOldFile)
 {
-    // The program folder on a small tmpfs that fills up while the program runs.
+    // The program folder on a small tmpfs that fills up while the program runs: room for the
+    // program (whose size depends on the build) and a first run's database.
     TFullTmpfs tmpfs;
     const QString mounted = FDir.filePath("small");
-    if (!tmpfs.Mount(mounted, 100 * 1024))
+    const int sizeKb = static_cast<int>(QFileInfo(QStringLiteral(QUILLET_PATH)).size() / 1024) + 32 * 1024;
+    if (!tmpfs.Mount(mounted, sizeKb))
         GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Reason().toStdString()
                      << "); the options test of test_host injects the write failure instead";
     UseProgramDir(mounted + "/Notes");
