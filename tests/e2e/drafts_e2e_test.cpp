@@ -9,20 +9,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "e2e/e2e_support.h"
-#include "support/test_waits.h"
+#include "e2e/e2e_notepad.h"
 
 #include <csignal>
-#include <iostream>
 
 namespace {
 
-const QString kMainWindow = QStringLiteral("MainForm");
 const QString kBox = QStringLiteral("UserPromptBox");
 const QString kStored = QStringLiteral("stored text");
 
@@ -32,22 +27,10 @@ struct TNote {
     double Update = 0;
 };
 
-class QuilletDrafts : public ::testing::Test {
+class QuilletDrafts : public TNotepadWindowTest {
 protected:
-    void SetUp() override
+    void SetUpNotebook() override
     {
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        ASSERT_TRUE(FDisplay.Start());
-        ASSERT_TRUE(FDir.isValid());
-        FProgramDir = FDir.filePath("Notes");
-        QDir().mkpath(FProgramDir);
-        QDir().mkpath(FDir.filePath("home/Documents"));
-        QDir().mkpath(FDir.filePath("run"));
-        QFile::setPermissions(FDir.filePath("run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
-        WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
         // The first start makes the database; then one note to type into.
         Start();
         ASSERT_TRUE(WaitForMainWindow());
@@ -57,81 +40,7 @@ protected:
                           "'2024-05-10 09:00')"),
                   1);
     }
-    void TearDown() override
-    {
-        if (HasFailure()) {
-            QFile log(FDir.filePath("program.log"));
-            if (log.open(QIODevice::ReadOnly))
-                std::cerr << "---- what the program said ----\n" << log.readAll().right(4000).toStdString() << "\n";
-        }
-        if (FProgram.state() != QProcess::NotRunning) {
-            FProgram.kill();
-            FProgram.waitForFinished(10000);
-        }
-    }
 
-    void Start()
-    {
-        // A killed program leaves its last probe file behind; its places are not this one's.
-        QFile::remove(FProbe.Path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", FDisplay.Name);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", FDir.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
-        env.insert("KIBLETS_WIDGET_PROBE", FProbe.Path());
-        FProgram.setProcessEnvironment(env);
-        FProgram.setWorkingDirectory(FProgramDir);
-        FProgram.setProcessChannelMode(QProcess::MergedChannels);
-        FProgram.setStandardOutputFile(FDir.filePath("program.log"), QIODevice::Append);
-        FProgram.start(FProgramDir + "/Quillet", {});
-        ASSERT_TRUE(FProgram.waitForStarted(10000));
-    }
-    bool WaitForMainWindow()
-    {
-        return WaitFor([this] { return FProbe.Widget(kMainWindow, {"frmDetail", "RichEdit1"}).has_value(); }, 60000);
-    }
-    bool Stop(int ASignal)
-    {
-        ::kill(static_cast<pid_t>(FProgram.processId()), ASignal);
-        return FProgram.waitForFinished(60000);
-    }
-
-    bool Click(const QString& AWindow, const QStringList& ANames, int AButton = 1)
-    {
-        const auto w = FProbe.Widget(AWindow, ANames);
-        if (!w)
-            return false;
-        XDo(FDisplay.Name, {"mousemove", QString::number(w->Center().x()), QString::number(w->Center().y()), "click",
-                            QString::number(AButton)});
-        return true;
-    }
-    // Comes back once the program has handled every key and click sent before: the editor's own
-    // menu only opens after them.
-    void SyncWithProgram()
-    {
-        // A window placed again just after it showed may not be where the probe last said: the
-        // click is repeated at the place the probe says now.
-        bool opened = false;
-        for (int attempt = 0; attempt < 15 && !opened; ++attempt) {
-            ASSERT_TRUE(Click(kMainWindow, {"frmDetail", "RichEdit1"}, 3)) << FProbe.WindowsText();
-            opened = WaitFor([this] { return !FProbe.Windows("QMenu").isEmpty(); }, 2000);
-        }
-        ASSERT_TRUE(opened) << FProbe.WindowsText();
-        XDo(FDisplay.Name, {"key", "Escape"});
-        ASSERT_TRUE(WaitFor([this] { return FProbe.Windows("QMenu").isEmpty(); }, 30000));
-    }
-    // The caret at the end of the note's text in the pane, the list having shown the note there.
-    void ReadyToType()
-    {
-        ASSERT_TRUE(Click(kMainWindow, {"frmDetail", "RichEdit1"}));
-        // Twice: between the two rounds the list's 100 ms delay has surely run, so the pane shows
-        // the note and takes typing.
-        SyncWithProgram();
-        SyncWithProgram();
-        ASSERT_TRUE(Click(kMainWindow, {"frmDetail", "RichEdit1"}));
-        XDo(FDisplay.Name, {"key", "ctrl+End"});
-    }
     bool AnswerRecovery(const QString& AButton)
     {
         if (!WaitFor([&] { return FProbe.Widget(kBox, {AButton}).has_value(); }, 60000))
@@ -175,25 +84,11 @@ protected:
     // Every draft file of the folder, each of which must be whole.
     QList<T007NoteDraft> Drafts()
     {
-        QList<T007NoteDraft> list;
         const QDir dir(FProgramDir + "/mini007_drafts");
-        for (const QString& name : dir.entryList({"*.draft"}, QDir::Files)) {
-            QFile f(dir.filePath(name));
-            T007NoteDraft d;
-            QString why;
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && Tx007DraftFile::Decode(f.readAll(), d, &why))
-                << name.toStdString() << ": " << why.toStdString();
-            list << d;
-        }
+        const QList<T007NoteDraft> list = DraftsIn(dir);
         EXPECT_FALSE(dir.exists("damaged")) << "a draft file was found damaged";
         return list;
     }
-
-    TVirtualDisplay FDisplay;
-    QTemporaryDir FDir;
-    QString FProgramDir;
-    TWidgetProbeFile FProbe{FDir.filePath("probe.txt")};
-    QProcess FProgram;
 };
 
 } // namespace
@@ -204,9 +99,9 @@ TEST_F(QuilletDrafts, TextTypedBeforeAKillComesBackOrGoesAsTheUserSays)
 
     // Typed, then SIGKILL two seconds after the last key: the draft has it, the note does not.
     Start();
-    ASSERT_TRUE(WaitForMainWindow()) << FProbe.WindowsText();
+    ASSERT_TRUE(WaitForMainWindow());
     ReadyToType();
-    XDo(FDisplay.Name, {"type", "--delay", "20", " and typed before the kill"});
+    Type(" and typed before the kill");
     SyncWithProgram();
     QThread::msleep(2000);   // the scenario: the power goes two seconds after the last key
     ASSERT_TRUE(Stop(SIGKILL));
@@ -224,9 +119,9 @@ TEST_F(QuilletDrafts, TextTypedBeforeAKillComesBackOrGoesAsTheUserSays)
 
     // Again, and this time the user discards: the note stays as it was.
     Start();
-    ASSERT_TRUE(WaitForMainWindow()) << FProbe.WindowsText();
+    ASSERT_TRUE(WaitForMainWindow());
     ReadyToType();
-    XDo(FDisplay.Name, {"type", "--delay", "20", " discarded"});
+    Type(" discarded");
     SyncWithProgram();
     QThread::msleep(2000);
     ASSERT_TRUE(Stop(SIGKILL));
@@ -268,7 +163,7 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
         if (offered) {
             ASSERT_TRUE(AnswerRecovery("btnKeepDraft")) << FProbe.WindowsText();
         }
-        ASSERT_TRUE(WaitForMainWindow()) << FProbe.WindowsText();
+        ASSERT_TRUE(WaitForMainWindow());
         ReadyToType();
         // Killed while the keys still come in, so drafts are written (and renamed) around the kill.
         QProcess typing;
@@ -322,15 +217,15 @@ TEST_F(QuilletDrafts, ClosingWithAChangeTheDatabaseRefusesKeepsItAndOneSigtermEn
     Execute("create trigger T_TEST_NO_SPACE for T_007_ARTICLE before update as begin exception E_TEST_NO_SPACE; end");
 
     Start();
-    ASSERT_TRUE(WaitForMainWindow()) << FProbe.WindowsText();
+    ASSERT_TRUE(WaitForMainWindow());
     ReadyToType();
-    XDo(FDisplay.Name, {"type", "--delay", "20", " kept on closing"});
+    Type(" kept on closing");
     SyncWithProgram();
     // Nobody is there to answer, as at a logout or shutdown: the one SIGTERM keeps the text as a
     // draft and ends the program, without a question.
     ASSERT_TRUE(Stop(SIGTERM)) << "the program stayed";
-    EXPECT_EQ(FProgram.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(FProgram.exitCode(), 0);
+    EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProgram->exitCode(), 0);
     EXPECT_EQ(Note(1).Content, kStored);
     const QList<T007NoteDraft> drafts = Drafts();
     ASSERT_EQ(drafts.size(), 1);

@@ -70,6 +70,7 @@ protected:
         env.insert("HOME", FDir.filePath("home"));
         env.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
         env.insert("KIBLETS_WIDGET_PROBE", FProbe.Path());
+        AdjustEnvironment(env);
         FProgram->setProcessEnvironment(env);
         FProgram->setWorkingDirectory(FProgramDir);
         FProgram->setProcessChannelMode(QProcess::MergedChannels);
@@ -80,6 +81,9 @@ protected:
                                                  << FProgram->errorString().toStdString();
         return ::testing::AssertionSuccess();
     }
+
+    // What a test adds to or takes from the program's environment.
+    virtual void AdjustEnvironment(QProcessEnvironment& AEnv) { Q_UNUSED(AEnv); }
 
     bool Running() const { return FProgram && FProgram->state() != QProcess::NotRunning; }
 
@@ -170,14 +174,16 @@ protected:
     }
 
     // Comes back once the program has handled every key and click sent before: the context menu
-    // of a text box in the window only opens after them.
-    ::testing::AssertionResult SyncWithProgram(const QString& AWindow, const QStringList& ATextBox)
+    // of a text box in the window only opens after them. The right click is tried again, at the
+    // place the probe says then, while the menu does not come.
+    ::testing::AssertionResult SyncWithProgram(const QString& AWindow, const QStringList& ATextBox,
+                                               int AAttempts = 6, int AWaitMs = 5000)
     {
         bool opened = false;
-        for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+        for (int attempt = 0; attempt < AAttempts && !opened; ++attempt) {
             if (auto clicked = Click(AWindow, ATextBox, 3); !clicked)
                 return clicked;
-            opened = WaitFor([this] { return !FProbe.WindowsOfClass("QMenu").isEmpty(); }, 5000);
+            opened = WaitFor([this] { return !FProbe.WindowsOfClass("QMenu").isEmpty(); }, AWaitMs);
         }
         if (!opened)
             return ::testing::AssertionFailure() << "the text box's menu did not open:" << FProbe.WindowsText();

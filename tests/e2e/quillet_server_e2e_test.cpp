@@ -1,17 +1,15 @@
 // The real notepad on a notebook shared on a Firebird server (the test's own): the [Database]
 // section of its options switches it there, and nothing of the local file is made or copied.
 #include "data/fb_connection.h"
-#include "support/fb_test_server.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <gtest/gtest.h>
 
-#include "e2e/e2e_support.h"
+#include "e2e/e2e_notepad.h"
 #include "support/test_waits.h"
 
 #include <csignal>
@@ -25,11 +23,7 @@ protected:
         QString why;
         if (!TFbTestServer::Available(&why))
             GTEST_SKIP() << qPrintable(why);
-        FServer = SharedTestServer(&why);
-        ASSERT_NE(FServer, nullptr) << qPrintable(why);
-        FDatabase = FServer->DataFolder()
-            + QStringLiteral("/e2e-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-        ASSERT_TRUE(FServer->CreateDatabase(FDatabase, &why)) << qPrintable(why);
+        ASSERT_TRUE(FNotebook.Create());
         FProgramDir = FDir.filePath("Notes");
         FHome = FDir.filePath("home");
         QDir().mkpath(FProgramDir);
@@ -39,23 +33,12 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PATH), FProgramDir + "/Quillet"));
         WriteLoopbackSiteLinks(FProgramDir + "/Options.ini");
-        QFile options(FProgramDir + "/Options.ini");
-        ASSERT_TRUE(options.open(QIODevice::Append));
-        options.write(QStringLiteral("\r\n[Database]\r\nServer=%1\r\nPort=%2\r\nDatabase=%3\r\nUser=%4\r\n"
-                                     "PasswordFile=team.password\r\n")
-                          .arg(FServer->Host())
-                          .arg(FServer->Port())
-                          .arg(FDatabase, TFbTestServer::TeamUser())
-                          .toUtf8());
+        ASSERT_TRUE(FNotebook.WriteOptions(FProgramDir));
     }
 
     void WritePassword(const QByteArray& APassword, QFileDevice::Permissions AMode)
     {
-        QFile f(FProgramDir + "/team.password");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(APassword + "\n");
-        f.close();
-        ASSERT_TRUE(f.setPermissions(AMode));
+        ASSERT_TRUE(TServerNotebook::WritePassword(FProgramDir, APassword, AMode));
     }
 
     QProcess* Start()
@@ -102,8 +85,7 @@ protected:
         EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(u' '));
     }
 
-    TFbTestServer* FServer = nullptr;
-    QString FDatabase;
+    TServerNotebook FNotebook;
     QTemporaryDir FDir;
     TWidgetProbeFile FProbe{FDir.filePath("probe.txt")};
     QString FProgramDir;
@@ -123,7 +105,7 @@ TEST_F(QuilletOnServer, StartsOnTheServerMakesNoLocalFileAndItsExitBackupRestore
 
     // The notebook's tables were made on the server, with the default groups.
     TFbConnection server;
-    ASSERT_TRUE(server.Attach(FServer->Params(FDatabase))) << qPrintable(server.LastError());
+    ASSERT_TRUE(server.Attach(FNotebook.Params())) << qPrintable(server.LastError());
     QVariant groups;
     ASSERT_TRUE(server.SelectScalar(QStringLiteral("select count(*) from T_007_GROUP"), {}, groups));
     EXPECT_EQ(groups.toInt(), 4);
