@@ -1,7 +1,5 @@
 #include "host/program_context.h"
 
-#include "host/globals.h"
-
 #include <QtGlobal>
 
 namespace {

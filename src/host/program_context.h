@@ -1,24 +1,10 @@
 #pragma once
 
+#include "host/globals.h"
+
 #include <functional>
 #include <type_traits>
 #include <vector>
-
-class TKibletConfigList;
-class TKibletConfig;
-class TApp;
-class TCopyright;
-class TOptions;
-class TSys;
-class TGroupList;
-class TGroupCategoryConfigList;
-class TGroupNoticeList;
-class TMainFormInstance;
-class TKibletInterface;
-class TKibletModule;
-class TDmDB;
-class TDmMainMenu;
-class TAnyDB_Firedac_Firebird;
 
 // The program-wide objects of one run. The program context fills them and is the only code that
 // writes them; everything else reads them through the names in host/globals.h.

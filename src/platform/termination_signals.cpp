@@ -103,11 +103,7 @@ void TxExitDeadline::Arm(int AMilliseconds)
     }).detach();
 }
 
-bool TxExitDeadline::Armed() { return g_deadlineArmed.load(); }
-
 void TxExitDeadline::SetExitCode(int ACode) { g_deadlineExitCode.store(ACode); }
-
-int TxExitDeadline::ExitCode() { return g_deadlineExitCode.load(); }
 
 void TxExitDeadline::ExitNow(int ACode)
 {

@@ -31,10 +31,8 @@ class TxExitDeadline {
 public:
     // Arms the deadline AMilliseconds from now; only the first call counts.
     static void Arm(int AMilliseconds);
-    static bool Armed();
     // The code the process ends with at the deadline (0 until set).
     static void SetExitCode(int ACode);
-    static int ExitCode();
     // Ends the process now with that code, after flushing what was logged. No destructor or exit
     // handler runs: they are what might be waiting.
     [[noreturn]] static void ExitNow(int ACode);

@@ -35,8 +35,6 @@ public:
 // answers its safe answer, whatever the box said, and the log says what was left unanswered).
 bool RunBox(QDialog& ABox, const QString& AText)
 {
-    if (GUnattended)
-        return false;
     TOpenBox open(&ABox);
     ABox.exec();
     if (!GUnattended)
