@@ -217,6 +217,7 @@ void TMainForm::CreateFrames()
 
     frmStatusBar = new TFrameStatusBar(centralWidget());
     centralWidget()->layout()->addWidget(frmStatusBar);
+    MainFormInstance->StatusBar = frmStatusBar;
     if (IniText::SameTextAscii(CurrentKiblet->StatusBarWidths.trimmed(), QStringLiteral("none")))
         frmStatusBar->hide();
     else

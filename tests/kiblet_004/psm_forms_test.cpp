@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/child_form_host.h"
+#include "host/frame_status_bar.h"
+#include "host/main_form_instance.h"
 #include "host/program_closing.h"
 #include "host/tab_modules.h"
 #include "kiblets/004/psm_dlg_exam_ask.h"
@@ -131,6 +133,22 @@ TEST_F(PsmForms, TheFirstStartMakesPupilOneAndLogsItIn)
     // The next start: one pupil, no message, no choice.
     ASSERT_TRUE(TShell_004_PrimarySchoolMath::Login(nullptr));
     EXPECT_EQ(Messages().size(), 1);
+}
+
+TEST_F(PsmForms, AStartThatCannotReadItsRecordsSaysSo)
+{
+    // The pupils' records cannot be read: the login says what failed and makes no pupil.
+    AddStudent(1, QStringLiteral("Nibbo"));
+    Exec(QStringLiteral("drop table T_PSM_EXAM"));
+    ASSERT_TRUE(TShell_004_PrimarySchoolMath::Login(nullptr));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().at(0).startsWith(QStringLiteral("无法读取【Nibbo】的练习记录"))) << Messages().at(0).toStdString();
+    EXPECT_EQ(PsmApp->StudentID, 1);
+
+    Exec(QStringLiteral("drop table T_PSM_STUDENT"));
+    EXPECT_FALSE(TShell_004_PrimarySchoolMath::Login(nullptr));
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages().at(1).startsWith(QStringLiteral("无法读取学生名单"))) << Messages().at(1).toStdString();
 }
 
 TEST_F(PsmForms, WithTwoPupilsTheChoicePreselectsTheLastOne)
@@ -413,6 +431,28 @@ TEST_F(PsmForms, RecordsShowDetailsSpeedUnitsAndRedoOldQuestions)
     EXPECT_EQ(grid->GetCurrentExamID(), 3);
     EXPECT_EQ(grid->QueryExam->FieldByName(QStringLiteral("Calc_ExamTypeString"))->AsString().left(6),
               QStringLiteral("重做旧题6道"));
+
+    // Damaged lines are left out with a note; the rest can be answered.
+    AddExam(1, 801001003, 3, 3, 10000, Clock.Now(),
+            QStringLiteral("[001][7][+][1][8][C][8][1][0]\r\n[001][7][*][1][8][C][8][1][0]\r\n[001][7][+][1][8]"));
+    grid->RefreshAllRecords_Last();
+    ASSERT_EQ(grid->GetCurrentExamID(), 4);
+    ASSERT_TRUE(WaitFor([&] { return form.frmInfo->memo->toPlainText().contains(QStringLiteral("出题数量：3")); }));
+    EXPECT_TRUE(form.frmInfo->memo->toPlainText().contains(QStringLiteral("有 2 道题的记录已损坏，已略过。")));
+    FPrompt.Prompt.Answers = {MsgAnswer::Yes};
+    asked.clear();
+    WhenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TPsmDlgExaming*>(w);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return dlg->Run().Phase() == TPsmExamRun::epAnswering; }));
+        asked << dlg->windowTitle();
+        AnswerAll(dlg);
+    });
+    const int before = Messages().size();
+    grid->btnReviewOld->click();
+    EXPECT_EQ(Messages().mid(before, 2), (QStringList{QStringLiteral("真的要重做旧题吗？"),
+                                                      QStringLiteral("有 2 道题的记录已损坏，已略过。")}));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("10以内加减法  【重做旧题，第1题，共1题】")});
 }
 
 TEST_F(PsmForms, WrongQuestionsAreCollectedFromEveryExam)
@@ -449,7 +489,11 @@ TEST_F(PsmForms, WrongQuestionsAreCollectedFromEveryExam)
 
 TEST_F(PsmForms, PupilAccountsAreAddedRenamedAndDeletedWithTheirRules)
 {
+    auto* window = FContext.Add(&TProgramObjects::MainFormInstance, new TMainFormInstance);
+    TFrameStatusBar statusBar;
+    window->StatusBar = &statusBar;
     StartForm();
+    EXPECT_EQ(statusBar.MiddlePanel->text(), QStringLiteral("当前账号：Nibbo"));
     AddStudent(2, QStringLiteral("小红"));
     AddExam(7, 801001001, 10, 10, 1000, Clock.Now());   // a pupil deleted long ago
     TPsmFormStudent form(Form);
@@ -481,6 +525,13 @@ TEST_F(PsmForms, PupilAccountsAreAddedRenamedAndDeletedWithTheirRules)
     form.btnPost->click();
     EXPECT_EQ(Scalar(QStringLiteral("select STUDENTNAME from T_PSM_STUDENT where STUDENTID=2")).toString(),
               QStringLiteral("小红红"));
+    EXPECT_EQ(statusBar.MiddlePanel->text(), QStringLiteral("当前账号：Nibbo"));
+    // The pupil logged in renamed: the status bar says so at once.
+    form.Query()->Locate(QStringLiteral("StudentID"), 1);
+    form.btnModify->click();
+    form.edtStudentName->setText(QStringLiteral("妮宝"));
+    form.btnPost->click();
+    EXPECT_EQ(statusBar.MiddlePanel->text(), QStringLiteral("当前账号：妮宝"));
 
     const int before = Messages().size();
     form.Query()->Locate(QStringLiteral("StudentID"), 1);

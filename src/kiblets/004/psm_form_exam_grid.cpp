@@ -138,9 +138,14 @@ void TPsmFrameExamGrid::btnReviewOldClick()
         return;
     }
     TPsmQuestionList questions;
-    questions.AssignQuestionsText(exam.RuleID, exam.QuestionsText, true);
-    if (questions.Count() == 0)
+    const int damaged = questions.AssignQuestionsText(exam.RuleID, exam.QuestionsText, true);
+    if (questions.Count() == 0) {
+        TProcedure::MsgBox(this, QStringLiteral("这次练习没有可以重做的题目。") + TPsmQuestionList::DamagedNote(damaged),
+                           MsgFlags::IconStop);
         return;
+    }
+    if (damaged > 0)
+        TProcedure::MsgBox(this, TPsmQuestionList::DamagedNote(damaged), MsgFlags::IconWarning);
     TPsmDlgExaming::UI_Show_ForReviewOld(this, exam.RuleID, std::move(questions));
     RefreshAllRecords_Last();
 }

@@ -50,10 +50,14 @@ void TPsmFormExamWrongQuestions::LoadWrongQuestions()
     TDbError error;
     if (!exams.LoadRecords_ByRuleID(AnyDB, FRuleID, &error))
         TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取练习记录失败："));
+    int damaged = 0;
     for (int i = 0; i < exams.Count(); ++i)
-        FWrongQuestions.AssignQuestionsText(FRuleID, exams.Items(i)->WrongQuestionsText, false);
+        damaged += FWrongQuestions.AssignQuestionsText(FRuleID, exams.Items(i)->WrongQuestionsText, false);
     QStringList lines;
-    lines << QStringLiteral("错题数量：%1").arg(FWrongQuestions.Count()) << QString() << QString();
+    lines << QStringLiteral("错题数量：%1").arg(FWrongQuestions.Count());
+    if (damaged > 0)
+        lines << TPsmQuestionList::DamagedNote(damaged);
+    lines << QString() << QString();
     lines << TPsmFrameExamInfo::QuestionLines(FWrongQuestions);
     memo->setPlainText(lines.join(u'\n'));
 }

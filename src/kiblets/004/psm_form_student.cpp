@@ -6,6 +6,7 @@
 #include "kiblets/004/psm_exam.h"
 #include "kiblets/004/psm_globals.h"
 #include "kiblets/004/psm_store.h"
+#include "kiblets/004/shell_004.h"
 #include "platform/user_prompt.h"
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
@@ -215,6 +216,10 @@ void TPsmFormStudent::btnPostClick()
     }
     ShowDetail(false);
     UpdateTitle();
+    // The pupil logged in may be the one renamed: the list and the status bar follow.
+    if (PsmStudents)
+        PsmStudents->LoadFromDB(AnyDB);
+    TShell_004_PrimarySchoolMath::ShowCurrentStudent();
 }
 
 void TPsmFormStudent::CancelEditing()

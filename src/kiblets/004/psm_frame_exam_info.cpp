@@ -68,7 +68,9 @@ QString TPsmFrameExamInfo::ExamInfoText(const TPsmExam& AExam)
     lines << QStringLiteral("速度换算：") + xDeleteBlanks(AExam.GetSpeed2String());
     lines << QString() << QString();
     TPsmQuestionList questions;
-    questions.AssignQuestionsText(AExam.RuleID, AExam.QuestionsText, true);
+    const int damaged = questions.AssignQuestionsText(AExam.RuleID, AExam.QuestionsText, true);
+    if (damaged > 0)
+        lines << TPsmQuestionList::DamagedNote(damaged) << QString();
     lines << QuestionLines(questions);
     return lines.join(u'\n');
 }

@@ -67,7 +67,7 @@ QString TPsmQuestion::GetStoreLine() const
     NotOverridden(ClassName(), "Dyn_Get_StoreLine");
 }
 
-void TPsmQuestion::SetStoreLine(const QString&)
+bool TPsmQuestion::SetStoreLine(const QString&)
 {
     NotOverridden(ClassName(), "Dyn_Set_StoreLine");
 }
@@ -100,13 +100,13 @@ QString TPsmQuestion_801::GetStoreLine() const
            Bracket(QString::number(FInputTimes)) + Bracket(QString::number(static_cast<int>(FAnswerState)));
 }
 
-void TPsmQuestion_801::SetStoreLine(const QString& ALine)
+bool TPsmQuestion_801::SetStoreLine(const QString& ALine)
 {
     A = B = C = 0;
     Opt.clear();
     FMissingField.clear();
     if (!ALine.startsWith(StoreFormatHead()))
-        return;
+        return false;
     const QStringList fields = BracketFields(ALine);
     int next = 1;   // after the format number
     auto take = [&]() { return next < fields.size() ? fields.at(next++) : QString(); };
@@ -128,6 +128,10 @@ void TPsmQuestion_801::SetStoreLine(const QString& ALine)
     FInputValue = ReadInt(take());
     FInputTimes = ReadInt(take());
     FAnswerState = StateFromNumber(ReadInt(take()));
+    const bool sumHolds = (Opt == QLatin1String("+") && A + B == C) || (Opt == QLatin1String("-") && A - B == C);
+    const bool oneToFind = FMissingField == QLatin1String("A") || FMissingField == QLatin1String("B") ||
+                           FMissingField == QLatin1String("C");
+    return sumHolds && oneToFind;
 }
 
 bool TPsmQuestion_801::CopyFromOldQuestion(const TPsmQuestion* ASource)
@@ -246,20 +250,29 @@ QString TPsmQuestionList::GetQuestionsText() const
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void TPsmQuestionList::AssignQuestionsText(int ARuleID, const QString& AText, bool AClear)
+int TPsmQuestionList::AssignQuestionsText(int ARuleID, const QString& AText, bool AClear)
 {
     if (AClear)
         Clear();
+    int damaged = 0;
     for (const QString& line : TxStr::SplitLines(AText)) {
         const QString trimmed = xTrim(line);
         if (trimmed.isEmpty())
             continue;
         std::unique_ptr<TPsmQuestion> q = TPsmQuestionFactory::Create_ByRuleID(ARuleID);
         if (!q)
-            return;
-        q->SetStoreLine(trimmed);
-        Add(std::move(q));
+            return damaged;
+        if (q->SetStoreLine(trimmed))
+            Add(std::move(q));
+        else
+            ++damaged;
     }
+    return damaged;
+}
+
+QString TPsmQuestionList::DamagedNote(int ADamaged)
+{
+    return ADamaged > 0 ? QStringLiteral("有 %1 道题的记录已损坏，已略过。").arg(ADamaged) : QString();
 }
 
 TPsmQuestionList TPsmQuestionList::PickWrongQuestionList() const

@@ -27,7 +27,8 @@ public:
     TAnsweState FAnswerState = asWrong;
 
     virtual QString GetStoreLine() const;
-    virtual void SetStoreLine(const QString& ALine);
+    // False when the line does not make a question that can be asked (a damaged record).
+    virtual bool SetStoreLine(const QString& ALine);
     // Takes the question (not the answers) of another one of the same kind; false for another kind.
     virtual bool CopyFromOldQuestion(const TPsmQuestion* ASource);
     virtual QString GetOutputText_001() const;
@@ -53,8 +54,9 @@ public:
     QString GetStoreLine() const override;
     // Reads a line that starts with "[001]"; anything else leaves the numbers 0 and the texts
     // empty. Lines whose empty fields were left out altogether still read: the operator and the
-    // missing field are recognised by their values.
-    void SetStoreLine(const QString& ALine) override;
+    // missing field are recognised by their values. False when the line is not a whole sum
+    // with one number to find (then the question cannot be asked again).
+    bool SetStoreLine(const QString& ALine) override;
     bool CopyFromOldQuestion(const TPsmQuestion* ASource) override;
     // "%2s %s %2s = %s", the missing number shown as "[  ]".
     QString GetOutputText_001() const override;
@@ -104,8 +106,10 @@ public:
     // The store lines, one per line (CR LF between them).
     QString GetQuestionsText() const;
     // Reads one question per line with the factory of the rule's resource; lines that are empty
-    // after trimming make none.
-    void AssignQuestionsText(int ARuleID, const QString& AText, bool AClear);
+    // after trimming make none, and damaged lines are left out. Answers how many were left out.
+    int AssignQuestionsText(int ARuleID, const QString& AText, bool AClear);
+    // What the user is told about questions left out; empty when none was.
+    static QString DamagedNote(int ADamaged);
     // The questions not answered right at the first try: answered more than once, or never.
     TPsmQuestionList PickWrongQuestionList() const;
     bool IsExistRepeatQuestion_801(int A, int B, const QString& AOpt, int C) const;

@@ -3,7 +3,6 @@
 #include "kiblets/004/options_004.h"
 #include "host/frame_status_bar.h"
 #include "host/globals.h"
-#include "host/main_form.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
 #include "kiblets/004/psm_dlg_select_student.h"
@@ -19,8 +18,6 @@ void TShell_004_PrimarySchoolMath::InitGlobalData()
     TKibletInterface::InitGlobalData();
     if (PsmRules && PsmRules->Count() == 0)
         PsmRules->LoadFromRes_All();
-    if (PsmStudents)
-        PsmStudents->LoadFromDB(AnyDB);
 }
 
 bool TShell_004_PrimarySchoolMath::Sub_Login()
@@ -37,6 +34,12 @@ bool TShell_004_PrimarySchoolMath::Login(QWidget* AOwner)
 {
     if (!PsmStudents || !PsmApp)
         return false;
+    TDbError readError;
+    if (!PsmStudents->LoadFromDB(AnyDB, &readError)) {
+        // A list that cannot be read is not an empty one: no pupil 1 is made over it.
+        TProcedure::ShowExceptionBox(readError.Text, AOwner, QStringLiteral("无法读取学生名单："));
+        return false;
+    }
     if (PsmStudents->Count() == 0) {
         TDbError error;
         // The pupil is made before the user is told it was.
@@ -59,18 +62,28 @@ bool TShell_004_PrimarySchoolMath::Login(QWidget* AOwner)
     return true;
 }
 
+void TShell_004_PrimarySchoolMath::ShowCurrentStudent()
+{
+    if (!PsmApp || !MainFormInstance)
+        return;
+    const QString name = PsmStudents ? PsmStudents->GetStudentName_ByStudentID(PsmApp->StudentID) : QString();
+    if (MainFormInstance->StatusBar)
+        MainFormInstance->StatusBar->Display_Middle(QStringLiteral("当前账号：") + name);
+}
+
 void TShell_004_PrimarySchoolMath::TakeStudent(int AStudentID)
 {
     PsmApp->StudentID = AStudentID;
     const QString name = PsmStudents ? PsmStudents->GetStudentName_ByStudentID(AStudentID) : QString();
-    if (MainFormInstance) {
-        if (auto* form = qobject_cast<TMainForm*>(MainFormInstance->Form); form && form->frmStatusBar)
-            form->frmStatusBar->Display_Middle(QStringLiteral("当前账号：") + name);
-    }
+    ShowCurrentStudent();
     if (PsmOptions)
         PsmOptions->LastStudentID = AStudentID;
     if (Options)
         Options->SaveToIni();
-    if (PsmSummaries)
-        PsmSummaries->LoadFromDB(AnyDB, AStudentID);
+    TDbError error;
+    if (PsmSummaries && !PsmSummaries->LoadFromDB(AnyDB, AStudentID, &error)) {
+        // Without its records every rule would look never practised.
+        TProcedure::ShowExceptionBox(error.Text, nullptr,
+                                     QStringLiteral("无法读取【%1】的练习记录，各题型的练习统计暂不显示：").arg(name));
+    }
 }

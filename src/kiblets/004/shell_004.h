@@ -16,4 +16,6 @@ public:
     static bool Login(QWidget* AOwner);
     // The pupil becomes the current one: status bar, options, summaries.
     static void TakeStudent(int AStudentID);
+    // The current pupil's name in the status bar, as the pupil list has it now.
+    static void ShowCurrentStudent();
 };
