@@ -112,7 +112,7 @@ int Keygen(const std::string& secretPath, const std::string& publicPath)
     sodium_memzero(sk.data(), sk.size());
     if (!ok)
         return 1;
-    std::cout << "UpdatePublicKey=" << ToBase64(pk) << "\n";
+    std::cout << "KIBLETS_UPDATE_PUBLIC_KEY=" << ToBase64(pk) << "\n";
     return 0;
 }
 

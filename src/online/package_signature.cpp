@@ -7,10 +7,12 @@
 
 #include <sodium.h>
 
-// The maker's update signing key (public half). Its secret half was not kept anywhere in this
-// repository; the maker generates a pair with tools/sign_update_package and changes this value
-// (or sets [SiteLinks] UpdatePublicKey). Until then no package verifies, so none installs.
-const char* const TPackageSignature::DefaultPublicKeyBase64 = "+iNbSN8j43bdH9BCFZ3Z300gUl7ioF/AewcGo/aZjs0=";
+// The maker's update signing key (public half), set at build time (KIBLETS_UPDATE_PUBLIC_KEY). The
+// secret half of the default was not kept anywhere in this repository; the maker generates a pair
+// with tools/sign_update_package and builds with its public half. Until then no package
+// verifies, so none installs. A new key reaches users only inside a program signed with the
+// current one.
+const char* const TPackageSignature::DefaultPublicKeyBase64 = KIBLETS_UPDATE_PUBLIC_KEY;
 
 namespace {
 
@@ -43,24 +45,10 @@ bool TPackageSignature::EnsureInit()
 }
 
 QString TPackageSignature::SettingsSection() { return QStringLiteral("SiteLinks"); }
-QString TPackageSignature::PublicKeySettingKey() { return QStringLiteral("UpdatePublicKey"); }
 
 QByteArray TPackageSignature::DecodePublicKey(const QString& ABase64) { return DecodeExact(ABase64, PublicKeyBytes); }
 
 QByteArray TPackageSignature::DefaultPublicKey() { return DecodePublicKey(QLatin1String(DefaultPublicKeyBase64)); }
-
-QByteArray TPackageSignature::LoadPublicKey(const QString& AOptionsIniPath)
-{
-    if (!AOptionsIniPath.isEmpty()) {
-        TIniDocument ini;
-        if (ini.LoadFromFile(AOptionsIniPath)) {
-            const QByteArray key = DecodePublicKey(ini.ReadString(SettingsSection(), PublicKeySettingKey()));
-            if (!key.isEmpty())
-                return key;
-        }
-    }
-    return DefaultPublicKey();
-}
 
 bool TPackageSignature::Verify(const QByteArray& AData, const QString& ASignatureBase64, const QByteArray& APublicKey,
                                QString* AError)

@@ -28,8 +28,8 @@ struct TPackageManifest {
 };
 
 // Ed25519 signatures of update manifests (libsodium). The program checks them with a public key
-// that is compiled in and can be replaced by the setting [SiteLinks] "UpdatePublicKey" (base64 of
-// the 32 key bytes) in Options.ini.
+// that is compiled in: no options file can replace it, so whoever can write Options.ini still
+// cannot have a package of their own installed.
 class TPackageSignature {
 public:
     static constexpr int PublicKeyBytes = 32;
@@ -38,13 +38,10 @@ public:
 
     // The compiled-in public key (base64).
     static const char* const DefaultPublicKeyBase64;
-    // The settings section and key of the override.
+    // The settings section of the update's other settings (the package password).
     static QString SettingsSection();       // "SiteLinks"
-    static QString PublicKeySettingKey();   // "UpdatePublicKey"
 
-    // The public key in force: the setting of that options file when it holds a valid key,
-    // otherwise the compiled-in one. Answers the 32 key bytes.
-    static QByteArray LoadPublicKey(const QString& AOptionsIniPath);
+    // The public key in force, the compiled-in one: the 32 key bytes.
     static QByteArray DefaultPublicKey();
     // Base64 text to key bytes; empty when the text is not base64 of exactly 32 bytes.
     static QByteArray DecodePublicKey(const QString& ABase64);

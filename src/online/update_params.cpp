@@ -58,7 +58,7 @@ TUpdateParamRecord MakeUpdateParams(const TCopyright& ALinks, const TKibletConfi
     r.AppIDName = id;
     r.CurrentVersion = AKiblet.GetVersionAsFloat();
     r.ZipPassword = TUpdateSettings::LoadZipPassword(AOptionsIniPath);
-    r.PublicKey = TPackageSignature::LoadPublicKey(AOptionsIniPath);
+    r.PublicKey = TPackageSignature::DefaultPublicKey();
     r.ProgramDir = AProgramDir.endsWith(u'/') ? AProgramDir : AProgramDir + u'/';
     r.MasterExeName = AMasterExeName;
     return r;

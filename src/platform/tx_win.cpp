@@ -30,10 +30,21 @@ QString WithSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + 
 
 } // namespace
 
+bool TxWin::IsWebAddress(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
+
 bool TxWin::Shell_OpenUrl_WithDefaultBrowser(const QString& url)
 {
-    const QUrl parsed(url);
-    return parsed.isValid() && !parsed.scheme().isEmpty() && OpenWithDesktop(parsed.toString(QUrl::FullyEncoded));
+    // Only web pages: an address from the options file or a page must not make the desktop open
+    // a local file, run a handler of another scheme or pass an option to the opener.
+    if (!IsWebAddress(url))
+        return false;
+    return OpenWithDesktop(QUrl(url, QUrl::StrictMode).toString(QUrl::FullyEncoded));
 }
 
 bool TxWin::Shell_OpenUrl_WithIE(const QString& url) { return Shell_OpenUrl_WithDefaultBrowser(url); }

@@ -8,7 +8,10 @@
 // window responsive. Failures are answered (false / empty), never shown.
 class TxWin {
 public:
-    // The user's default browser opens the address.
+    // An http or https address with a host: the only kind the program hands to the browser.
+    static bool IsWebAddress(const QString& url);
+    // The user's default browser opens the address; false (and nothing opened) for anything but
+    // a web address.
     static bool Shell_OpenUrl_WithDefaultBrowser(const QString& url);
     // There is no separate legacy browser here: the default browser opens it.
     static bool Shell_OpenUrl_WithIE(const QString& url);

@@ -72,7 +72,8 @@ TEST(UpdateParams, BuiltFromLinksKibletAndOptions)
     EXPECT_EQ(r.ProgramDir, dir.path() + u'/');
     EXPECT_EQ(r.MasterExeName, QStringLiteral("Quillet"));
 
-    // The options file overrides the password and the key.
+    // The options file overrides the address and the password, never the key: whoever can write
+    // that one file must not be able to have a package of their own installed.
     const QString ini = dir.filePath(QStringLiteral("Options.ini"));
     const QString key = QString::fromLatin1(TTestKeys::Get().Public.toBase64());
     WriteFile(ini, QStringLiteral("[SiteLinks]\nFilesRootUrl=http://127.0.0.1:1/\nUpdatePublicKey=%1\n"
@@ -82,12 +83,8 @@ TEST(UpdateParams, BuiltFromLinksKibletAndOptions)
     links.LoadOverrides(ini);
     r = MakeUpdateParams(links, Quillet(), ini, dir.path(), QStringLiteral("Quillet"));
     EXPECT_EQ(r.RemoteTxtUrl, QStringLiteral("http://127.0.0.1:1/update/Kiblets/007_Quillet/007_Quillet.txt"));
-    EXPECT_EQ(r.PublicKey, TTestKeys::Get().Public);
+    EXPECT_EQ(r.PublicKey, TPackageSignature::DefaultPublicKey());
     EXPECT_EQ(r.ZipPassword, QStringLiteral("Other"));
-
-    // A key that is not base64 of 32 bytes keeps the compiled-in one.
-    WriteFile(ini, "[SiteLinks]\nUpdatePublicKey=abc\n");
-    EXPECT_EQ(TPackageSignature::LoadPublicKey(ini), TPackageSignature::DefaultPublicKey());
 }
 
 TEST(UpdateFetch, InformationFileGetCarriesTheHeaders)

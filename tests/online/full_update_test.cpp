@@ -42,10 +42,7 @@ struct TFullUpdate {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         WriteFile(Dir + QStringLiteral("libfoo.so"), "A-lib");
         WriteFile(Dir + QStringLiteral("mini007.fdb"), "A-data");
-        WriteFile(Dir + QStringLiteral("Options.ini"),
-                  QStringLiteral("[SiteLinks]\nUpdatePublicKey=%1\n")
-                      .arg(QString::fromLatin1(TTestKeys::Get().Public.toBase64()))
-                      .toUtf8());
+        WriteFile(Dir + QStringLiteral("Options.ini"), "[SiteLinks]\n");
 
         TUpdateEnvironment::Current().StartProgram = [this](const QString& p, const QStringList& args) {
             Started << p;
@@ -79,7 +76,10 @@ struct TFullUpdate {
         k.AppID = 7;
         k.AppName = QStringLiteral("Quillet");
         k.Version = QStringLiteral("1.0.0");
-        return MakeUpdateParams(links, k, Dir + QStringLiteral("Options.ini"), Dir, QStringLiteral("Quillet"));
+        TUpdateParamRecord r = MakeUpdateParams(links, k, Dir + QStringLiteral("Options.ini"), Dir, QStringLiteral("Quillet"));
+        // The test's packages are signed with the test's key, which the program would be built with.
+        r.PublicKey = TTestKeys::Get().Public;
+        return r;
     }
 
     QByteArray Read(const QString& AName) const { return ReadFile(Dir + AName); }
@@ -330,9 +330,16 @@ TEST(FullUpdate, ALinkNamedTempUpdateIsNeverWrittenThroughOrEmptied)
 TEST(FullUpdate, CompiledInKeyRefusesATestSignedPackage)
 {
     TFullUpdate u;
-    WriteFile(u.Dir + QStringLiteral("Options.ini"), "[SiteLinks]\n");  // no key override
+    // Whoever can write the options file cannot put a key of their own there.
+    WriteFile(u.Dir + QStringLiteral("Options.ini"),
+              QStringLiteral("[SiteLinks]\nUpdatePublicKey=%1\n")
+                  .arg(QString::fromLatin1(TTestKeys::Get().Public.toBase64()))
+                  .toUtf8());
     u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     TUpdateParamRecord r = u.Params();
+    r.PublicKey = MakeUpdateParams(TCopyright(), TKibletConfig(), u.Dir + QStringLiteral("Options.ini"), u.Dir,
+                                   QStringLiteral("Quillet"))
+                      .PublicKey;
     EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
     EXPECT_TRUE(u.Prompt.Prompt.History.empty());
     EXPECT_EQ(u.Server.Requests.size(), 1u);  // never downloaded

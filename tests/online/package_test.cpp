@@ -69,9 +69,6 @@ TEST(PackageManifest, ReadsOnlyWhatTheToolWrites)
 TEST(PackageSignature, DefaultKeyIsValid)
 {
     EXPECT_EQ(TPackageSignature::DefaultPublicKey().size(), 32);
-    EXPECT_EQ(TPackageSignature::LoadPublicKey(QString()), TPackageSignature::DefaultPublicKey());
-    EXPECT_EQ(TPackageSignature::LoadPublicKey(QStringLiteral("/nonexistent/Options.ini")),
-              TPackageSignature::DefaultPublicKey());
 }
 
 TEST(UnZip, EntryNameRules)
@@ -201,7 +198,7 @@ TEST(SignTool, KeygenSignVerify)
               QFileDevice::Permissions());
     const QByteArray publicKey = TPackageSignature::DecodePublicKey(QString::fromLatin1(ReadFile(pub)).trimmed());
     ASSERT_EQ(publicKey.size(), 32);
-    EXPECT_EQ(keyLine, QStringLiteral("UpdatePublicKey=") + QString::fromLatin1(publicKey.toBase64()));
+    EXPECT_EQ(keyLine, QStringLiteral("KIBLETS_UPDATE_PUBLIC_KEY=") + QString::fromLatin1(publicKey.toBase64()));
     // keygen never overwrites a key.
     RunTool({QStringLiteral("keygen"), secret, dir.filePath(QStringLiteral("other.public"))}, &rc);
     EXPECT_NE(rc, 0);

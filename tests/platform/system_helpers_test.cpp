@@ -76,6 +76,32 @@ TEST(TxWin, FoldersWaitsAndFilters)
     EXPECT_EQ(TxWin::BuildOpenFileFilter(false, "*.bak", "Backup (*.bak)"), "Backup (*.bak)");
 }
 
+// The browser is handed web pages only; anything else is refused before any program starts.
+TEST(TxWin, OnlyWebAddressesGoToTheBrowser)
+{
+    const struct {
+        const char* url;
+        bool web;
+    } cases[] = {
+        {"https://www.zanbu.example/", true},
+        {"HTTP://127.0.0.1:9/page?a=1", true},
+        {"file:///etc/passwd", false},
+        {"/home/user/notes.txt", false},
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+        {"mailto:a@b.example", false},
+        {"-display :1", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TxWin::IsWebAddress(QString::fromLatin1(c.url)), c.web) << c.url;
+        if (!c.web) {
+            EXPECT_FALSE(TxWin::Shell_OpenUrl_WithDefaultBrowser(QString::fromLatin1(c.url))) << c.url;
+        }
+    }
+}
+
 namespace {
 
 // A one-shot loopback HTTP server answering every request with the given raw response.
