@@ -9,6 +9,7 @@
 #include "util/number_text.h"
 #include "util/tx_align_string.h"
 #include "util/tx_date_time.h"
+#include "util/tx_secret_env.h"
 #include "util/tx_str.h"
 
 #include <QDate>
@@ -259,7 +260,7 @@ QString TFirebirdConnectionParams::DefaultPassword()
 {
     if (!PasswordSetting().isEmpty())
         return PasswordSetting();
-    const QString fromEnvironment = qEnvironmentVariable("KIBLET_FDB_PASSWORD");
+    const QString fromEnvironment = TxSecretEnvironment::Take("KIBLET_FDB_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QStringLiteral("plumtrees");

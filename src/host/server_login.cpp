@@ -1,6 +1,7 @@
 #include "host/server_login.h"
 
 #include "host/options.h"
+#include "util/tx_secret_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ bool TServerLogin::MakeParams(const TOptions_Database& AOptions, const QString& 
         if (!ReadPasswordFile(path, password, AError))
             return false;
     } else {
-        password = qEnvironmentVariable(PasswordVariable().toLatin1().constData());
+        password = TxSecretEnvironment::Take(PasswordVariable().toLatin1().constData());
         if (password.isEmpty()) {
             SetError(AError, QStringLiteral("没有连接数据库服务器 %1 的密码。\n\n请在环境变量 %2 中给出密码，"
                                             "或者在 Options.ini 的 [Database] 中用 PasswordFile 指定一个只有您能读取的密码文件"

@@ -11,6 +11,7 @@
 #include "host/program_closing.h"
 #include "host/program_context.h"
 #include "host/program_parts.h"
+#include "host/server_login.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
 #include "host/widget_probe.h"
@@ -20,6 +21,7 @@
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
+#include "util/tx_secret_env.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -157,6 +159,8 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
     TWidgetProbe::StartFromEnvironment();
+    // The team password leaves the environment before anything can start a child program.
+    TxSecretEnvironment::Take(TServerLogin::PasswordVariable().toLatin1().constData());
     // Until the main window exists a termination request ends a waiting box (with its safe
     // answer); start-up then stops at its next step.
     TxTerminationSignals::Install([] { TxProgramClosing::BeginUnattended(); });

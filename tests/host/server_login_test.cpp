@@ -144,6 +144,10 @@ TEST(ServerLogin, TheParametersTakeThePasswordFromTheFileOrTheEnvironmentNeverFr
         TFbConnectParams p;
         ASSERT_TRUE(TServerLogin::MakeParams(d, dir.path(), p));
         EXPECT_EQ(p.Password, QStringLiteral("from-environment"));
+        // Taken out of the environment: no program started from here on inherits it.
+        EXPECT_FALSE(qEnvironmentVariableIsSet("KIBLET_FDB_PASSWORD"));
+        ASSERT_TRUE(TServerLogin::MakeParams(d, dir.path(), p));
+        EXPECT_EQ(p.Password, QStringLiteral("from-environment"));
         EXPECT_EQ(p.AttachString(), QStringLiteral("10.0.0.5/3051:team"));
         EXPECT_EQ(p.UserName, QStringLiteral("TEAM"));
         // A file named in the section is the administrator's choice: it wins.
@@ -152,7 +156,7 @@ TEST(ServerLogin, TheParametersTakeThePasswordFromTheFileOrTheEnvironmentNeverFr
         EXPECT_EQ(p.Password, QStringLiteral("from-file"));
     }
     {
-        TEnvironmentValue env("KIBLET_FDB_PASSWORD", QByteArray());
+        TEnvironmentValue env("KIBLET_FDB_PASSWORD", "");
         d.PasswordFile.clear();
         TFbConnectParams p;
         QString error;
