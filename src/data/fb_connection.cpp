@@ -7,6 +7,7 @@
 #include "data/fb_sql_params.h"
 #include "data/fb_text.h"
 #include "data/fb_value.h"
+#include "util/tx_safe_file.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -211,6 +212,22 @@ QByteArray EncodeDateTimeAs(unsigned type, TDateTime value, const QString& name)
     return Raw(stamp);
 }
 
+// A server's refusal of the client's security requirements, in words the user can act on; the
+// engine's own text follows.
+QString ExplainServerRefusal(TFbFailure AFailure, const QString& AEngineText)
+{
+    switch (AFailure) {
+    case TFbFailure::InsecureWire:
+        return QStringLiteral("服务器不提供加密的网络连接，程序不以明文连接服务器（需要服务器设置 WireCrypt = Enabled 或 Required）。\n\n")
+            + AEngineText;
+    case TFbFailure::LoginRefused:
+        return QStringLiteral("服务器拒绝了登录：用户名或密码不对，或者服务器不接受 SRP 登录（程序只用 Srp256/Srp 登录，不用旧式的 Legacy_Auth）。\n\n")
+            + AEngineText;
+    default:
+        return AEngineText;
+    }
+}
+
 } // namespace
 
 QString TFbConnectParams::AttachString() const
@@ -218,6 +235,11 @@ QString TFbConnectParams::AttachString() const
     if (!IsRemote())
         return DatabasePath;
     return QStringLiteral("%1/%2:%3").arg(Server).arg(Port > 0 ? Port : 3050).arg(DatabasePath);
+}
+
+const char* TFbConnectParams::RemoteClientConfig()
+{
+    return "Providers = Remote\nWireCrypt = Required\nAuthClient = Srp256, Srp";
 }
 
 QString TFbConnectParams::Description() const
@@ -260,7 +282,12 @@ bool TFbConnection::InTransaction() const
 
 bool TFbConnection::CreateDatabase(const TFbConnectParams& params)
 {
-    return Connect(params, true);
+    if (!Connect(params, true))
+        return false;
+    // The engine makes the file as its umask allows; a file of notes is the user's alone.
+    if (!params.IsRemote())
+        TxSafeFile::KeepPrivate(params.DatabasePath);
+    return true;
 }
 
 bool TFbConnection::Attach(const TFbConnectParams& params)
@@ -362,7 +389,7 @@ bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, boo
             dpb->insertString(&status, isc_dpb_lc_ctype, charSet.constData());
             if (params.IsRemote()) {
                 // Only the network: a server address never falls back to opening a local file.
-                dpb->insertString(&status, isc_dpb_config, "Providers = Remote");
+                dpb->insertString(&status, isc_dpb_config, TFbConnectParams::RemoteClientConfig());
                 if (params.ConnectTimeoutSeconds > 0)
                     dpb->insertInt(&status, isc_dpb_connect_timeout, params.ConnectTimeoutSeconds);
             } else {
@@ -371,6 +398,8 @@ bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, boo
             }
             if (!create && params.VerifyFlags != 0)
                 dpb->insertInt(&status, isc_dpb_verify, params.VerifyFlags);
+            if (!create && params.NoDbTriggers)
+                dpb->insertInt(&status, isc_dpb_no_db_triggers, 1);
             if (!create && forceWrites)
                 dpb->insertInt(&status, isc_dpb_force_write, 1);
             const QByteArray path = params.AttachString().toUtf8();
@@ -388,8 +417,11 @@ bool TFbConnection::ConnectOnce(const TFbConnectParams& params, bool create, boo
             }
         },
         [&] { FAttachment = nullptr; }, &FLastError, &FLastFailure);
-    if (!attached)
+    if (!attached) {
+        if (params.IsRemote())
+            FLastError = ExplainServerRefusal(FLastFailure, FLastError);
         return false;
+    }
     FPath = params.DatabasePath;
     FParams = params;
     FLost = false;

@@ -33,6 +33,10 @@ struct TFbConnectParams {
     int ConnectTimeoutSeconds = 10;              // how long a server that does not answer is waited for
 
     bool IsRemote() const { return !Server.isEmpty(); }
+    // What the client library is told for a server: the network only, an encrypted wire and the
+    // SRP login, so that a machine posing as the server gets neither the notes in the clear nor a
+    // password hash it could crack.
+    static const char* RemoteClientConfig();
     // What the client library is given: "host/port:database" for a server, else the file path.
     QString AttachString() const;
     // Where the database is, for messages: "host/port@database" (the port only when it is not
@@ -44,6 +48,9 @@ struct TFbConnectParams {
     // On Attach: the engine validates the file first (isc_dpb_verify flags, as gfix -v does),
     // repairing nothing; ValidationErrorCount() then tells what it found.
     int VerifyFlags = 0;
+    // On Attach: the database's own triggers (on connect, on transaction start) do not run. A
+    // copy that is only checked must not run code it carries.
+    bool NoDbTriggers = false;
 };
 
 // A small result read completely: blob columns already hold their content.

@@ -54,6 +54,11 @@ TFbFailure FbStatusFailure(Firebird::IStatus* status)
             case isc_shutdown:
             case isc_bad_db_handle:
                 return TFbFailure::ConnectionLost;
+            case isc_wirecrypt_incompatible:
+                return TFbFailure::InsecureWire;
+            case isc_login:
+            case isc_login_error:
+                return TFbFailure::LoginRefused;
             case isc_lock_conflict:
             case isc_update_conflict:
             case isc_deadlock:

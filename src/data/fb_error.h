@@ -13,6 +13,8 @@ enum class TFbFailure {
     Other,
     ConnectionLost,   // the server went away or ended the attachment: the connection is dead
     Conflict,         // another transaction holds or changed the row (lock, update or key conflict)
+    InsecureWire,     // the server does not offer the encrypted wire the client requires
+    LoginRefused,     // the server refused the login (wrong user or password, or no SRP login)
 };
 
 // A failure inside the data layer. It never leaves the layer's public operations: they catch it,

@@ -38,7 +38,8 @@ IService* AttachServices(const TFbConnectParams& AParams)
     if (AParams.IsRemote() && !password.isEmpty())
         spb->insertString(&status, isc_spb_password, password.constData());
     // As for attachments: an address only ever reaches the network, a local run only the engine.
-    spb->insertString(&status, isc_spb_config, AParams.IsRemote() ? "Providers = Remote" : "Providers = Engine12");
+    spb->insertString(&status, isc_spb_config,
+                      AParams.IsRemote() ? TFbConnectParams::RemoteClientConfig() : "Providers = Engine12");
     const QByteArray name = AParams.IsRemote()
         ? QStringLiteral("%1/%2:service_mgr").arg(AParams.Server).arg(AParams.Port > 0 ? AParams.Port : 3050).toUtf8()
         : QByteArray("service_mgr");

@@ -56,6 +56,11 @@ TEST_F(ServerConnection, ReachesTheServerByPathOrAliasAndNeverOpensAFileForAServ
     QVariant user;
     ASSERT_TRUE(c.SelectScalar(QStringLiteral("select current_user from rdb$database"), {}, user));
     EXPECT_EQ(user.toString().trimmed(), TFbTestServer::TeamUser());
+    // The notes cross the network encrypted.
+    QVariant encrypted;
+    ASSERT_TRUE(c.SelectScalar(QStringLiteral("select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"),
+                               {}, encrypted));
+    EXPECT_EQ(encrypted.toString().trimmed(), QStringLiteral("TRUE"));
     c.Detach();
 
     QString error;
@@ -75,6 +80,34 @@ TEST_F(ServerConnection, ReachesTheServerByPathOrAliasAndNeverOpensAFileForAServ
     TFbConnection refused;
     EXPECT_FALSE(refused.Attach(wrongPort));
     EXPECT_FALSE(refused.LastError().isEmpty());
+}
+
+// A machine posing as the server cannot have the notes in the clear or a crackable login: a
+// server that offers no encrypted wire, or only the legacy login, is refused with a message
+// that says why.
+TEST(InsecureServer, IsRefusedWithAMessageThatSaysWhy)
+{
+    QString why;
+    if (!TFbTestServer::Available(&why))
+        GTEST_SKIP() << qPrintable(why);
+    const struct {
+        const char* config;
+        const char* said;
+    } cases[] = {
+        {"WireCrypt = Disabled", "不提供加密的网络连接"},
+        {"AuthServer = Legacy_Auth", "不接受 SRP 登录"},
+    };
+    for (const auto& c : cases) {
+        TFbTestServer server;
+        server.ExtraConfig = QString::fromLatin1(c.config);
+        ASSERT_TRUE(server.Start(&why)) << qPrintable(why);
+        const QString path = server.DataFolder() + QStringLiteral("/plain.fdb");
+        TFbConnection connection;
+        // The same request makes a database on a server that offers both.
+        EXPECT_FALSE(connection.CreateDatabase(server.Params(path))) << c.config;
+        EXPECT_TRUE(connection.LastError().contains(QString::fromUtf8(c.said))) << qPrintable(connection.LastError());
+        EXPECT_FALSE(connection.LastError().contains(TFbTestServer::TeamPassword()));
+    }
 }
 
 TEST_F(ServerConnection, TheConnectionMessageNamesTheServerAndDatabaseButNeverThePassword)

@@ -130,10 +130,11 @@ bool TFbTestServer::Prepare(QString* AError)
                                            "SecurityDatabase = %2\n"
                                            "DatabaseAccess = Restrict %3\n"
                                            "UdfAccess = None\n"
-                                           "DefaultDbCachePages = %4\n")
+                                           "DefaultDbCachePages = %4\n%5\n")
                                 .arg(FPort)
                                 .arg(security, DataFolder())
                                 .arg(CachePages)
+                                .arg(ExtraConfig)
                                 .toUtf8();
     const QByteArray aliases = QStringLiteral("security.db = %1\n%2 = %3/team.fdb\n")
                                    .arg(security, TeamAlias(), DataFolder())

@@ -38,6 +38,9 @@ public:
     // The server's page cache per database, in pages; set before the first Start. Small for
     // tests; a benchmark gives the embedded engine's default.
     int CachePages = 256;
+    // Lines added to the server's firebird.conf; set before the first Start (a server that offers
+    // no encrypted wire, say).
+    QString ExtraConfig;
 
     QString Host() const { return QStringLiteral("127.0.0.1"); }
     int Port() const { return FPort; }
