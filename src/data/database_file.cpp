@@ -137,8 +137,12 @@ bool TDatabaseFileUtils::CreateEmptyDatabase(const QString& APath, QString* AErr
 
 bool TDatabaseFileUtils::TryCreateFdbFile(const QString& APath, const QString& AFdbResName, QString* AError)
 {
-    if (QFileInfo::exists(APath))
+    if (QFileInfo::exists(APath)) {
+        // The user's notes: a file that others could read (made by an older program, copied in
+        // with a wide umask) is made private at start.
+        TxSafeFile::KeepPrivate(APath);
         return true;
+    }
     if (!AFdbResName.isEmpty() && TxRes::Exists(AFdbResName)) {
         if (!WriteResourceFile(AFdbResName, APath, AError))
             return false;

@@ -5,6 +5,7 @@
 #include "host/kiblet_config.h"
 #include "util/ini_document.h"
 #include "util/number_text.h"
+#include "util/tx_safe_file.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -241,8 +242,11 @@ bool TOptions::SaveToFile(const QString& APath)
 
 void TOptions::LoadFromIni()
 {
-    if (App)
-        LoadFromFile(App->GetOptionsIniFilePath());
+    if (!App)
+        return;
+    // Written private from the start; one made by an older program or a wide umask becomes so.
+    TxSafeFile::KeepPrivate(App->GetOptionsIniFilePath());
+    LoadFromFile(App->GetOptionsIniFilePath());
 }
 
 bool TOptions::SaveToIni()

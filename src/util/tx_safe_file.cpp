@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -151,7 +152,7 @@ bool TxSafeFile::WriteAtomic(const QString& APath, const QByteArray& ABytes, QSt
             SetError(AError, QStringLiteral("%1 is not a plain file").arg(APath));
             return false;
         }
-        mode = static_cast<int>(st.st_mode & 07777);
+        mode = static_cast<int>(st.st_mode & 07777) & ANewFileMode;
     }
     const QString folder = ParentOf(APath);
     QString temporary;
@@ -236,6 +237,18 @@ bool TxSafeFile::MakePath(const QString& ADir, int AMode, QString* AError)
     return true;
 }
 
+bool TxSafeFile::KeepPrivate(const QString& APath)
+{
+    struct stat st;
+    if (!LStat(APath, st))
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return ::chmod(Native(APath).constData(), static_cast<mode_t>(st.st_mode & 07700)) == 0;
+}
+
 bool TxSafeFile::EnsurePrivateDir(const QString& ADir, QString* AError, bool ARefuseOpen)
 {
     const QByteArray path = Native(ADir);
@@ -264,6 +277,35 @@ bool TxSafeFile::EnsurePrivateDir(const QString& ADir, QString* AError, bool ARe
     }
     ::close(fd);
     return ok;
+}
+
+QString TxSafeFile::PrivateLockFolder(const QString& ARuntimeName, const QString& ATempName, QString* AError)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsOwnRealDir(runtime) && EnsurePrivateDir(runtime, nullptr, true)) {
+        if (ARuntimeName.isEmpty())
+            return runtime;
+        const QString folder = runtime + u'/' + ARuntimeName;
+        if (EnsurePrivateDir(folder))
+            return folder;
+    }
+    QStringList reasons;
+    QString error;
+    const QString temp = QDir::tempPath() + u'/' + ATempName;
+    if (EnsurePrivateDir(temp, &error))
+        return temp;
+    reasons << error;
+    const QString cacheBase = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cacheBase.isEmpty()) {
+        const QString cache = cacheBase + QStringLiteral("/kiblets/") + ATempName;
+        error.clear();
+        if (MakePath(cacheBase, 0700, &error) && EnsurePrivateDir(cacheBase + QStringLiteral("/kiblets"), &error)
+            && EnsurePrivateDir(cache, &error))
+            return cache;
+        reasons << error;
+    }
+    SetError(AError, reasons.join(QStringLiteral("; ")));
+    return QString();
 }
 
 bool TxSafeFile::IsSymLink(const QString& APath)

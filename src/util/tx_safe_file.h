@@ -11,8 +11,9 @@ class TxSafeFile {
 public:
     // Writes ABytes to APath through a new file beside it (created exclusively, never through a
     // link), checks every write, syncs it, renames it over APath and syncs the folder. On any
-    // failure (full disk, read-only folder) APath is left exactly as it was. An existing file
-    // keeps its permissions; a new one gets ANewFileMode.
+    // failure (full disk, read-only folder) APath is left exactly as it was. A new file gets
+    // ANewFileMode whatever the umask; an existing one keeps its permissions, narrowed to
+    // ANewFileMode (a notes file once readable by others is private from its next write on).
     static bool WriteAtomic(const QString& APath, const QByteArray& ABytes, QString* AError = nullptr,
                             int ANewFileMode = 0600);
     // Reads the whole file when it holds at most AMaxBytes. False when it is missing (AMissing
@@ -25,6 +26,18 @@ public:
     // could enter loses those permission bits, or with ARefuseOpen is refused (in a shared place
     // like the temp folder it may hold what another user put there).
     static bool EnsurePrivateDir(const QString& ADir, QString* AError = nullptr, bool ARefuseOpen = false);
+    // An existing plain file of this user loses every permission of group and others (a file of
+    // the user's notes made before they were kept private, or by a wide umask). False when the
+    // path is a link, not a plain file, another user's, or cannot be changed; true when it is
+    // missing or private now.
+    static bool KeepPrivate(const QString& APath);
+    // A private folder of this user for lock files: "<XDG_RUNTIME_DIR>/<ARuntimeName>" when the
+    // session's runtime folder is a private folder of this user (the runtime folder itself is used
+    // as it is and never changed; an empty ARuntimeName means the runtime folder itself), else
+    // "<temp>/<ATempName>", else "<cache>/kiblets/<ATempName>" (another local user who made the
+    // temp folder's name first then cannot keep the program from starting). Empty, with every
+    // reason in AError, when none can be used.
+    static QString PrivateLockFolder(const QString& ARuntimeName, const QString& ATempName, QString* AError = nullptr);
     // Creates the missing folders of the path, each with AMode; existing folders stay as they are.
     static bool MakePath(const QString& ADir, int AMode, QString* AError = nullptr);
     // Opens a new file for writing with AMode; fails when anything (a link included) is there.

@@ -300,5 +300,5 @@ bool TGridExport::WriteFile(const QString& AFileName, const TGridExportTable& AT
 {
     AError.clear();
     // Whole or not at all, every write checked (QSaveFile renames even after a failed last write).
-    return TxSafeFile::WriteAtomic(AFileName, Render(ATable, AFormat), &AError, 0644);
+    return TxSafeFile::WriteAtomic(AFileName, Render(ATable, AFormat), &AError, 0600);
 }

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList Groups(TFbConnection& db)
@@ -210,7 +212,21 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     const QByteArray hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     file.close();
     EXPECT_FALSE(TDatabaseFileUtils::CreateEmptyDatabase(path, &error));
+    // ... but one that others could read becomes private at start.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
     EXPECT_TRUE(TDatabaseFileUtils::TryCreateFdbFile(path));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), hash);
+
+    // A database the engine makes is the user's alone, whatever the umask.
+    const mode_t oldMask = ::umask(0);
+    const QString made = dir.filePath(QStringLiteral("made.fdb"));
+    const bool created = TDatabaseFileUtils::CreateEmptyDatabase(made, &error);
+    ::umask(oldMask);
+    ASSERT_TRUE(created) << qPrintable(error);
+    EXPECT_EQ(QFile::permissions(made) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -156,12 +156,23 @@ TEST_F(QuilletProgram, FirstAndSecondRunKeepOptionsAndBackUpOnClose)
         db.Detach();
     }
 
+    // The notes and the options are the user's alone; files that others could read (a copy made
+    // with a wide umask) are private again after the next start.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    for (const char* name : {"/mini007.fdb", "/Options.ini"}) {
+        EXPECT_EQ(QFile::permissions(FProgramDir + name) & others, QFileDevice::Permissions()) << name;
+        QFile::setPermissions(FProgramDir + name, QFile::permissions(FProgramDir + name) | QFileDevice::ReadOther);
+    }
+
     // A second run keeps the install time and counts itself.
     // A new second, so the exit backup gets a name of its own.
     ASSERT_TRUE(WaitFor([&] { return QDateTime::currentSecsSinceEpoch() > firstEnded; }, 5000));
     QProcess* again = Start();
     ASSERT_TRUE(WaitUntilRunning(again));
     EXPECT_EQ(Terminate(again), 0);
+    for (const char* name : {"/mini007.fdb", "/Options.ini"})
+        EXPECT_EQ(QFile::permissions(FProgramDir + name) & others, QFileDevice::Permissions()) << name;
     ini.LoadFromFile(FProgramDir + "/Options.ini");
     EXPECT_EQ(ini.ReadString("Main-007", "LaunchCount"), "2");
     EXPECT_EQ(ini.ReadString("Main-007", "InstallDateTime"), installed);

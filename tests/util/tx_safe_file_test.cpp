@@ -45,7 +45,10 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoLeftovers)
 
     ASSERT_TRUE(TxSafeFile::WriteAtomic(path, "new"));
     EXPECT_EQ(ReadAll(path), "new");
-    EXPECT_EQ(ModeOf(path), 0644);  // an existing file keeps its mode
+    EXPECT_EQ(ModeOf(path), 0600);  // an existing file keeps its mode, narrowed to the private one
+    ::chmod(QFile::encodeName(path).constData(), 0400);
+    ASSERT_TRUE(TxSafeFile::WriteAtomic(path, "newer"));
+    EXPECT_EQ(ModeOf(path), 0400);
 
     // Never through a link: the link's target stays as it was.
     const QString target = dir.filePath("target");
@@ -54,6 +57,30 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoLeftovers)
     EXPECT_FALSE(TxSafeFile::WriteAtomic(dir.filePath("link.ini"), "evil"));
     EXPECT_EQ(ReadAll(target), "mine");
     EXPECT_LT(TxSafeFile::CreateExclusive(dir.filePath("link.ini"), 0600), 0);
+}
+
+// The user's files are private whatever the umask, and one that was not becomes so.
+TEST(SafeFile, FilesOfTheUserAreMadePrivateWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t oldMask = ::umask(0);
+    const QString fresh = dir.filePath("fresh.ini");
+    EXPECT_TRUE(TxSafeFile::WriteAtomic(fresh, "x"));
+    ::umask(oldMask);
+    EXPECT_EQ(ModeOf(fresh), 0600);
+
+    const QString open = dir.filePath("open.fdb");
+    ASSERT_TRUE(TxSafeFile::WriteAtomic(open, "notes"));
+    ::chmod(QFile::encodeName(open).constData(), 0664);
+    EXPECT_TRUE(TxSafeFile::KeepPrivate(open));
+    EXPECT_EQ(ModeOf(open), 0600);
+    EXPECT_TRUE(TxSafeFile::KeepPrivate(dir.filePath("missing")));
+    // A link is left alone, and so is what it points at.
+    ::chmod(QFile::encodeName(open).constData(), 0644);
+    ASSERT_TRUE(QFile::link(open, dir.filePath("link.fdb")));
+    EXPECT_FALSE(TxSafeFile::KeepPrivate(dir.filePath("link.fdb")));
+    EXPECT_EQ(ModeOf(open), 0644);
+    EXPECT_FALSE(TxSafeFile::KeepPrivate(dir.path()));  // not a plain file
 }
 
 TEST(SafeFile, PrivateFoldersRefuseLinksAndOtherOwners)
