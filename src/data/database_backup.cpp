@@ -126,7 +126,7 @@ QString TDatabaseBackupUtils::GetCurrentAppBackupRootDir(const QString& ADisk)
     QString base = ResolveDisk(ADisk);
     while (base.size() > 1 && base.endsWith(u'/'))
         base.chop(1);
-    return base + QStringLiteral("/我的数据库备份/Zanbu(%1)数据库备份").arg(Context().ChsName);
+    return base + u'/' + BackupsFolderName() + QStringLiteral("/Zanbu(%1)数据库备份").arg(Context().ChsName);
 }
 
 QString TDatabaseBackupUtils::MakeDestFilePath(const QString& ARootDir, const QString& ABackupDesc, TDateTime ANow)
@@ -177,6 +177,8 @@ bool TDatabaseBackupUtils::ValidateDatabase(const QString& AFile, QString* AErro
     TFbConnectParams params;
     params.DatabasePath = AFile;
     params.VerifyFlags = isc_dpb_pages | isc_dpb_records | isc_dpb_no_update;
+    // A copy of a server's database carries whatever triggers it was given there.
+    params.NoDbTriggers = true;
     if (!connection.Attach(params)) {
         SetError(AError, connection.LastError());
         return false;
@@ -209,6 +211,34 @@ bool TDatabaseBackupUtils::EndLeftoverBackupLock(TFbConnection* AConnection, QSt
     return false;
 }
 
+QString TDatabaseBackupUtils::BackupsFolderName() { return QStringLiteral("我的数据库备份"); }
+
+bool TDatabaseBackupUtils::PrepareBackupFolder(const QString& ADestFilePath, QString* AError)
+{
+    const QString folder = QFileInfo(ADestFilePath).absolutePath();
+    if (!TxSafeFile::MakePath(folder, 0700, AError))
+        return false;
+    if (TxSafeFile::IsSymLink(ADestFilePath)) {
+        SetError(AError, QStringLiteral("%1 is a link; no backup is written through it").arg(ADestFilePath));
+        return false;
+    }
+    // Every folder the program makes for its backups (from "我的数据库备份" down to the day's) must
+    // be this user's own real folder: on a shared backup disk another user could have made one
+    // first, or put a link there, and would then hold the user's backups.
+    const QString marker = u'/' + BackupsFolderName() + u'/';
+    const int from = folder.indexOf(marker);
+    const QString top = from >= 0 ? folder.left(from + marker.size() - 1) : folder;
+    for (QString d = folder;; d = QFileInfo(d).path()) {
+        if (!TxSafeFile::IsOwnRealDir(d)) {
+            SetError(AError, QStringLiteral("%1 is a link or another user's folder; no backup is written there").arg(d));
+            return false;
+        }
+        if (d.size() <= top.size())
+            break;
+    }
+    return true;
+}
+
 bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AError)
 {
     const TContext& c = Context();
@@ -221,14 +251,8 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
     // Everything the user did is committed before the file is read.
     if (c.Live && c.Live->InTransaction())
         c.Live->Commit();
-    const QFileInfo dest(ADestFilePath);
-    const QString folder = dest.absolutePath();
-    if (!TxSafeFile::MakePath(folder, 0700, AError))
+    if (!PrepareBackupFolder(ADestFilePath, AError))
         return false;
-    if (TxSafeFile::IsSymLink(folder) || TxSafeFile::IsSymLink(ADestFilePath)) {
-        SetError(AError, QStringLiteral("%1 is a link; no backup is written through it").arg(ADestFilePath));
-        return false;
-    }
     // Unique per process: two copies of the program closing in the same second must not share
     // one temporary file. A leftover of a crash is removed (a link as a link), then the file is
     // made anew, exclusively.
@@ -258,13 +282,8 @@ bool TDatabaseBackupUtils::BackupServerDatabase(const QString& ADestFilePath, QS
     // What this program committed is in the server's backup.
     if (c.Live && c.Live->InTransaction())
         c.Live->Commit();
-    const QString folder = QFileInfo(ADestFilePath).absolutePath();
-    if (!TxSafeFile::MakePath(folder, 0700, AError))
+    if (!PrepareBackupFolder(ADestFilePath, AError))
         return false;
-    if (TxSafeFile::IsSymLink(folder) || TxSafeFile::IsSymLink(ADestFilePath)) {
-        SetError(AError, QStringLiteral("%1 is a link; no backup is written through it").arg(ADestFilePath));
-        return false;
-    }
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString stream = ADestFilePath + QStringLiteral(".%1.fbk.part").arg(pid);
     const QString part = ADestFilePath + QStringLiteral(".%1.part").arg(pid);

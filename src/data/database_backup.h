@@ -64,6 +64,12 @@ public:
     // Copies the live database to the path (replacing a file of that name) and checks the copy
     // opens as a database. False on any failure; nothing half-written is left under the name.
     static bool BackupFile(const QString& ADestFilePath, QString* AError = nullptr);
+    // "我的数据库备份": the top folder the program makes on a backup disk.
+    static QString BackupsFolderName();
+    // Makes the backup's folders (0700) and checks that each of them, from the top folder the
+    // program makes down to the day's, is a real folder of this user; the file's name must not be
+    // a link. False, with the reason, otherwise.
+    static bool PrepareBackupFolder(const QString& ADestFilePath, QString* AError = nullptr);
 
     static QStringList TimerDisks(const TBackupSettings& S);
     static QStringList ExitDisks(const TBackupSettings& S);

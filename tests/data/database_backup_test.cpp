@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +154,35 @@ TEST_F(BackupTest, ExitBackupIsAPrivateOpenableCopy)
     EXPECT_EQ(title.toString(), "hello");
 }
 
+// On a shared backup disk another user may have made the program's folders first, or put a link
+// there: no backup goes into them.
+TEST_F(BackupTest, BackupFoldersOfAnotherOwnerOrLinksAreRefused)
+{
+    const QString disk = FDir.filePath("shared");
+    const QString target = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(disk, TDatabaseBackupUtils::ExitDesc(),
+                                                                             EncodeDateTime(2024, 3, 5, 20, 0, 0));
+    const QString top = disk + u'/' + TDatabaseBackupUtils::BackupsFolderName();
+    const QString elsewhere = FDir.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(disk);
+    ASSERT_TRUE(QFile::link(elsewhere, top));
+    QString error;
+    EXPECT_FALSE(TDatabaseBackupUtils::BackupFile(target, &error));
+    EXPECT_TRUE(error.contains(TDatabaseBackupUtils::BackupsFolderName())) << error.toStdString();
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(top));
+    if (::geteuid() == 0) {
+        QDir().mkpath(top);
+        ASSERT_EQ(::chown(QFile::encodeName(top).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(TDatabaseBackupUtils::BackupFile(target, &error));
+        EXPECT_FALSE(QFile::exists(target));
+        ASSERT_TRUE(QDir(top).removeRecursively());
+    }
+    // The user's own folders take it.
+    EXPECT_TRUE(TDatabaseBackupUtils::BackupFile(target, &error)) << error.toStdString();
+}
+
 TEST_F(BackupTest, FailedTargetsAreReportedAndOthersStillRun)
 {
     TBackupSettings s;
@@ -262,6 +292,20 @@ TEST_F(BackupTest, ALeftoverBackupLockIsEndedAndCopiesAreUnmarked)
     EXPECT_EQ(quint8(FileBytes(copy).at(43)) & 0x0C, 0x04);
     ASSERT_TRUE(TDatabaseBackupUtils::ClearBackupLockMark(copy, &error)) << error.toStdString();
     EXPECT_EQ(quint8(FileBytes(copy).at(43)) & 0x0C, 0);
+    EXPECT_TRUE(TDatabaseBackupUtils::ValidateDatabase(copy, &error)) << error.toStdString();
+
+    // The copy's own triggers do not run while it is checked.
+    {
+        TFbConnection c;
+        TFbConnectParams p;
+        p.DatabasePath = copy;
+        ASSERT_TRUE(c.Attach(p)) << c.LastError().toStdString();
+        ASSERT_GE(c.Execute("create exception e_refused 'refused'"), 0) << c.LastError().toStdString();
+        ASSERT_GE(c.Execute("create trigger t_refuse on connect as begin exception e_refused; end"), 0)
+            << c.LastError().toStdString();
+        c.Detach();
+        EXPECT_FALSE(c.Attach(p));   // the trigger runs for an ordinary attachment
+    }
     EXPECT_TRUE(TDatabaseBackupUtils::ValidateDatabase(copy, &error)) << error.toStdString();
 
     // A damaged page fails the validation.
