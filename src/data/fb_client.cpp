@@ -45,9 +45,9 @@ QString ProgramFolder()
 }
 
 // A folder only this user can enter. The environment's FIREBIRD_LOCK is taken as it is; otherwise
-// "firebird" in the session's runtime folder, or "firebird-<uid>" in the temp folder, made with
-// mode 0700. One that another user made first, or that is a link, is refused: the engine would
-// otherwise keep its locks where someone else controls them.
+// "firebird" in the session's runtime folder, or "firebird-<uid>" in the temp folder, or in the
+// user's cache folder, made with mode 0700. One that another user made first, or that is a link,
+// is passed over: the engine would otherwise keep its locks where someone else controls them.
 bool DoPrepareLockFolder(QString& AFolder, QString& AError)
 {
     const QByteArray existing = qgetenv("FIREBIRD_LOCK");
@@ -55,18 +55,12 @@ bool DoPrepareLockFolder(QString& AFolder, QString& AError)
         AFolder = QString::fromLocal8Bit(existing);
         return true;
     }
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder;
-    if (QDir::isAbsolutePath(runtime) && TxSafeFile::EnsurePrivateDir(runtime)
-        && TxSafeFile::EnsurePrivateDir(runtime + QStringLiteral("/firebird")))
-        folder = runtime + QStringLiteral("/firebird");
+    QString error;
+    const QString folder = TxSafeFile::PrivateLockFolder(QStringLiteral("firebird"),
+                                                         QStringLiteral("firebird-%1").arg(::geteuid()), &error);
     if (folder.isEmpty()) {
-        folder = QDir::tempPath() + QStringLiteral("/firebird-%1").arg(::geteuid());
-        QString error;
-        if (!TxSafeFile::EnsurePrivateDir(folder, &error)) {
-            AError = QStringLiteral("The database engine's lock folder cannot be used: %1").arg(error);
-            return false;
-        }
+        AError = QStringLiteral("The database engine's lock folder cannot be used: %1").arg(error);
+        return false;
     }
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     AFolder = folder;

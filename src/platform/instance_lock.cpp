@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,17 +15,7 @@ QString TxInstanceLock::TempLockDir() { return QDir::tempPath() + QStringLiteral
 
 QString TxInstanceLock::LockDir(QString* AError)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && TxSafeFile::EnsurePrivateDir(runtime))
-        return runtime;
-    const QString dir = TempLockDir();
-    QString error;
-    if (!TxSafeFile::EnsurePrivateDir(dir, &error)) {
-        if (AError)
-            *AError = error;
-        return QString();
-    }
-    return dir;
+    return TxSafeFile::PrivateLockFolder(QString(), QFileInfo(TempLockDir()).fileName(), AError);
 }
 
 QString TxInstanceLock::LockFilePath(const QString& AName)

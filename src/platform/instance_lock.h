@@ -8,8 +8,8 @@
 //
 // The folder must be this user's own: the session's runtime folder when the environment names
 // one, otherwise "kiblets-<uid>" in the temp folder, created with mode 0700. A folder there that
-// belongs to someone else, or is a link, is refused (another local user could otherwise hold
-// the lock and keep the program from starting).
+// belongs to someone else, or is a link, is passed over for one in the user's cache folder
+// (another local user could otherwise hold the lock and keep the program from starting).
 class TxInstanceLock {
 public:
     // Folder that holds the lock files; empty when no usable one exists (AError says why).

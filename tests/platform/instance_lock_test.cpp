@@ -24,15 +24,18 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilReleased)
     EXPECT_FALSE(TxInstanceLock::DestroyMutex(0));
 }
 
-TEST(InstanceLock, ALockFolderOfAnotherOwnerOrALinkIsRefusedWithAReason)
+TEST(InstanceLock, ALockFolderOfAnotherOwnerOrALinkIsPassedOver)
 {
     // Without a runtime folder the locks live in the temp folder, where another local user could
-    // have made the folder first.
+    // have made the folder first; then in the user's cache folder.
     QTemporaryDir tmp;
     const QByteArray oldTmp = qgetenv("TMPDIR");
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.filePath("cache")));
     qunsetenv("XDG_RUNTIME_DIR");
+    const QString cacheDir = tmp.filePath("cache/kiblets/") + QFileInfo(TxInstanceLock::TempLockDir()).fileName();
     const QString lockDir = TxInstanceLock::TempLockDir();
     ASSERT_TRUE(lockDir.startsWith(tmp.path()));
 
@@ -46,18 +49,32 @@ TEST(InstanceLock, ALockFolderOfAnotherOwnerOrALinkIsRefusedWithAReason)
     const QString elsewhere = tmp.filePath("elsewhere");
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, lockDir));
-    EXPECT_EQ(TxInstanceLock::CreateMutex("KibletsTest_link", &error), 0);
-    EXPECT_FALSE(error.isEmpty());
+    int held = TxInstanceLock::CreateMutex("KibletsTest_link", &error);
+    EXPECT_GT(held, 0) << error.toStdString();
+    EXPECT_EQ(TxInstanceLock::LockDir(), cacheDir);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(TxInstanceLock::ExistsMutex("KibletsTest_link"));   // the same folder for every instance
+    TxInstanceLock::DestroyMutex(held);
 
     if (::geteuid() == 0) {
         QFile::remove(lockDir);
         QDir().mkpath(lockDir);
         ASSERT_EQ(::chown(QFile::encodeName(lockDir).constData(), 65534, 65534), 0);
-        error.clear();
-        EXPECT_EQ(TxInstanceLock::CreateMutex("KibletsTest_foreign", &error), 0);
-        EXPECT_TRUE(error.contains("another user")) << error.toStdString();
+        held = TxInstanceLock::CreateMutex("KibletsTest_foreign", &error);
+        EXPECT_GT(held, 0) << error.toStdString();
+        TxInstanceLock::DestroyMutex(held);
     }
+    // With the cache folder taken as well, the program says why it cannot start.
+    ASSERT_TRUE(QDir(tmp.filePath("cache/kiblets")).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, tmp.filePath("cache/kiblets")));
+    error.clear();
+    EXPECT_EQ(TxInstanceLock::CreateMutex("KibletsTest_none", &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    if (oldCache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", oldCache);
     qputenv("TMPDIR", oldTmp);
     if (!oldRuntime.isEmpty())
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
