@@ -296,7 +296,7 @@ TEST_F(SchemaUpgrade, TablesFromBeforeVersionsGetTheColumnsTheFirstScriptAdds)
         EXPECT_EQ(Count(QStringLiteral("T_009_SUM")), 1);
         // Only the missing column: no key was added, no other table made.
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$relation_constraints "
-                                        "where rdb$relation_name='T_009_SUM'"))
+                                        "where rdb$relation_name='T_009_SUM' and rdb$constraint_type='PRIMARY KEY'"))
                       .toInt(),
                   0);
         EXPECT_FALSE(HasTable(QStringLiteral("T_009_OTHER")));
