@@ -192,6 +192,25 @@ QMap<QString, QStringList> ScriptTableColumns(const QString& AScript)
     return tables;
 }
 
+// A column the statement adds to a table: "ALTER TABLE t ADD c ...", not a constraint.
+struct TAddedColumn {
+    QString Table;    // upper case
+    QString Column;   // upper case
+};
+
+bool AddedColumn(const QString& AStatement, TAddedColumn& AColumn)
+{
+    static const QRegularExpression add(
+        QStringLiteral(R"re(^ALTER\s+TABLE\s+"?([A-Za-z0-9_$]+)"?\s+ADD\s+"?([A-Za-z0-9_$]+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = add.match(AStatement);
+    if (!m.hasMatch() || xSameTextAscii(m.captured(2), QStringLiteral("CONSTRAINT")))
+        return false;
+    AColumn.Table = m.captured(1).toUpper();
+    AColumn.Column = m.captured(2).toUpper();
+    return true;
+}
+
 } // namespace
 
 TSchemaUpgrader::TSchemaUpgrader(TFbConnection* AConnection, TSchemaScriptReader AReader)
@@ -360,6 +379,75 @@ bool TSchemaUpgrader::RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgrad
     return StoreFirstVersion(ASchema, AError);
 }
 
+bool TSchemaUpgrader::MissingColumns(const TKibletSchema& ASchema, QStringList& AStatements, TDbError& AError)
+{
+    AStatements.clear();
+    const QStringList statements =
+        TDatabaseUpdateUtils::SplitSqlScript(FReader(ASchema.Steps.first().ScriptResName), kSeparator);
+    QStringList tables;
+    if (!FConnection->TableNames(tables)) {
+        AError = SchemaError(FConnection->LastError());
+        return false;
+    }
+    for (const QString& statement : statements) {
+        TAddedColumn added;
+        if (!AddedColumn(statement, added) || !HasTable(tables, added.Table))
+            continue;
+        QVariant count;
+        if (!FConnection->SelectScalar(QStringLiteral("select count(*) from rdb$relation_fields "
+                                                      "where rdb$relation_name = :T and rdb$field_name = :C"),
+                                       TFbParams{{QStringLiteral("T"), added.Table}, {QStringLiteral("C"), added.Column}},
+                                       count)) {
+            AError = SchemaError(FConnection->LastError());
+            return false;
+        }
+        if (count.toInt() == 0)
+            AStatements << statement;
+    }
+    return true;
+}
+
+bool TSchemaUpgrader::AdoptOlderTables(const TKibletSchema& ASchema, bool& AAltered, TDbError& AError)
+{
+    AAltered = false;
+    QStringList statements;
+    if (!MissingColumns(ASchema, statements, AError) || !EnsureVersionTable(AError))
+        return false;
+    if (statements.isEmpty())
+        return StoreFirstVersion(ASchema, AError);
+    // The columns and the version together, so a failure leaves the database as it was and the
+    // next start tries again.
+    const TSchemaStep& step = ASchema.Steps.first();
+    if (!FConnection->StartTransaction(true)) {
+        AError = SchemaError(QStringLiteral("The script %1 cannot start\n").arg(ScriptName(ASchema, step))
+                             + FConnection->LastError());
+        return false;
+    }
+    auto fail = [&](const QString& AText) {
+        AError = SchemaError(AText);
+        FConnection->Rollback();
+        return false;
+    };
+    for (const QString& statement : statements) {
+        if (FConnection->Execute(statement) < 0) {
+            return fail(QStringLiteral("The script %1 failed at the statement\n%2\n%3")
+                            .arg(ScriptName(ASchema, step), FirstLine(statement), FConnection->LastError()));
+        }
+    }
+    QString message;
+    if (!WriteVersion(ASchema.KibletID, 0, 1, message)) {
+        return fail(QStringLiteral("Version 1 of Kiblet %1 cannot be stored\n")
+                        .arg(ASchema.KibletID, 3, 10, QLatin1Char('0'))
+                    + message);
+    }
+    if (!FConnection->Commit()) {
+        return fail(QStringLiteral("The script %1 could not be committed\n%2")
+                        .arg(ScriptName(ASchema, step), FConnection->LastError()));
+    }
+    AAltered = true;
+    return true;
+}
+
 bool TSchemaUpgrader::StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError)
 {
     if (!EnsureVersionTable(AError))
@@ -477,10 +565,12 @@ TSchemaUpgradeResult TSchemaUpgrader::Run(const TKibletSchema& ASchema, TDbError
 
     if (version == 0) {
         if (TDatabaseUpdateUtils::IsExistTable(FConnection, ASchema.MarkerTable)) {
-            // Made before versions were stored: its tables are version 1.
-            result.Changed = true;
-            if (!StoreFirstVersion(ASchema, AError))
+            // Made before versions were stored: its tables are version 1 once they have the
+            // columns the first script adds to tables that were already there.
+            bool altered = false;
+            if (!AdoptOlderTables(ASchema, altered, AError))
                 return result;
+            result.Changed = result.Changed || altered;
             version = 1;
             result.FromVersion = 1;
         } else {

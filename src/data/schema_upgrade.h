@@ -35,7 +35,9 @@ using TSchemaScriptReader = std::function<QString(const QString& AResName)>;
 struct TSchemaUpgradeResult {
     int FromVersion = 0;    // the version the database was at (0: none of the Kiblet's tables)
     int ToVersion = 0;      // the version stored now
-    bool Changed = false;   // something was created or written: the caller reopens the connection
+    // A table, a column or a domain was made or altered: the caller reopens the connection. Only
+    // storing the version (and making the version table) is no change.
+    bool Changed = false;
 };
 
 // Brings a Kiblet's tables to the latest version it declares. The version of each Kiblet is kept
@@ -44,7 +46,10 @@ struct TSchemaUpgradeResult {
 // Version 1 runs as the first start always did: statement by statement, each committed on its
 // own, a statement that fails (its object exists after an interrupted first start) does not stop
 // the rest; it succeeded when every table it makes is there. A database that has the marker table
-// and no stored version was made before versions existed: it gets version 1 without the script.
+// and no stored version was made before versions existed: it gets version 1 without the script,
+// except for the script's "ALTER TABLE t ADD c" statements whose table is there without the column
+// (older programs made the table before the column existed); those run in one transaction with
+// the write of the version.
 //
 // Every later script runs in ONE transaction together with the write of its new version, so a
 // failed script leaves the database at the old version with nothing of it applied.
@@ -81,6 +86,10 @@ private:
     bool RunFirstScript(const TKibletSchema& ASchema, TSchemaUpgradeResult& AResult, TDbError& AError);
     bool RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError);
     bool StoreFirstVersion(const TKibletSchema& ASchema, TDbError& AError);
+    // The first script's statements that add a column to an existing table lacking it.
+    bool MissingColumns(const TKibletSchema& ASchema, QStringList& AStatements, TDbError& AError);
+    // Version 1 for tables made before versions were stored, with the columns they lack.
+    bool AdoptOlderTables(const TKibletSchema& ASchema, bool& AAltered, TDbError& AError);
     bool EnsureVersionTable(TDbError& AError);
     // Runs in the caller's transaction when one is running.
     bool WriteVersion(int AKibletID, int AOldVersion, int ANewVersion, QString& AMessage);

@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <ostream>
+#include <vector>
 
 static inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -228,17 +229,78 @@ TEST_F(SchemaUpgrade, DatabaseMadeBeforeVersionsCountsAsVersion1)
     EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.FromVersion, 1);
     EXPECT_EQ(result.ToVersion, 2);
-    EXPECT_EQ(read, QStringList({QStringLiteral("SQL_007_002")}));
+    // The first script is only read, for the columns it adds (none here).
+    EXPECT_EQ(read, QStringList({QStringLiteral("SQL_007_001"), QStringLiteral("SQL_007_002")}));
     EXPECT_EQ(StoredVersion(), 2);
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 3);
 
-    // A version table that holds another Kiblet's row only: the same.
+    // A version table that holds another Kiblet's row only: the same, and storing the version
+    // alone changes no table.
     Exec(QStringLiteral("update T_KIBLET_SCHEMA set KIBLETID=6 where KIBLETID=7"));
     result = TSchemaUpgrader(&Db()).Run(NotepadFirstVersion(), error);
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(result.ToVersion, 1);
     EXPECT_EQ(StoredVersion(), 1);
     EXPECT_EQ(StoredVersion(6), 2);
     EXPECT_EQ(Count(QStringLiteral("T_007_GROUP")), 3);
+}
+
+TEST_F(SchemaUpgrade, TablesFromBeforeVersionsGetTheColumnsTheFirstScriptAdds)
+{
+    // An older program made the table before its last column existed; the first script ends
+    // with the statement that adds it.
+    TKibletSchema schema;
+    schema.KibletID = 9;
+    schema.MarkerTable = QStringLiteral("T_009_SUM");
+    schema.FirstTables = {QStringLiteral("T_009_SUM")};
+    schema.Steps = {{1, QStringLiteral("SQL_009_001")}};
+    const auto script = [](const QString& ATitleDomain) {
+        return QStringLiteral("CREATE TABLE T_009_SUM (SUMID \"_INTEGER\" NOT NULL)\r\n---\r\n"
+                              "ALTER TABLE T_009_SUM ADD CONSTRAINT PK_T_009_SUM PRIMARY KEY (SUMID)\r\n---\r\n"
+                              "ALTER TABLE T_009_SUM    ADD TITLE \"%1\"\r\n---\r\n"
+                              "ALTER TABLE T_009_OTHER ADD X \"_INTEGER\"")
+            .arg(ATitleDomain);
+    };
+    struct Case {
+        const char* name;
+        bool withTitle;
+        QString titleDomain;
+        bool changed;
+        int version;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"lacks the column", false, QStringLiteral("_VARCHAR_50"), true, 1, false},
+        {"has the column", true, QStringLiteral("_VARCHAR_50"), false, 1, false},
+        {"the column cannot be added", false, QStringLiteral("_NO_SUCH_DOMAIN"), false, 0, true},
+    };
+    CreateProgramDomains();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (HasTable(TSchemaUpgrader::VersionTableName()))
+            Exec(QStringLiteral("delete from T_KIBLET_SCHEMA where KIBLETID=9"));
+        if (HasTable(QStringLiteral("T_009_SUM")))
+            Exec(QStringLiteral("DROP TABLE T_009_SUM"));
+        Exec(c.withTitle ? QStringLiteral(R"(CREATE TABLE T_009_SUM (SUMID "_INTEGER" NOT NULL, TITLE "_VARCHAR_50"))")
+                         : QStringLiteral(R"(CREATE TABLE T_009_SUM (SUMID "_INTEGER" NOT NULL))"));
+        Exec(QStringLiteral("insert into T_009_SUM (SUMID) values (1)"));
+        TDbError error;
+        const TSchemaUpgradeResult result =
+            TSchemaUpgrader(&Db(), ResourcesWith({{QStringLiteral("SQL_009_001"), script(c.titleDomain)}}))
+                .Run(schema, error);
+        EXPECT_EQ(error.IsError(), c.error) << qPrintable(error.Text);
+        EXPECT_EQ(result.Changed, c.changed);
+        EXPECT_EQ(StoredVersion(9), c.version);
+        EXPECT_EQ(HasColumn(QStringLiteral("T_009_SUM"), QStringLiteral("TITLE")), !c.error);
+        EXPECT_EQ(Count(QStringLiteral("T_009_SUM")), 1);
+        // Only the missing column: no key was added, no other table made.
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from rdb$relation_constraints "
+                                        "where rdb$relation_name='T_009_SUM' and rdb$constraint_type='PRIMARY KEY'"))
+                      .toInt(),
+                  0);
+        EXPECT_FALSE(HasTable(QStringLiteral("T_009_OTHER")));
+    }
 }
 
 TEST_F(SchemaUpgrade, MissingDomainsAreMadeAndAPartlyMadeSchemaIsCompleted)

@@ -364,17 +364,14 @@ TEST_F(SumFormsTest, PreviousRecordSurvivesARestartOnlyWithUnchangedInput)
     EXPECT_EQ(other.FPreSum.SumID, 0);
 }
 
-TEST_F(SumFormsTest, SavingIsRefusedForEmptyOrInvalidInputAndOverlongTitles)
+TEST_F(SumFormsTest, SavingIsRefusedForEmptyInputAndOverlongTitles)
 {
     auto* memo = Show<TFormSum1>("TFormSum1")->frmInput();
     memo->Memo1->setPlainText(QStringLiteral("  \n "));
     memo->btnSaveResult->click();
-    memo->Memo1->setPlainText(QStringLiteral("1\nabc"));
-    memo->btnSaveResult->click();
     auto* grid = Show<TFormSum3>("TFormSum3")->frmInput();
     grid->btnSaveResult->click();
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("内容为空，不能保存！"), QStringLiteral("数字错误，请检查修正，再保存"),
-                                       QStringLiteral("表格内容为空，无需保存！")}));
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("内容为空，不能保存！"), QStringLiteral("表格内容为空，无需保存！")}));
     EXPECT_EQ(Count(QStringLiteral("T_001_SUM")), 0);
 
     memo->Memo1->setPlainText(QStringLiteral("1"));
@@ -391,7 +388,7 @@ TEST_F(SumFormsTest, SavingIsRefusedForEmptyOrInvalidInputAndOverlongTitles)
         dlg->EditRemark->setText(QString(51, QLatin1Char('r')));
         dlg->btnOK->click();
         EXPECT_TRUE(dlg->isVisible());
-        dialogMessages = Messages().mid(3);
+        dialogMessages = Messages().mid(2);
         dlg->btnCancel->click();
     });
     memo->btnSaveResult->click();
@@ -399,6 +396,38 @@ TEST_F(SumFormsTest, SavingIsRefusedForEmptyOrInvalidInputAndOverlongTitles)
                                            QStringLiteral("名称标题最多50个字，现在有51个字。"),
                                            QStringLiteral("备注最多50个字，现在有51个字。")}));
     EXPECT_EQ(Count(QStringLiteral("T_001_SUM")), 0);
+}
+
+TEST_F(SumFormsTest, ACalculationWithBadLinesIsSavedWithItsValidPart)
+{
+    auto* frame = Show<TFormSum1>("TFormSum1")->frmInput();
+    frame->Memo1->setPlainText(QStringLiteral("50"));
+    frame->CalcAndDisplay();
+    ASSERT_EQ(frame->EditSumValue->text(), QStringLiteral("50"));
+    // A heading that is not a number: the total box keeps the last good total, the record gets
+    // the total of the valid lines.
+    frame->Memo1->setPlainText(QStringLiteral("午饭\n1\n2.5"));
+    AnswerTitle(QStringLiteral("午饭"));
+    frame->btnSaveResult->click();
+    EXPECT_TRUE(frame->GetErrorPanelVisible());
+    EXPECT_EQ(FTitleDialogTotal, QStringLiteral("3.5"));
+    EXPECT_EQ(Messages(), QStringList());
+    ASSERT_EQ(Count(QStringLiteral("T_001_SUM")), 1);
+    const T001_Sum saved = Stored(1);
+    EXPECT_EQ(saved.InputValuesText, QStringLiteral("午饭\r\n1\r\n2.5"));
+    EXPECT_EQ(saved.NumberCount, 2);
+    EXPECT_DOUBLE_EQ(saved.SumQty, 2);
+    EXPECT_DOUBLE_EQ(saved.SumValue, 3.5);
+
+    // Saved over the same record, still with the heading.
+    frame->Memo1->setPlainText(QStringLiteral("午饭\n1\n2.5\nx\n4"));
+    frame->btnSaveResult->click();
+    ASSERT_TRUE(WaitFor([&] { return frame->PopupMenuSaveResult->isVisible(); }));
+    frame->PopupMenuSaveResult->hide();
+    frame->popSaveResultToPre->trigger();
+    EXPECT_EQ(Count(QStringLiteral("T_001_SUM")), 1);
+    EXPECT_EQ(Stored(1).NumberCount, 3);
+    EXPECT_DOUBLE_EQ(Stored(1).SumValue, 7.5);
 }
 
 TEST_F(SumFormsTest, ReviewDialogRefusesBadNumbersAndSavesBack)

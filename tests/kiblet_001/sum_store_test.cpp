@@ -5,6 +5,7 @@
 #include "kiblets/001/sum_dataset.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,36 @@ TEST_F(SumStoreTest, FirstScriptMakesBothTablesWithTheSystemRowAndTitleLast)
     EXPECT_FALSE(T001DatabaseUpdate::AlterStruct_All(&Db(), error));
     EXPECT_FALSE(error.IsError());
     EXPECT_EQ(Count(QStringLiteral("T_SYS")), 1);
+}
+
+TEST_F(SumStoreTest, TablesFromBeforeStoredVersionsGetTitleOnlyWhenTheyLackIt)
+{
+    struct Case {
+        const char* name;
+        bool withTitle;
+        bool changed;
+    };
+    const std::vector<Case> cases = {{"older program, no TITLE", false, true}, {"TITLE already there", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made by a program that stored no versions.
+        Exec(QStringLiteral("delete from T_001_SUM"));
+        Exec(QStringLiteral("delete from T_KIBLET_SCHEMA where KIBLETID=1"));
+        if (!c.withTitle)
+            Exec(QStringLiteral("ALTER TABLE T_001_SUM DROP TITLE"));
+        Exec(QStringLiteral("insert into T_001_SUM (SUMID, KIND, INPUTVALUESTEXT, SUMVALUE) values (1, 1, '1', 1)"));
+        TDbError error;
+        EXPECT_EQ(T001DatabaseUpdate::AlterStruct_All(&Db(), error), c.changed);
+        ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+        int version = 0;
+        ASSERT_TRUE(TSchemaUpgrader(&Db()).ReadStoredVersion(1, version, error));
+        EXPECT_EQ(version, 1);
+        EXPECT_DOUBLE_EQ(Stored(1).SumValue, 1);
+        // Saving works on it.
+        EXPECT_EQ(AddRecord(1, QStringLiteral("午饭"), QStringLiteral("2"), 2), 2);
+        EXPECT_EQ(Stored(2).Title, QStringLiteral("午饭"));
+        EXPECT_FALSE(T001DatabaseUpdate::AlterStruct_All(&Db(), error));
+    }
 }
 
 TEST_F(SumStoreTest, SystemRowIsRecreatedWhenLostAndInputsAreWrittenOneByOne)

@@ -51,46 +51,58 @@ TEST_F(RedPacketStore, AFreshDatabaseHasTheEightGroupsAndNothingElse)
     ASSERT_TRUE(TSchemaUpgrader(&Db()).ReadStoredVersion(6, version, error));
     EXPECT_EQ(version, 1);
     EXPECT_EQ(T006DatabaseUpdate::Schema().Steps.size(), 1);
+
+    // Tables made before versions were stored: the version is written, no table changes, and
+    // the answer says so (nothing to reopen).
+    Exec(QStringLiteral("delete from T_006_GROUP where GROUPID=8"));
+    Exec(QStringLiteral("delete from T_KIBLET_SCHEMA where KIBLETID=6"));
+    EXPECT_FALSE(T006DatabaseUpdate::AlterStruct_All(&Db(), error));
+    EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+    ASSERT_TRUE(TSchemaUpgrader(&Db()).ReadStoredVersion(6, version, error));
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(Count(QStringLiteral("T_006_GROUP")), 7);
 }
 
-TEST_F(RedPacketStore, TheSearchFindsTheWholeKeyInAnyColumnWithWildcardsAsPlainCharacters)
+TEST_F(RedPacketStore, TheSearchFindsTheKeyInAnyColumnWithItsWildcards)
 {
     AddFriend(1, 1, "张三", "北京市朝阳区", "13800000000");
     AddFriend(2, 2, "Li Si", "", "", "大学同学 100%");
     AddFriend(3, 3, "王_五", "上海", "021-1234");
     AddFriend(4, 5, "赵六", "广州 50% off", "", "Note_x");
     AddFriend(5, 5, "李四", "", "", QString(500, u'长'));
+    AddFriend(6, 1, "张小明");
     struct Case {
         QString key;
         QList<int> ids;   // in name order
     };
     const std::vector<Case> cases = {
+        {"%张%", {1, 6}},                // one "%" at either end is dropped
         {"北京", {1}},
         {"  li si ", {2}},               // trimmed, letters in either case
-        {"LI", {2}},
-        {"%", {2, 4}},                   // only those holding a "%"
-        {"_", {3, 4}},                   // only those holding a "_"
-        {"王_", {3}},
-        {"王%", {}},
-        {"0%", {2, 4}},
-        {"1234", {3}},
-        {"\\", {}},
-        {"\\%", {}},
+        {"0%", {2, 1, 3, 4}},
+        {"%", {2, 1, 6, 5, 3, 4}},       // nothing left: everyone
+        {"北_市", {1}},                  // "_" is any one character
+        {"张%明", {6}},                  // "%" inside is any run of characters
+        {"王%", {3}},
+        {"\\", {}},                     // no escape character
         {"'", {}},                       // quotes are text too
         {"x' or '1'='1", {}},
-        {"大学同学 100%", {2}},
         {QString(500, u'长'), {5}},       // as long as the longest column
-        {QString(501, u'长'), {}},
+        {QString(501, u'长'), {5}},       // cut to fit the column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.left(20).toStdString());
         EXPECT_EQ(Search(c.key), c.ids);
     }
-    // The key never reaches the statement's text.
+    // The key never reaches the statement's text, and each column gets a value it can take.
     TAnyDB_Firedac listing = T006RedPacketStore(AnyDB).Friends_ByKey(QStringLiteral("x' or '1'='1"));
     EXPECT_FALSE(listing.SqlText().contains(QStringLiteral("1'='1")));
     ASSERT_EQ(listing.Params().GetCount(), 4);
     EXPECT_EQ(listing.Params().Items(3)->VariantValue.toString(), QStringLiteral("%X' OR '1'='1%"));
+    listing = T006RedPacketStore(AnyDB).Friends_ByKey(QString(60, u'a'));
+    ASSERT_EQ(listing.Params().GetCount(), 4);
+    EXPECT_EQ(listing.Params().Items(0)->VariantValue.toString(), u'%' + QString(48, u'A') + u'%');
+    EXPECT_EQ(listing.Params().Items(1)->VariantValue.toString(), u'%' + QString(60, u'A') + u'%');
 }
 
 TEST_F(RedPacketStore, AFriendsIdentifierIsNeverOneTheGiftsStillCarry)
@@ -125,7 +137,7 @@ TEST_F(RedPacketStore, AFriendsIdentifierIsNeverOneTheGiftsStillCarry)
     EXPECT_TRUE(error.IsError());
 }
 
-TEST_F(RedPacketStore, OccasionsComeByDirectionSortedWithoutRepeats)
+TEST_F(RedPacketStore, OccasionsComeByDirectionSortedWithoutRepeatsTheEmptyOneIncluded)
 {
     AddGift(1, 1, true, "结婚", 600, Day0);
     AddGift(2, 1, true, "baby", 200, Day0);
@@ -133,7 +145,8 @@ TEST_F(RedPacketStore, OccasionsComeByDirectionSortedWithoutRepeats)
     AddGift(4, 2, false, "乔迁", 500, Day0);
     AddGift(5, 2, true, "Birthday", 100, Day0);
     AddGift(6, 2, true, "", 100, Day0);
-    EXPECT_EQ(T006RedPacketStore(AnyDB).Reasons(true), (QStringList{"baby", "Birthday", "结婚"}));
+    Exec(QStringLiteral("insert into T_006_REDPACKET_INOUT (INOUTID, FRIENDID, ISIN, MONEY) values (7, 2, 1, 100)"));
+    EXPECT_EQ(T006RedPacketStore(AnyDB).Reasons(true), (QStringList{"", "baby", "Birthday", "结婚"}));
     EXPECT_EQ(T006RedPacketStore(AnyDB).Reasons(false), (QStringList{"乔迁"}));
     QComboBox cbo;
     cbo.setEditable(true);

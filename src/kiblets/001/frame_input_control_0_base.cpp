@@ -35,8 +35,6 @@ QString SavedInputOfKind(int AKind)
     }
 }
 
-const QString kSaveCaption = QStringLiteral("保存");
-
 } // namespace
 
 TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, int ADelayMs, QWidget* AParent)
@@ -150,7 +148,12 @@ void TFrameInputControl_0_Base::DisplaySumResult(int ACount, double ATotal)
     pnlFooterError->hide();
     pnlFooterSummary->show();
     lblSumHeader->setText(QStringLiteral("共 %1 个有效数据，合计：").arg(ACount, 2));
-    EditSumValue->setText(FKind == 3 ? FormatFixed(ATotal, 2) : FloatToStrGeneral(ATotal));
+    EditSumValue->setText(SumValueText(ATotal));
+}
+
+QString TFrameInputControl_0_Base::SumValueText(double ATotal) const
+{
+    return FKind == 3 ? FormatFixed(ATotal, 2) : FloatToStrGeneral(ATotal);
 }
 
 void TFrameInputControl_0_Base::DisplaySumError(const QString& AErrorRows)
@@ -221,11 +224,8 @@ void TFrameInputControl_0_Base::btnSaveResultClick()
     CalcAndDisplay();
     if (Check_IsEmpty())
         return;
-    // A record keeps its input with its total: a total that leaves lines out would be wrong.
-    if (!FSumResult.IsSuccess) {
-        TProcedure::MsgBox(this, QStringLiteral("数字错误，请检查修正，再保存"), MsgFlags::IconStop, kSaveCaption);
-        return;
-    }
+    // Lines that are not numbers do not stop a save: the record keeps the whole input with the
+    // count and total of its valid lines, as the footer showed them before the error.
     if (FPreSum.SumID <= 0) {
         Sub_SaveToNew();
         return;
@@ -245,7 +245,8 @@ bool TFrameInputControl_0_Base::Sub_SaveToNew()
 {
     QString remark;
     QString title;
-    if (!TDlgInputSumTitle::UI_Show(this, EditSumValue->text(), remark, title))
+    // The total being saved; the total box still shows the last one without errors.
+    if (!TDlgInputSumTitle::UI_Show(this, SumValueText(FSumResult.SumValue), remark, title))
         return false;
     T001_Sum sum;
     sum.SumID = 0;

@@ -62,6 +62,8 @@ public:
 
     // ---- the footers ----
     void DisplaySumResult(int ACount, double ATotal);
+    // A total as the total box writes it in this mode.
+    QString SumValueText(double ATotal) const;
     void DisplaySumError(const QString& AErrorRows);
     // DoSum and the footer that fits.
     void CalcAndDisplay();

@@ -7,6 +7,7 @@
 #include "util/tx_str.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -22,9 +23,13 @@ const QString kFriendOrder = QStringLiteral("order by FriendName, FriendID");
 const QString kSelectGifts = QStringLiteral("select * from t_006_RedPacket_InOut");
 const QString kGiftOrder = QStringLiteral("order by BusinessDateTime, InOutID");
 
-// The search pattern travels as a wide text: a key with escapes may be longer than a column and
-// still be contained in it.
-constexpr int kPatternChars = 1024;
+// The columns the friend search looks in, with their lengths in characters.
+struct TSearchColumn {
+    const char* Name;
+    int Chars;
+};
+constexpr TSearchColumn kSearchColumns[] = {
+    {"FriendName", 50}, {"FriendAddress", 100}, {"FriendPhoneNumbers", 100}, {"Remark", 500}};
 
 } // namespace
 
@@ -61,20 +66,13 @@ TAnyDB_Firedac T006RedPacketStore::Friends_ByGroupID(int AGroupID) const
     return db;
 }
 
-QVariant T006RedPacketStore::FriendSearchPattern(const QString& AKey)
+QString T006RedPacketStore::FitSearchValue(const QString& AValue, int AColumnChars)
 {
-    QString pattern = QStringLiteral("%");
-    for (QChar c : xTrim(AKey)) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    pattern += u'%';
-    if (CodePointCount(pattern) > kPatternChars)
-        return QVariant();
-    return pattern;
+    // The engine refuses a LIKE value longer than the column it is compared with.
+    if (CodePointCount(AValue) <= AColumnChars || AValue.size() < 2)
+        return AValue;
+    return QStringLiteral("%") + LeftCodePoints(AValue.mid(1, AValue.size() - 2), AColumnChars - 2)
+           + QStringLiteral("%");
 }
 
 TAnyDB_Firedac T006RedPacketStore::Friends_ByKey(const QString& AKey) const
@@ -82,19 +80,16 @@ TAnyDB_Firedac T006RedPacketStore::Friends_ByKey(const QString& AKey) const
     TAnyDB_Firedac db = Statement();
     db.SetSqlNewLine(QStringLiteral("Select * from t_006_RedPacket_Friend"));
     db.SetSqlNewLine(QStringLiteral("where 1=1"));
-    const QStringList columns{QStringLiteral("FriendName"), QStringLiteral("FriendAddress"),
-                              QStringLiteral("FriendPhoneNumbers"), QStringLiteral("Remark")};
-    QStringList conditions;
-    for (int i = 0; i < columns.size(); ++i)
-        conditions << QStringLiteral("(Upper(%1) Like cast(:Key%2 as varchar(%3)) escape '\\')")
-                          .arg(columns.at(i))
-                          .arg(i)
-                          .arg(kPatternChars);
-    db.SetSqlNewLine(QStringLiteral(" and (") + conditions.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+    QStringList names;
+    for (const TSearchColumn& column : kSearchColumns)
+        names << QLatin1String(column.Name);
+    db.AddSQLText_And_Likes(names.join(u',') + QStringLiteral(",,"), AKey);
+    for (int i = 0; i < int(std::size(kSearchColumns)); ++i) {
+        if (TAnyFieldParam* p = db.Params().FindWhereParam(QStringLiteral("Key%1").arg(i)))
+            p->VariantValue = FitSearchValue(p->VariantValue.toString(), kSearchColumns[i].Chars);
+    }
+    // Found friends are listed in name order like every other friend list.
     db.SetSqlNewLine(kFriendOrder);
-    const QVariant pattern = FriendSearchPattern(AKey);
-    for (int i = 0; i < columns.size(); ++i)
-        db.AddWhereParam(QStringLiteral("Key%1").arg(i), pattern);
     return db;
 }
 
@@ -261,7 +256,8 @@ QStringList T006RedPacketStore::Reasons(bool AIsIn) const
     db.DoSelect_Strings(AIsIn ? QStringLiteral("select distinct Reason from t_006_RedPacket_InOut where IsIn=1")
                               : QStringLiteral("select distinct Reason from t_006_RedPacket_InOut where IsIn=0"),
                         reasons);
-    reasons.removeAll(QString());
+    // A NULL occasion reads as the empty one.
+    reasons.removeDuplicates();
     std::stable_sort(reasons.begin(), reasons.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return reasons;

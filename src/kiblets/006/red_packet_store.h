@@ -29,12 +29,12 @@ public:
     // Listings in name order.
     TAnyDB_Firedac Friends_All() const;
     TAnyDB_Firedac Friends_ByGroupID(int AGroupID) const;
-    // Name, address, telephone or remark containing the whole key (trimmed, not empty), letters
-    // A-Z in either case; every character of the key stands for itself ("%" and "_" too).
+    // Name, address, telephone or remark containing the whole key, letters A-Z in either case
+    // (TAnyDB::AddSQLText_And_Likes): spaces and one "%" at either end are dropped, "%" and "_"
+    // inside stay wildcards.
     TAnyDB_Firedac Friends_ByKey(const QString& AKey) const;
-    // The LIKE value of the search: the key upper-cased (A-Z), "\", "%" and "_" escaped with "\",
-    // inside "%"; NULL (matches nothing) when longer than any column the search looks at.
-    static QVariant FriendSearchPattern(const QString& AKey);
+    // A LIKE value "%key%" cut to a column of AColumnChars characters: the key loses its end.
+    static QString FitSearchValue(const QString& AValue, int AColumnChars);
 
     // Every friend into the cache, in the order the database gives them.
     bool LoadFriends(T006RedPacketFriendList& AList, TDbError* AError = nullptr) const;
@@ -61,8 +61,8 @@ public:
     bool Gift_OpenForAdd(TDataSet* AQuery, TDbError* AError = nullptr) const;
     bool Gift_OpenForModify(TDataSet* AQuery, int AInOutID, TDbError* AError = nullptr) const;
     int GetNextInOutID(TDbError* AError = nullptr) const;
-    // The occasions already used for one direction, sorted ignoring letter case, empty ones left
-    // out.
+    // The occasions already used for one direction, the empty one included, sorted ignoring
+    // letter case.
     QStringList Reasons(bool AIsIn) const;
 
 private:
