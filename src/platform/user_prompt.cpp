@@ -152,13 +152,15 @@ public:
         dialog.setWindowTitle(TxShownText::WindowTitle(ACaption));
         dialog.setLabelText(APrompt);
         dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(AValue);
         // The prompt is shown as written: no markup, and no '&' taken for the input's shortcut
-        // letter (a label with a buddy would).
+        // letter, as a label with a buddy would. The dialog gives its label the input as buddy
+        // when it lays itself out, which asking its size does now.
+        dialog.sizeHint();
         if (auto* label = dialog.findChild<QLabel*>()) {
             label->setTextFormat(Qt::PlainText);
             label->setBuddy(nullptr);
         }
-        dialog.setTextValue(AValue);
         if (!RunBox(dialog, APrompt) || dialog.result() != QDialog::Accepted)
             return false;
         AValue = dialog.textValue();
