@@ -15,6 +15,8 @@ namespace {
 QLabel* MakePanel(QWidget* parent, int width)
 {
     auto* l = new QLabel(parent);
+    // Panels show names and notes of the user (a pupil, a file): as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (width > 0)
         l->setFixedWidth(width);
@@ -66,6 +68,7 @@ TFrameStatusBar::TFrameStatusBar(QWidget* parent) : QWidget(parent)
     label1->setObjectName(QStringLiteral("Label1"));
     lblWebsite = new TLinkLabel(SiteLinks ? SiteLinks->CompanyWebsite : TCopyright().CompanyWebsite, website);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
+    lblWebsite->setTextFormat(Qt::PlainText);  // the address comes from the site file
     lblWebsite->setStyleSheet(QStringLiteral("color: blue;"));
     lblWebsite->setCursor(Qt::PointingHandCursor);
     wl->addWidget(label1);

@@ -19,6 +19,7 @@
 
 TVelkLinkLabel::TVelkLinkLabel(const QString& AText, QWidget* parent) : QLabel(AText, parent)
 {
+    setTextFormat(Qt::PlainText);  // folders, files and addresses, as written
     setCursor(Qt::PointingHandCursor);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::blue);
@@ -86,11 +87,13 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     if (!tel.isEmpty()) {
         lblTel = new QLabel(tel, pnlClient);
         lblTel->setObjectName(QStringLiteral("lblTel"));
+        lblTel->setTextFormat(Qt::PlainText);
         addRow(QStringLiteral("联系电话："), lblTel);
     }
     if (!address.isEmpty()) {
         lblAddress = new QLabel(address, pnlClient);
         lblAddress->setObjectName(QStringLiteral("lblAddress"));
+        lblAddress->setTextFormat(Qt::PlainText);
         addRow(QStringLiteral("联系地址："), lblAddress);
     }
     const QString website = SiteLinks ? SiteLinks->CompanyWebsite : QString();

@@ -12,6 +12,7 @@
 #include "platform/tx_link_file.h"
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
+#include "util/tx_shown_text.h"
 #include "views/dlg_database_backup_setting.h"
 #include "views/procedure_messages.h"
 
@@ -90,8 +91,10 @@ void TDmMainMenu::DataModuleCreate()
     Action_UpdateManual->setObjectName(QStringLiteral("Action_UpdateManual"));
     connect(Action_UpdateManual, &QAction::triggered, this, [this] { Action_UpdateManualExecute(); });
 
-    const QString website = SiteLinks ? SiteLinks->CompanyWebsite : QLatin1String(TCopyright::DefaultCompanyWebsite);
-    const QString qq = SiteLinks ? SiteLinks->CompanyQQ : QString();
+    // Both come from the site file and go into captions only.
+    const QString website = TxShownText::Menu(SiteLinks ? SiteLinks->CompanyWebsite
+                                                        : QLatin1String(TCopyright::DefaultCompanyWebsite));
+    const QString qq = TxShownText::Menu(SiteLinks ? SiteLinks->CompanyQQ : QString());
 
     // 系统
     menuSystem = MainMenu1->addMenu(QStringLiteral("系统"));
@@ -235,10 +238,11 @@ void TDmMainMenu::BuildMenuItems_BackupDirs()
     ClearBetween(menuDatabase, menuOpenBackupFolder_Mod, menuOpenBackupFolder_End);
     const TBackupSettings s = Options ? Options->DatabaseBackup->ToBackupSettings() : TBackupSettings();
     for (const QString& disk : BackupBaseDirs(s)) {
-        auto* item = new QAction(QStringLiteral("%1 %2").arg(BackupFolderCaptionPrefix(),
-                                                              TDatabaseBackupUtils::GetCurrentAppBackupRootDir(disk)),
-                                 menuDatabase);
+        const QString dir = TDatabaseBackupUtils::GetCurrentAppBackupRootDir(disk);
+        auto* item = new QAction(
+            QStringLiteral("%1 %2").arg(BackupFolderCaptionPrefix(), TxShownText::Menu(dir)), menuDatabase);
         item->setObjectName(QStringLiteral("menuOpenBackupFolder_Item"));
+        item->setData(dir);
         item->setIcon(menuOpenBackupFolder_Mod->icon());
         connect(item, &QAction::triggered, this, [this, item] { Action_OpenBackupFolderExecute(item); });
         menuDatabase->insertAction(menuOpenBackupFolder_End, item);
@@ -251,10 +255,8 @@ void TDmMainMenu::Action_OpenBackupFolderExecute(QAction* AItem)
 {
     if (!AItem)
         return;
-    QString dir = AItem->text();
-    if (!dir.startsWith(BackupFolderCaptionPrefix()))
-        return;
-    dir = dir.mid(BackupFolderCaptionPrefix().size()).trimmed();
+    // The folder as it is, not its caption ('&' is doubled there).
+    const QString dir = AItem->data().toString().trimmed();
     if (!dir.isEmpty())
         TxWin::Shell_OpenFolder_OrParent(dir);
 }
@@ -266,7 +268,7 @@ void TDmMainMenu::BuildMenuItems_PopularKiblets()
     list.ReadFromText(FetchPopularKibletsText ? FetchPopularKibletsText() : QString());
     for (int i = 0; i < list.Count(); ++i) {
         const TPopularKiblet* k = list.Items(i);
-        auto* item = new QAction(QStringLiteral("Zanbu·%1").arg(k->ChsName), menuOtherSoftware);
+        auto* item = new QAction(TxShownText::Menu(QStringLiteral("Zanbu·%1").arg(k->ChsName)), menuOtherSoftware);
         item->setObjectName(PopularItemNamePrefix() + k->GetAppIDName());
         item->setIcon(menuPopularKiblet_Mod->icon());
         connect(item, &QAction::triggered, this, [this, item] { menuPopularKiblet_ModClick(item); });

@@ -51,6 +51,7 @@ TDlgReplaceMaster::TDlgReplaceMaster(const QString& AUpdateDir, const QString& A
     auto* layout = new QVBoxLayout(this);
     lblNow = new QLabel(QStringLiteral("正在升级，请不要关闭软件..."), this);
     lblNow->setObjectName(QStringLiteral("lblNow"));
+    lblNow->setTextFormat(Qt::PlainText);  // the steps name folders and files
     btnCancel = new QPushButton(QStringLiteral("取消升级"), this);
     btnCancel->setVisible(false);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
+
+#include "util/tx_shown_text.h"
 
 #include <utility>
 #include <vector>
@@ -54,14 +57,23 @@ void SetIcon(QMessageBox& ABox, int AFlags)
     }
 }
 
+// Every text of a box is shown as written: names, titles and file paths in it are the user's,
+// and "<b>" or "&" in them is no markup.
+void SetPlainText(QMessageBox& ABox, const QString& AText, const QString& ACaption)
+{
+    ABox.setTextFormat(Qt::PlainText);
+    ABox.setText(AText);
+    ABox.setWindowTitle(
+        TxShownText::WindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption));
+}
+
 class TWidgetPrompt : public IUserPrompt {
 public:
     int MessageBox(QWidget* AOwner, const QString& AText, int AFlags, const QString& ACaption) override
     {
         QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
         box.setObjectName(QStringLiteral("UserPromptBox"));
-        box.setText(AText);
-        box.setWindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption);
+        SetPlainText(box, AText, ACaption);
         SetIcon(box, AFlags);
         switch (AFlags & 0x0F) {
         case MsgFlags::YesNo:
@@ -107,8 +119,7 @@ public:
     {
         QMessageBox box(AOwner ? AOwner : QApplication::activeWindow());
         box.setObjectName(QStringLiteral("UserPromptBox"));
-        box.setText(AText);
-        box.setWindowTitle(ACaption.isEmpty() ? QApplication::applicationDisplayName() : ACaption);
+        SetPlainText(box, AText, ACaption);
         SetIcon(box, AIconFlags);
         std::vector<QPushButton*> buttons;
         for (const TPromptChoice& c : AChoices) {
@@ -138,10 +149,18 @@ public:
     bool InputBox(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue) override
     {
         QInputDialog dialog(AOwner);
-        dialog.setWindowTitle(ACaption);
+        dialog.setWindowTitle(TxShownText::WindowTitle(ACaption));
         dialog.setLabelText(APrompt);
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setTextValue(AValue);
+        // The prompt is shown as written: no markup, and no '&' taken for the input's shortcut
+        // letter, as a label with a buddy would. The dialog gives its label the input as buddy
+        // when it lays itself out, which asking its size does now.
+        dialog.sizeHint();
+        if (auto* label = dialog.findChild<QLabel*>()) {
+            label->setTextFormat(Qt::PlainText);
+            label->setBuddy(nullptr);
+        }
         if (!RunBox(dialog, APrompt) || dialog.result() != QDialog::Accepted)
             return false;
         AValue = dialog.textValue();
@@ -151,7 +170,7 @@ public:
     QString OpenFileName(QWidget* AOwner, const QString& ATitle, const QString& AStartPath,
                          const QString& AFilter) override
     {
-        QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
+        QFileDialog dialog(AOwner, TxShownText::WindowTitle(ATitle), AStartPath, AFilter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)
@@ -170,7 +189,7 @@ public:
                                    const QString& AFilter, int& AFilterIndex) override
     {
         AFilterIndex = -1;
-        QFileDialog dialog(AOwner, ATitle, AStartPath, AFilter);
+        QFileDialog dialog(AOwner, TxShownText::WindowTitle(ATitle), AStartPath, AFilter);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!RunBox(dialog, ATitle) || dialog.result() != QDialog::Accepted)

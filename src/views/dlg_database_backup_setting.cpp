@@ -119,6 +119,7 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
         fileRow->addWidget(new QLabel(QStringLiteral("当前数据库（服务器）："), pnlClient));
         lblFdbFilePath = new QLabel(AnyDB->ConnectionDescription(), pnlClient);
         lblFdbFilePath->setObjectName(QStringLiteral("lblFdbFilePath"));
+        lblFdbFilePath->setTextFormat(Qt::PlainText);
         lblFdbFilePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
         fileRow->addWidget(lblFdbFilePath, 1);
         root->addLayout(fileRow);

@@ -15,6 +15,7 @@
 #include "host/globals.h"
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
+#include "util/tx_shown_text.h"
 #include "views/dlg_group.h"
 #include "views/group.h"
 #include "views/group_order.h"
@@ -370,7 +371,7 @@ void TFrameGroupMenuTree::RebuildMoveToItems()
         if (n == excluded || !GroupFace(n))
             continue;
         const int id = NodeGroupID(n);
-        QAction* a = pmMoveTo->addAction(n->text(0));
+        QAction* a = pmMoveTo->addAction(TxShownText::Menu(n->text(0)));
         a->setData(id);
         a->setObjectName(QStringLiteral("popMoveToGroup_%1").arg(id));
         connect(a, &QAction::triggered, this, [this, id] { TProcedure::Guarded(this, [this, id] { popMoveToGroupModClick(id); }); });

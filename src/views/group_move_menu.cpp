@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/globals.h"
+#include "util/tx_shown_text.h"
 #include "views/group.h"
 #include "views/procedure_messages.h"
 
@@ -28,7 +29,7 @@ void TGroupMoveMenuHelper::BuildSubItems(int ACategoryID, QMenu* AParentMenu, in
     auto* radio = new QActionGroup(AParentMenu);
     radio->setExclusive(true);
     auto addItem = [&](const TGroup* AGroup, const QString& ACaption) {
-        QAction* item = AParentMenu->addAction(ACaption);
+        QAction* item = AParentMenu->addAction(TxShownText::Menu(ACaption));
         item->setCheckable(true);
         item->setData(AGroup->GroupID);
         item->setChecked(AGroup->GroupID == ACurrentGroupID);

@@ -67,6 +67,7 @@ THintPanel::THintPanel(QWidget* AParent)
     FImage->setAttribute(Qt::WA_TranslucentBackground);
     FImage->setFixedWidth(1);
     FLabel->setObjectName(QStringLiteral("FLabel"));
+    FLabel->setTextFormat(Qt::PlainText);  // hints may quote a name, a path or an error as written
     FLabel->setAlignment(Qt::AlignCenter);
     FLabel->setWordWrap(true);
     QFont f = TxFonts::Song(9);

@@ -162,3 +162,17 @@ TEST(StatusBar, PanelsAndClockText)
     bar.Display_Middle("hello");
     EXPECT_EQ(bar.MiddlePanel->text(), "hello");
 }
+
+// A pupil or a note named like markup is shown by its name: no bold, no picture loaded.
+TEST(StatusBar, PanelsShowTheUsersTextAsWritten)
+{
+    const QString name = QStringLiteral("<b>x</b> & <img src=x>");
+    TFrameStatusBar bar;
+    bar.AddStatusPanels("100");
+    bar.Display_Middle(name);
+    bar.ExtraPanels[0]->setText(name);
+    for (QLabel* panel : {bar.MiddlePanel, bar.ExtraPanels[0]}) {
+        EXPECT_EQ(panel->text(), name);
+        EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    }
+}

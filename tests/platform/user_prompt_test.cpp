@@ -6,7 +6,10 @@
 #include "support/test_waits.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,5 +101,61 @@ TEST_F(UnattendedPrompt, OnceTheProgramIsEndingNoQuestionIsShownOrPutToTheInstal
         }
         EXPECT_TRUE(script.History.empty());
         TxUserPrompt::Install(nullptr);
+    }
+}
+
+// Names, titles and paths the user typed reach the boxes inside their texts and captions: each is
+// shown exactly as typed, never read as markup, a shortcut letter or the "modified" mark.
+TEST(PlainPrompt, EveryQuestionShowsTheUsersTextAsWritten)
+{
+    const QString text = QStringLiteral("<b>x</b> & <img src=x>");
+    const QString caption = text + QStringLiteral(" [*]");
+    const std::vector<TPromptChoice> choices = {{QStringLiteral("btnA"), QStringLiteral("甲")},
+                                                {QStringLiteral("btnB"), QStringLiteral("乙")}};
+    struct TPath {
+        const char* Name;
+        std::function<void()> Ask;
+        bool HasLabel;  // the text is shown in a label of the box (file dialogs show only the title)
+    };
+    const TPath paths[] = {
+        {"plain box", [&] { P().MessageBox(nullptr, text, MsgFlags::IconInformation, caption); }, true},
+        {"error box", [&] { P().MessageBox(nullptr, text, MsgFlags::IconStop, caption); }, true},
+        {"warning ok/cancel", [&] { P().MessageBox(nullptr, text, MsgFlags::OkCancel | MsgFlags::IconWarning, caption); },
+         true},
+        {"yes/no question", [&] { P().MessageBox(nullptr, text, MsgFlags::YesNo | MsgFlags::IconQuestion, caption); },
+         true},
+        {"yes/no/cancel", [&] { P().MessageBox(nullptr, text, MsgFlags::YesNoCancel, caption); }, true},
+        {"choice", [&] { P().Choose(nullptr, text, MsgFlags::IconQuestion, caption, choices, 0, 1); }, true},
+        {"input box",
+         [&] {
+             QString value;
+             P().InputBox(nullptr, caption, text, value);
+         },
+         true},
+        {"open dialog", [&] { P().OpenFileName(nullptr, caption, QString(), QStringLiteral("*.txt")); }, false},
+        {"save dialog", [&] { P().SaveFileName(nullptr, caption, QString(), QStringLiteral("*.txt")); }, false},
+    };
+    for (const TPath& path : paths) {
+        SCOPED_TRACE(path.Name);
+        bool seen = false;
+        WhenModal([&](QWidget* ABox) {
+            seen = true;
+            // The title as the window system gets it, after Qt's own reading of "[*]".
+            EXPECT_EQ(ABox->windowHandle() ? ABox->windowHandle()->title() : QString(), caption);
+            if (path.HasLabel) {
+                QLabel* shown = nullptr;
+                for (QLabel* label : ABox->findChildren<QLabel*>())
+                    if (label->text() == text)
+                        shown = label;
+                EXPECT_NE(shown, nullptr);
+                if (shown) {
+                    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+                    EXPECT_EQ(shown->buddy(), nullptr);  // with one, '&' would underline the next letter
+                }
+            }
+            static_cast<QDialog*>(ABox)->reject();
+        });
+        path.Ask();
+        EXPECT_TRUE(seen);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "views/dlg_group.h"
 #include "views/group_menu_tree.h"
+#include "views/group_move_menu.h"
 #include "views/group_order.h"
 #include "views/menu_images.h"
 #include "views/menu_tree.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -489,4 +491,29 @@ TEST_F(GroupTree, EveryOpenTreeHearsOfChanges)
     Groups->List().last()->CategoryID = 1;
     FTree->DoNotice_AddGroup(50);
     EXPECT_EQ(FTree->FindNode_ByGroupID(50), nullptr);
+}
+
+// A group named with '&' or markup is listed by its name in both move menus: no letter of it
+// becomes the item's shortcut.
+TEST_F(GroupTree, MoveMenusListGroupNamesAsWritten)
+{
+    ResetGroups();
+    const QString name = QStringLiteral("R&D <b>x</b>");
+    AddGroupRow(8, name, 0);
+    FTree->BuildTree();
+    FTree->SetSelectedGroupID(1);
+    FTree->UpdatePopupMenuState();
+    QMenu recordMenu;
+    TGroupMoveMenuHelper::BuildSubItems(1, &recordMenu, 0);
+    QAction* fromRecordMenu = nullptr;
+    for (QAction* a : recordMenu.actions())
+        if (a->data().toInt() == 8)
+            fromRecordMenu = a;
+    const QList<QAction*> items = {FTree->pmMoveTo->findChild<QAction*>(QStringLiteral("popMoveToGroup_8")),
+                                   fromRecordMenu};
+    for (QAction* item : items) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->iconText(), name);  // the caption without its shortcut marks
+        EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
+    }
 }

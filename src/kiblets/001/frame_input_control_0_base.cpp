@@ -8,6 +8,7 @@
 #include "platform/user_prompt.h"
 #include "util/number_text.h"
 #include "util/tdatetime.h"
+#include "util/tx_shown_text.h"
 #include "util/tx_str.h"
 #include "views/procedure_messages.h"
 
@@ -237,7 +238,7 @@ void TFrameInputControl_0_Base::btnSaveResultClick()
         return;
     }
     const QString title = stored.Title.isEmpty() ? QStringLiteral("[]") : stored.Title;
-    popSaveResultToPre->setText(QStringLiteral("保存记录 - %1").arg(title));
+    popSaveResultToPre->setText(TxShownText::Menu(QStringLiteral("保存记录 - %1").arg(title)));
     TProcedure::PopupUnderControl(PopupMenuSaveResult, btnSaveResult);
 }
 

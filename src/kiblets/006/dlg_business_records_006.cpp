@@ -2,6 +2,7 @@
 
 #include "kiblets/006/frame_red_packet_in_out_grid.h"
 #include "kiblets/006/red_packet_friend.h"
+#include "util/tx_shown_text.h"
 
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ void TDlgBusinessRecords_006_UI::Show_ByFriendID(QWidget* AOwner, int AFriendID)
 {
     TDlgBusinessRecords dlg(AOwner);
     const QString name = RedPacketFriends ? RedPacketFriends->GetFriendName_ByFriendID(AFriendID) : QString();
-    dlg.setWindowTitle(QStringLiteral("查看红包记录 - 亲友：%1").arg(name));
+    dlg.setWindowTitle(TxShownText::WindowTitle(QStringLiteral("查看红包记录 - 亲友：%1").arg(name)));
     AddGiftGrid(dlg)->LoadRecords_ByFriendID(AFriendID);
     dlg.exec();
 }
@@ -49,7 +50,7 @@ void TDlgBusinessRecords_006_UI::Show_ByFriendID(QWidget* AOwner, int AFriendID)
 void TDlgBusinessRecords_006_UI::Show_ByReason(QWidget* AOwner, const QString& AReason, bool AIsIn)
 {
     TDlgBusinessRecords dlg(AOwner);
-    dlg.setWindowTitle(QStringLiteral("查看红包记录 - 事项：%1").arg(AReason));
+    dlg.setWindowTitle(TxShownText::WindowTitle(QStringLiteral("查看红包记录 - 事项：%1").arg(AReason)));
     AddGiftGrid(dlg)->LoadRecords_ByReason(AReason, AIsIn);
     dlg.exec();
 }

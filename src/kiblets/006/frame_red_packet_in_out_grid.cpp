@@ -8,6 +8,7 @@
 #include "kiblets/006/red_packet_pickers.h"
 #include "platform/user_prompt.h"
 #include "util/tx_date_time.h"
+#include "util/tx_shown_text.h"
 #include "views/data_grid_footer.h"
 #include "views/dataset_translator.h"
 #include "views/procedure_messages.h"
@@ -230,9 +231,10 @@ void TFrameRedPacketInOutGrid::PopupMenuRightPopup()
     for (QAction* a : {popRight_Modify, popRight_Delete, popRight_ViewByFriend, popRight_ViewByReason})
         a->setEnabled(rows);
     if (rows) {
-        popRight_ViewByFriend->setText(
-            QStringLiteral("查看红包记录 <亲友：%1>").arg(GetCurrentString(QStringLiteral("Calc_FriendName"))));
-        popRight_ViewByReason->setText(QStringLiteral("查看红包记录 <事项：%1>").arg(GetCurrentReason()));
+        popRight_ViewByFriend->setText(TxShownText::Menu(
+            QStringLiteral("查看红包记录 <亲友：%1>").arg(GetCurrentString(QStringLiteral("Calc_FriendName")))));
+        popRight_ViewByReason->setText(
+            TxShownText::Menu(QStringLiteral("查看红包记录 <事项：%1>").arg(GetCurrentReason())));
     } else {
         popRight_ViewByFriend->setText(QStringLiteral("查看红包记录"));
         popRight_ViewByReason->setText(QStringLiteral("查看红包记录"));

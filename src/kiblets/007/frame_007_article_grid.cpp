@@ -611,6 +611,7 @@ void TFrame007ArticleGrid::MakeSearchingWidgets()
         return;
     FSearchingLabel = new QLabel(Grid1->viewport());
     FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
+    FSearchingLabel->setTextFormat(Qt::PlainText);  // it quotes the typed search key
     FSearchingLabel->setAlignment(Qt::AlignCenter);
     FSearchingLabel->setAutoFillBackground(true);
     FSearchingLabel->hide();
