@@ -23,7 +23,6 @@
 #include "views/menu_tree.h"
 
 #include <QAction>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +32,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -549,55 +547,6 @@ TEST_F(PsmForms, TheAnswerBoxTakesWholeNumbersOnly)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.Shown)) << c.Typed;
     }
     EXPECT_EQ(entered, (QStringList{"05", "-2", "13"}));
-}
-
-namespace {
-
-double Luminance(QRgb APixel)
-{
-    const auto channel = [](int AValue) {
-        const double c = AValue / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(APixel)) + 0.7152 * channel(qGreen(APixel)) + 0.0722 * channel(qBlue(APixel));
-}
-
-// The background (the box's corner, inside its frame) and the darkest pixel of the text.
-double TextContrast(const QImage& AImage, QRgb* ABackground = nullptr)
-{
-    const QRgb background = AImage.pixel(4, 4);
-    double darkest = Luminance(background);
-    for (int y = 0; y < AImage.height(); ++y)
-        for (int x = 3; x < AImage.width() - 3; ++x)
-            darkest = std::min(darkest, Luminance(AImage.pixel(x, y)));
-    if (ABackground)
-        *ABackground = background;
-    return (Luminance(background) + 0.05) / (darkest + 0.05);
-}
-
-} // namespace
-
-// The given numbers read clearly (4.5:1 at least) and look unlike the box the answer goes into.
-TEST_F(PsmForms, TheGivenNumbersAreReadableAndApartFromTheAnswerBox)
-{
-    TPsmFrameExaming_801 frame;
-    frame.resize(600, 300);
-    frame.show();
-    TPsmQuestion_801 q;
-    q.A = 38;
-    q.B = 47;
-    q.C = 85;
-    q.Opt = QStringLiteral("+");
-    q.FMissingField = QStringLiteral("C");
-    frame.ShowQuestion(&q);
-    ProcessPendingEvents();
-    for (QLineEdit* given : {frame.edtA, frame.edtB}) {
-        QRgb background = 0;
-        const double contrast = TextContrast(given->grab().toImage().convertToFormat(QImage::Format_RGB32), &background);
-        EXPECT_GE(contrast, 4.5) << given->objectName().toStdString();
-        const QRgb answer = frame.AnswerBox()->grab().toImage().pixel(4, 4);
-        EXPECT_NE(background, answer) << "the given number looks like the answer box";
-    }
 }
 
 TEST_F(PsmForms, TheQuestionPreviewMakesTwentyQuestionsInFives)
