@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 constexpr int kPageAnswerTimeoutMs = 5000;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QHash>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
