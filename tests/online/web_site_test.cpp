@@ -138,7 +138,9 @@ public:
         if (AWithBrowser) {
             QFile f(FDir.filePath(QStringLiteral("xdg-open")));
             if (f.open(QIODevice::WriteOnly)) {
-                f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+                // The PATH holds nothing else: the script names its file in full.
+                f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(FDir.filePath(QStringLiteral("opened")))
+                        + "'\n");
                 f.close();
                 f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
