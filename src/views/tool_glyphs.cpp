@@ -326,6 +326,18 @@ QIcon TxToolGlyphs::Drawn(TGlyph AGlyph)
             p.drawRect(QRectF(1.5, 1.5, 13, 13));
             Lines(p, 4, 12, 5);
         });
+    case Back:
+        return Draw([](QPainter& p) {
+            p.setPen(QPen(kBlue, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath arrow;
+            arrow.moveTo(14, 13);
+            arrow.cubicTo(14, 7, 10, 5.5, 4, 5.5);
+            p.drawPath(arrow);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kBlue);
+            p.drawPolygon(QPolygonF({QPointF(1, 5.5), QPointF(6, 1.5), QPointF(6, 9.5)}));
+        });
     case GlyphCount:
         break;
     }
@@ -340,7 +352,8 @@ QIcon TxToolGlyphs::Icon(TGlyph AGlyph)
         "view-more",       "media-playback-start", "document-save", "document-preview",  "edit-duplicate",
         "package-x-generic", "go-down",      "go-up",             "contact-new",         "system-users",
         "folder",          "x-office-calendar", "document-open-recent", "help-contents", "media-playback-start",
-        "x-office-document", "speedometer",  "document-new",      "view-refresh",        "accessories-text-editor"};
+        "x-office-document", "speedometer",  "document-new",      "view-refresh",        "accessories-text-editor",
+        "go-previous"};
     // Some glyphs say what no theme name says for us (a red envelope, a parcel, a dial): those
     // are always our own.
     switch (AGlyph) {

@@ -15,7 +15,7 @@ public:
     enum TGlyph {
         Add, Edit, Delete, Refresh, Find, ClearSearch, ToolsBox, Copy, Clear, Align, More, Demo, Save, View,
         Duplicate, Parcel, MoneyIn, MoneyOut, Person, People, Folder, Calendar, History, Help, Start, Records,
-        Speed, Make, Review, Note,
+        Speed, Make, Review, Note, Back,
         GlyphCount
     };
     static QIcon Icon(TGlyph AGlyph);
