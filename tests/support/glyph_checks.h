@@ -22,12 +22,12 @@ inline QStringList UndressedButtons(const QWidget* ARoot)
     return missing;
 }
 
-// The rows of the tree without a glyph.
+// The rows of the tree without a glyph (the blank gaps between folders have nothing to show).
 inline QStringList RowsWithoutGlyph(QTreeWidget* ATree)
 {
     QStringList missing;
     for (QTreeWidgetItemIterator it(ATree); *it; ++it)
-        if ((*it)->icon(0).isNull())
+        if (!(*it)->text(0).isEmpty() && (*it)->icon(0).isNull())
             missing << (*it)->text(0);
     return missing;
 }
