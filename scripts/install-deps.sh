@@ -10,6 +10,7 @@ PACKAGES=(
   firebird3.0-server
   libzip-dev zlib1g-dev zip libsodium-dev
   libgtest-dev xvfb xauth xdotool fonts-wqy-microhei libxcb1-dev
+  qt6-translations-l10n
 )
 
 missing=()

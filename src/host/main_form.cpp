@@ -77,7 +77,8 @@ void TMainForm::BuildLayout()
 
     layoutTopWeb = new QWidget(central);
     layoutTopWeb->setObjectName(QStringLiteral("layoutTopWeb"));
-    layoutTopWeb->setFixedHeight(65);
+    // As high as the banner strip while it is shown, no room at all while it is not.
+    layoutTopWeb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     new QVBoxLayout(layoutTopWeb);
     layoutTopWeb->layout()->setContentsMargins(0, 0, 0, 0);
     v->addWidget(layoutTopWeb);

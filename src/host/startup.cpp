@@ -11,6 +11,7 @@
 #include "host/program_closing.h"
 #include "host/program_context.h"
 #include "host/program_parts.h"
+#include "host/qt_translations.h"
 #include "host/server_login.h"
 #include "host/site_links.h"
 #include "host/tab_modules.h"
@@ -158,6 +159,8 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
+    // Without Qt's translations installed the standard dialogs stay in English, nothing more.
+    TxQtTranslations::Install(&app);
     TWidgetProbe::StartFromEnvironment();
     // The team password leaves the environment before anything can start a child program.
     TxSecretEnvironment::Take(TServerLogin::PasswordVariable().toLatin1().constData());
@@ -202,8 +205,10 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
             MsgFlags::IconStop, QString());
         return TStartupExit::Configuration;
     }
-    QApplication::setApplicationName(CurrentKiblet->AppName);
-    QApplication::setApplicationDisplayName(CurrentKiblet->GetSoftwareNameWithDot());
+    // The program's name as boxes without a caption of their own show it. It is not made the
+    // display name: the platform would append that to every window title, and the main window's
+    // title, which names the program already, would end with it a second time.
+    QApplication::setApplicationName(CurrentKiblet->GetSoftwareNameWithDot());
 
     // 4. One instance per program folder. A lock that cannot be taken means another instance
     //    runs (also when two start at the same moment): end without a word.

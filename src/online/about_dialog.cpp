@@ -59,8 +59,14 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     auto* grid = new QGridLayout(pnlClient);
     int row = 0;
     lblTitle = new QLabel(QStringLiteral("%1 V%2").arg(name, version), pnlClient);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();
-    big.setPointSize(big.pointSize() + 4);
+    // The dialogs' font is sized in pixels, where pointSize() is -1: the heading grows in the
+    // unit its font is sized in.
+    if (big.pixelSize() > 0)
+        big.setPixelSize(big.pixelSize() + 6);
+    else
+        big.setPointSizeF(big.pointSizeF() + 4);
     big.setBold(true);
     lblTitle->setFont(big);
     grid->addWidget(lblTitle, row++, 0, 1, 2);

@@ -34,6 +34,8 @@ TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
         DoAction_ByActionParamsString(TWebLinkPolicy::ActionParams(target.toString()));
     };
     connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbMain = AView; });
+    // Offline the tab says so rather than stay blank.
+    FWeb->UnreachableText = UnreachableText();
     layout->addWidget(FWeb, 1);
 
     TimerDelayNav.setInterval(50);

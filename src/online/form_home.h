@@ -21,6 +21,9 @@ public:
     QTimer TimerDelayNav;
     QString FHomeUrl;
 
+    // What the tab says when the home page cannot be reached.
+    static QString UnreachableText() { return QStringLiteral("首页无法打开：网页无法访问，请检查网络连接后再试。"); }
+
     void FormActivate() override;
     void Sub_Navigate_Home();
     // "ActionName=Foo&Ver=1.5": runs the form's action "Action_Foo". False (with a message)

@@ -30,6 +30,8 @@ TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
             TDmMainMenu::OnUpdateManual()();
     };
     connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbTop = AView; });
+    // Offline, or while the page loads, the strip takes no room under the menu.
+    FWeb->HideUntilShown(this);
     layout->addWidget(FWeb, 1);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);

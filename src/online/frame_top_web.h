@@ -8,8 +8,8 @@ class TLazyWebView;
 
 // The strip across the top of the main window that shows the client service's banner page.
 // It asks for the page once the window is on screen, so start-up never waits for the network,
-// and starts the web engine only when the page answered (TLazyWebView): until then the strip is
-// plain.
+// and starts the web engine only when the page answered (TLazyWebView): until the page has
+// loaded the strip is hidden and takes no room.
 class TFrameTopWeb : public QWidget {
     Q_OBJECT
 public:

@@ -17,7 +17,9 @@
 
 namespace {
 constexpr int kAnswerTimeoutMs = 5000;
-}
+const QString kRefusedNote = QStringLiteral("lblWebRefused");
+const QString kUnreachableNote = QStringLiteral("lblWebUnreachable");
+} // namespace
 
 TLazyWebView::TLazyWebView(QWidget* parent) : QWidget(parent)
 {
@@ -93,23 +95,59 @@ void TLazyWebView::OnReply(QNetworkReply* AReply)
     const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = AReply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (AReply->error() != QNetworkReply::NoError || !IsHtmlAnswer(status, type) || !MakeView()) {
+        if (!UnreachableText.isEmpty() && !findChild<QLabel*>(kRefusedNote))
+            ShowNote(kUnreachableNote, UnreachableText);
         Q_EMIT Unavailable(FUrl);
         return;
     }
+    RemoveNote(kUnreachableNote);
     FView->setProperty("url", FUrl);
+}
+
+void TLazyWebView::OnLoadFinished(bool AOk)
+{
+    SetHasContent(AOk);
+}
+
+void TLazyWebView::SetHasContent(bool AHasContent)
+{
+    if (FHasContent == AHasContent)
+        return;
+    FHasContent = AHasContent;
+    Q_EMIT ContentChanged(AHasContent);
+}
+
+void TLazyWebView::HideUntilShown(QWidget* AArea)
+{
+    AArea->setVisible(FHasContent);
+    connect(this, &TLazyWebView::ContentChanged, AArea, &QWidget::setVisible);
+}
+
+void TLazyWebView::ShowNote(const QString& AName, const QString& AText)
+{
+    auto* note = findChild<QLabel*>(AName);
+    if (!note) {
+        note = new QLabel(this);
+        note->setObjectName(AName);
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(note);
+    }
+    note->setText(AText);
+    SetHasContent(true);
+}
+
+void TLazyWebView::RemoveNote(const QString& AName)
+{
+    delete findChild<QLabel*>(AName);
 }
 
 bool TLazyWebView::MakeView()
 {
     if (!TWebViewGate::Allowed()) {
         // There is a page, but no web engine in this run: the place says why.
-        if (!findChild<QLabel*>(QStringLiteral("lblWebRefused"))) {
-            auto* why = new QLabel(TWebViewGate::RefusedText(), this);
-            why->setObjectName(QStringLiteral("lblWebRefused"));
-            why->setWordWrap(true);
-            why->setAlignment(Qt::AlignCenter);
-            layout()->addWidget(why);
-        }
+        ShowNote(kRefusedNote, TWebViewGate::RefusedText());
         return false;
     }
     QLibrary library(LibraryPath());
@@ -124,6 +162,7 @@ bool TLazyWebView::MakeView()
         return Carry(d, ATarget, OnAction);
     };
     hooks.NewWindow = [](const QUrl& ATarget) { Carry(TWebLinkPolicy::DecideNewWindow(ATarget), ATarget, {}); };
+    hooks.LoadFinished = [this](bool AOk) { OnLoadFinished(AOk); };
     FView = create(this, &hooks);
     if (!FView)
         return false;

@@ -20,6 +20,9 @@ class QNetworkReply;
 // As root the web engine is not started unless the environment asks for it (TWebViewGate): when
 // a page answered, the place then says why.
 //
+// The place has something to show once the page has loaded (or a text saying why there is none):
+// an area that would only be empty space without it can stay hidden until then (HideUntilShown).
+//
 // Every navigation of the page is put to Decide; what is not loaded inside goes to the user's
 // browser, to OnAction, or nowhere. Requests for new windows never open one here.
 class TLazyWebView : public QWidget {
@@ -32,12 +35,19 @@ public:
     std::function<void(const QUrl& ATarget)> OnAction;
     // The object name the view gets, so it can be found as before.
     QString ViewName;
+    // Said in the place when the address gives no page; empty leaves the place plain.
+    QString UnreachableText;
 
     // Asks for the address; a later call replaces a request still running.
     void Load(const QUrl& AUrl);
     // The web view (properties "url" and "title"), once a page answered; null before.
     QWidget* View() const { return FView; }
     QUrl RequestedUrl() const { return FUrl; }
+    // A page is loaded in the view, or a text is there saying why none is.
+    bool HasContent() const { return FHasContent; }
+    // Hides AArea (the place itself or what holds it) while the place has nothing to show, and
+    // shows it once it has.
+    void HideUntilShown(QWidget* AArea);
 
     // An answer that is a page to show: a success whose type is HTML.
     static bool IsHtmlAnswer(int AHttpStatus, const QString& AContentType);
@@ -51,13 +61,19 @@ Q_SIGNALS:
     // The address did not answer with a page (unreachable, an error, not HTML), or the web engine
     // could not be loaded.
     void Unavailable(const QUrl& AUrl);
+    void ContentChanged(bool AHasContent);
 
 private:
     void OnReply(QNetworkReply* AReply);
     bool MakeView();
+    void OnLoadFinished(bool AOk);
+    void SetHasContent(bool AHasContent);
+    void ShowNote(const QString& AName, const QString& AText);
+    void RemoveNote(const QString& AName);
 
     QNetworkAccessManager* FNetwork = nullptr;
     QPointer<QNetworkReply> FReply;
     QWidget* FView = nullptr;
     QUrl FUrl;
+    bool FHasContent = false;
 };

@@ -309,10 +309,17 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
 void TDmMainMenu::Action_OpenWorkFolderExecute()
 {
     const QString exe = QCoreApplication::applicationFilePath();
-    if (QFileInfo::exists(exe))
-        TxWin::Shell_SelectFile_OrOpenParentDir(exe);
-    else
-        TxWin::Shell_OpenFolder_OrParent(QCoreApplication::applicationDirPath());
+    const bool opened = QFileInfo::exists(exe) ? TxWin::Shell_SelectFile_OrOpenParentDir(exe)
+                                               : TxWin::Shell_OpenFolder_OrParent(QCoreApplication::applicationDirPath());
+    // Without a file manager the folder is at least named, so the user can go there.
+    if (!opened)
+        TProcedure::MsgBox(MainWindow(), WorkFolderNotOpenedText(QCoreApplication::applicationDirPath()),
+                           MsgFlags::IconWarning, QStringLiteral("文件夹无法打开"));
+}
+
+QString TDmMainMenu::WorkFolderNotOpenedText(const QString& ADir)
+{
+    return QStringLiteral("Zanbu文件夹无法打开：没有找到可以打开文件夹的程序。\n\n%1").arg(ADir);
 }
 
 void TDmMainMenu::menuDataHelp001Click()

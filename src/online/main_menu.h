@@ -73,7 +73,9 @@ public:
     void menuWindowsCalcClick();
     void menuWindowsNotepadClick();
     void menuWindowsCmdClick();
+    // Opens the program's folder; when it cannot be opened, a box names it.
     void Action_OpenWorkFolderExecute();
+    static QString WorkFolderNotOpenedText(const QString& ADir);
     void Action_OpenBackupFolderExecute(QAction* AItem);
     void Action_DataBackupSettingExecute();
     void Action_UpdateManualExecute();

@@ -4,9 +4,21 @@
 #include "host/kiblet_config.h"
 #include "host/site_links.h"
 #include "platform/tx_win.h"
+#include "platform/user_prompt.h"
 #include "util/tx_url.h"
+#include "views/procedure_messages.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
 
 namespace {
+
+constexpr int kPageAnswerTimeoutMs = 5000;
 
 QString ClientRootNoSlash()
 {
@@ -71,3 +83,46 @@ QString TWebSite::TopBannerUrl(const QString& AHardwareCode)
 }
 
 QString TWebSite::HomePageUrl() { return AddKibletValues(ClientRootNoSlash() + QStringLiteral("/Kiblets/Home")); }
+
+QString TWebSite::UnreachableText(const QString& AWhat, const QString& AUrl)
+{
+    return QStringLiteral("%1无法打开：网页无法访问，请检查网络连接后再试。\n\n%2").arg(AWhat, AUrl);
+}
+
+QString TWebSite::NoBrowserText(const QString& AWhat, const QString& AUrl)
+{
+    return QStringLiteral("%1无法打开：没有找到可以打开网页的浏览器。\n\n%2").arg(AWhat, AUrl);
+}
+
+void TWebSite::OpenPage_OrSay(QWidget* AOwner, const QString& AUrl, const QString& AWhat)
+{
+    // Only the answer's head is needed: the request ends as soon as it is there.
+    auto* network = new QNetworkAccessManager;
+    QNetworkRequest request{QUrl(AUrl)};
+    request.setTransferTimeout(kPageAnswerTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = network->get(request);
+    QPointer<QWidget> owner = AOwner;
+    auto answered = std::make_shared<bool>(false);
+    const auto decide = [=] {
+        if (*answered)
+            return;
+        *answered = true;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool reached = status > 0 && status < 400;
+        reply->abort();
+        network->deleteLater();
+        QString text;
+        if (!reached)
+            text = UnreachableText(AWhat, AUrl);
+        else if (!TxWin::Shell_OpenUrl_WithDefaultBrowser(AUrl))
+            text = NoBrowserText(AWhat, AUrl);
+        if (!text.isEmpty())
+            TProcedure::MsgBox(owner, text, MsgFlags::IconWarning, QStringLiteral("网页无法打开"));
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, network, [=] {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 != 3)
+            decide();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, network, decide);
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The maker's web pages as the program opens them: always in the user's default browser, and
 // the addresses of the pages the banner and the home page show.
 class TWebSite {
@@ -18,4 +20,11 @@ public:
     static QString TopBannerUrl(const QString& AHardwareCode);
     // client service root + "/Kiblets/Home" with AppIDName, ver1 and ver2.
     static QString HomePageUrl();
+
+    // Opens a page in the user's browser once its address answers; when it does not (offline),
+    // or no browser can be started, a box says so, naming the page (AWhat) and its address.
+    // Comes back at once; the answer is waited for without a loop of its own.
+    static void OpenPage_OrSay(QWidget* AOwner, const QString& AUrl, const QString& AWhat);
+    static QString UnreachableText(const QString& AWhat, const QString& AUrl);
+    static QString NoBrowserText(const QString& AWhat, const QString& AUrl);
 };

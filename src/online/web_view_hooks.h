@@ -15,6 +15,8 @@ struct TWebViewHooks {
     std::function<bool(const QUrl& ATarget, bool AIsMainFrame)> AcceptNavigation;
     // The first address of a window the page asked to open (never opened here).
     std::function<void(const QUrl& ATarget)> NewWindow;
+    // A load of the view ended: true when the page is there to be seen.
+    std::function<void(bool AOk)> LoadFinished;
 };
 
 // The one function the library exports: a web view (a QWidget with the properties "url" and

@@ -13,6 +13,7 @@
 #include "host/layout_utils.h"
 #include "views/dialog_placement.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 #include "views/tx_fonts.h"
 
 
@@ -28,6 +29,7 @@ TBaseDlgTopBar::TBaseDlgTopBar(QWidget* AOwner)
     btnClose->setText(QStringLiteral("关闭返回"));
     btnClose->setAutoRaise(true);
     btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TxToolGlyphs::Dress(btnClose, TxToolGlyphs::Back, QStringLiteral("关闭这个窗口 (Esc)"));
 
     auto* bar = new QHBoxLayout(pnlToolbar);
     bar->setSpacing(2);

@@ -3,6 +3,7 @@
 #include "host/layout_utils.h"
 
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 #include "views/tx_fonts.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@ TBaseFrameDataControl::TBaseFrameDataControl(QWidget* AParent)
     btnBaseClose->setText(QStringLiteral("关闭返回"));
     btnBaseClose->setAutoRaise(true);
     btnBaseClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TxToolGlyphs::Dress(btnBaseClose, TxToolGlyphs::Back, QStringLiteral("关闭这个窗口"));
     btnBaseClose->hide();
     FToolBarLayout->addWidget(btnBaseClose);
     connect(btnBaseClose, &QToolButton::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #include "views/base_frame_data_grid.h"
 
+#include "views/tool_glyphs.h"
+
 #include "data/db_error.h"
 #include "data/dataset.h"
 #include "data/field.h"
@@ -16,6 +18,7 @@
 #include "views/group_store.h"
 #include "views/group_utils.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QFileInfo>
 #include <QAbstractButton>
@@ -66,6 +69,9 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     btnBaseSearch = AddToolButton(QStringLiteral("btnBaseSearch"), QStringLiteral("查找"));
     btnBaseSearch->hide();
     btnBaseToolsBox = AddToolButton(QStringLiteral("btnBaseToolsBox"), QStringLiteral("工具箱"));
+    TxToolGlyphs::Dress(btnBaseRefresh, TxToolGlyphs::Refresh, QStringLiteral("重新读取列表"));
+    TxToolGlyphs::Dress(btnBaseSearch, TxToolGlyphs::Find, QStringLiteral("按关键词查找"));
+    TxToolGlyphs::Dress(btnBaseToolsBox, TxToolGlyphs::ToolsBox, QStringLiteral("移到最前或最后、表格复位、导出Excel文件"));
 
     // The search bar, hidden until "查找" shows it.
     auto* searchFrame = new QFrame(this);
@@ -87,6 +93,10 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     btnSearchCancel->setObjectName(QStringLiteral("btnSearchCancel"));
     btnSearchCancel->setText(QStringLiteral("取消"));
     btnSearchCancel->setStyleSheet(QStringLiteral("color: blue;"));
+    for (QToolButton* b : {btnSearchOK, btnSearchCancel})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    TxToolGlyphs::Dress(btnSearchOK, TxToolGlyphs::Find, QStringLiteral("列出含有关键词的记录 (Enter)"));
+    TxToolGlyphs::Dress(btnSearchCancel, TxToolGlyphs::ClearSearch, QStringLiteral("关闭查找栏，列出全部记录"));
     auto* searchLayout = new QHBoxLayout(pnlSearch);
     searchLayout->setContentsMargins(4, 2, 4, 2);
     searchLayout->addWidget(lblKeywords);

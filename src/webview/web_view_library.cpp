@@ -72,6 +72,9 @@ extern "C" Q_DECL_EXPORT QWidget* KibletsCreateWebView(QWidget* AParent, const T
     EnsureShareContext();
     auto* view = new QWebEngineView(AParent);
     view->setAcceptDrops(false);
-    view->setPage(new THookedPage(view, AHooks ? *AHooks : TWebViewHooks()));
+    const TWebViewHooks hooks = AHooks ? *AHooks : TWebViewHooks();
+    view->setPage(new THookedPage(view, hooks));
+    if (hooks.LoadFinished)
+        QObject::connect(view, &QWebEngineView::loadFinished, view, hooks.LoadFinished);
     return view;
 }

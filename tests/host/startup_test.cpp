@@ -1,9 +1,16 @@
 #include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/program_context.h"
+#include "host/qt_translations.h"
 #include "host/startup.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 TEST(Startup, MutexCodes)
@@ -105,4 +112,22 @@ TEST(ProgramContext, FreesInReverseOrderAndClearsTheNames)
     // What the context only used is not its to free.
     EXPECT_EQ(App, nullptr);
     EXPECT_EQ(borrowed.GetOptionsIniFilePath(), "/opt/notes/Options.ini");
+}
+
+// The standard buttons speak the program's language once Qt's translations are loaded; without
+// them the program starts all the same.
+TEST(Startup, QtsOwnTextsAreTranslatedWhenTheTranslationsAreThere)
+{
+    QTemporaryDir empty;
+    EXPECT_EQ(TxQtTranslations::Install(nullptr, empty.path()), nullptr);
+    const auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    EXPECT_TRUE(cancelText().contains(QStringLiteral("Cancel"))) << cancelText().toStdString();
+
+    std::unique_ptr<QTranslator> translator(TxQtTranslations::Install(nullptr));
+    if (!translator)
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    EXPECT_TRUE(cancelText().contains(QStringLiteral("取消"))) << cancelText().toStdString();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QHash>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -122,6 +123,7 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
                "<a href='https://other.example/'>x</a></body></html>");
     StartForm();
     EXPECT_EQ(Form->wbHelp, nullptr);   // nothing before the page has answered
+    EXPECT_FALSE(Form->layoutHelp->isVisible());
     ASSERT_TRUE(WaitFor([this] { return Form->wbHelp != nullptr; }));
     ASSERT_FALSE(Server.Requests.isEmpty());
     const QUrl asked = Server.Requests.first();
@@ -135,6 +137,9 @@ TEST_F(WxExpressPage, AnAnsweringPageIsShownBelowTheLogWithTheBannersLinkRules)
     bool loaded = false;
     QObject::connect(view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
     EXPECT_TRUE(WaitFor([&] { return loaded || view->title() == QStringLiteral("Zanbu"); }));
+    // The loaded page gets its place below the log.
+    ASSERT_TRUE(WaitFor([this] { return Form->layoutHelp->isVisible(); }));
+    EXPECT_GT(Form->layoutHelp->height(), 0);
     using D = TLinkDecision;
     struct Case {
         QString url;
@@ -187,6 +192,9 @@ TEST_F(WxExpressPage, WithoutAPageNoWebViewIsMade)
         ProcessEventsFor(300);
         EXPECT_EQ(Form->wbHelp, nullptr);
         EXPECT_EQ(Form->layoutHelp->findChildren<QWebEngineView*>().size(), 0);
+        // The log keeps the whole height: no empty place is kept for the page.
+        EXPECT_FALSE(Form->layoutHelp->isVisible());
+        EXPECT_EQ(Form->layoutGrid->height(), Form->Splitter1->height());
         FHost.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "online/about_dialog.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -32,4 +33,16 @@ TEST_F(AboutDialogTest, TelephoneAndAddressComeFromTheSiteLinksOrAreLeftOut)
     ASSERT_NE(dlg.lblAddress, nullptr);
     EXPECT_EQ(dlg.lblTel->text(), QStringLiteral("021-5555 0101"));
     EXPECT_EQ(dlg.lblAddress->text(), QString::fromUtf8("上海市某路1号"));
+}
+
+TEST_F(AboutDialogTest, TheHeadingIsLargerThanTheRows)
+{
+    TDlgAbout dlg(nullptr);
+    ASSERT_NE(dlg.lblTitle, nullptr);
+    EXPECT_EQ(dlg.lblTitle->text(), QStringLiteral("Zanbu·Quillet V1.2.3"));
+    const int heading = QFontInfo(dlg.lblTitle->font()).pixelSize();
+    const int rows = QFontInfo(dlg.lblVersion->font()).pixelSize();
+    EXPECT_GE(rows, 12);
+    EXPECT_GT(heading, rows) << heading << " px against " << rows;
+    EXPECT_TRUE(dlg.lblTitle->font().bold());
 }

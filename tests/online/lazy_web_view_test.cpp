@@ -1,8 +1,10 @@
-// The banner strip starts the web engine only when its page answered with HTML.
+// The banner strip starts the web engine only when its page answered with HTML, and takes room
+// only once its page has loaded; the home tab says when its page cannot be reached.
 
 #include "online_fixture.h"
 #include "update_test_support.h"
 
+#include "online/form_home.h"
 #include "online/frame_top_web.h"
 #include "online/lazy_web_view.h"
 #include "online/online_environment.h"
@@ -50,6 +52,8 @@ TEST_F(BannerStrip, NoAnswerNoWebEngine)
         EXPECT_EQ(strip->wbTop, nullptr) << c.Name;
         EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty()) << c.Name;
         EXPECT_TRUE(strip->FWeb->findChildren<QWidget*>().isEmpty()) << c.Name;
+        // No empty band: the strip takes no room in its window.
+        EXPECT_FALSE(strip->isVisible()) << c.Name;
     }
 }
 
@@ -60,11 +64,31 @@ TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
                {}, "text/html; charset=utf-8");
     TFrameTopWeb* strip = ShowStrip(server.Root());
     EXPECT_EQ(strip->wbTop, nullptr);   // nothing before the page answered
+    EXPECT_FALSE(strip->isVisible());
     ASSERT_TRUE(WaitFor([&] { return strip->wbTop != nullptr; }, 15000));
     EXPECT_EQ(strip->wbTop->objectName(), QStringLiteral("wbTop"));
     EXPECT_TRUE(WaitFor([&] { return strip->wbTop->property("title").toString() == QStringLiteral("banner page"); },
                         30000))
         << qPrintable(strip->wbTop->property("title").toString());
+    ASSERT_TRUE(WaitFor([&] { return strip->isVisible(); }, 30000)) << "the loaded page stays hidden";
+    EXPECT_TRUE(strip->FWeb->HasContent());
+    EXPECT_EQ(strip->height(), TFrameTopWeb::BannerHeight);
+}
+
+TEST_F(OnlineFixture, TheHomeTabSaysWhenItsPageCannotBeReached)
+{
+    FLinks.ClientRootUrl = QStringLiteral("http://127.0.0.1:9");
+    TFormHome home;
+    home.resize(600, 400);
+    home.show();
+    home.FormActivate();
+    QLabel* said = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (said = home.findChild<QLabel*>(QStringLiteral("lblWebUnreachable"))); }, 15000));
+    EXPECT_EQ(said->text(), TFormHome::UnreachableText());
+    EXPECT_EQ(said->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(home.wbMain, nullptr);
+    EXPECT_TRUE(home.findChildren<QWebEngineView*>().isEmpty());
 }
 
 TEST_F(BannerStrip, AsRootWithoutTheSandboxSwitchTheStripSaysWhy)
@@ -80,6 +104,7 @@ TEST_F(BannerStrip, AsRootWithoutTheSandboxSwitchTheStripSaysWhy)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", old);
     ASSERT_TRUE(said);
     EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("lblWebRefused"))->text(), TWebViewGate::RefusedText());
+    EXPECT_TRUE(strip->isVisible());   // the strip shows why
     EXPECT_EQ(strip->wbTop, nullptr);
     EXPECT_TRUE(strip->findChildren<QWebEngineView*>().isEmpty());
 }

@@ -6,6 +6,9 @@
 #include "platform/user_prompt.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,4 +190,20 @@ TEST_F(MainMenuTest, QQItemCopiesAndSaysSo)
     ASSERT_EQ(prompt.Prompt.History.size(), 1u);
     EXPECT_EQ(prompt.Prompt.History[0].text, "QQ号 " + FLinks.CompanyQQ + " 已经复制到剪贴板！");
     EXPECT_EQ(prompt.Prompt.History[0].caption, "复制成功");
+}
+
+// Without a file manager the program's folder is named in a box instead of nothing happening.
+TEST_F(MainMenuTest, AFolderThatCannotBeOpenedIsNamed)
+{
+    TScopedPrompt prompt;
+    QTemporaryDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    TDmMainMenu menu;
+    for (QAction* a : menu.menuSystem->actions())
+        if (a->objectName() == QStringLiteral("menuOpenWorkFolder"))
+            a->trigger();
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(prompt.Prompt.Texts(),
+              QStringList{TDmMainMenu::WorkFolderNotOpenedText(QCoreApplication::applicationDirPath())});
 }

@@ -6,7 +6,11 @@
 #include "online/web_site.h"
 #include "online/web_site_policy.h"
 #include "platform/user_prompt.h"
+#include "support/test_waits.h"
+#include "update_test_support.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -122,4 +126,73 @@ TEST_F(WebSiteTest, HomePageActions)
     EXPECT_FALSE(form.DoAction_ByActionParamsString("ActionName=Missing&Ver=99"));
     EXPECT_EQ(prompt.Prompt.Texts(), (QStringList{"未编写Action执行代码：Empty", "找不到Action：Missing",
                                                   "Zanbu软件版本太低，请升级Zanbu软件！"}));
+}
+
+namespace {
+
+// A PATH of one folder that holds, when asked, an "xdg-open" writing down what it was given.
+class TScopedDesktop {
+public:
+    explicit TScopedDesktop(bool AWithBrowser) : FOldPath(qgetenv("PATH"))
+    {
+        if (AWithBrowser) {
+            QFile f(FDir.filePath(QStringLiteral("xdg-open")));
+            if (f.open(QIODevice::WriteOnly)) {
+                // The PATH holds nothing else: the script names its file in full.
+                f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(FDir.filePath(QStringLiteral("opened")))
+                        + "'\n");
+                f.close();
+                f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
+        qputenv("PATH", QFile::encodeName(FDir.path()));
+    }
+    ~TScopedDesktop() { qputenv("PATH", FOldPath); }
+    QString Opened() const
+    {
+        QFile f(FDir.filePath(QStringLiteral("opened")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldPath;
+};
+
+} // namespace
+
+// A help page opens in the browser when it answers; offline, or without a browser, a box says
+// that it could not be opened, and where it is.
+TEST_F(WebSiteTest, APageThatCannotBeOpenedIsSaid)
+{
+    TTestHttpServer server;
+    server.Set(QStringLiteral("/help"), 200, "<html>help</html>", {}, "text/html");
+    struct Case {
+        const char* Name;
+        bool Served;
+        bool Browser;
+        bool Opened;
+        QString (*Said)(const QString&, const QString&);
+    };
+    const Case cases[] = {
+        {"reachable", true, true, true, nullptr},
+        {"offline", false, true, false, &TWebSite::UnreachableText},
+        {"no browser", true, false, false, &TWebSite::NoBrowserText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedPrompt prompt;
+        TScopedDesktop desktop(c.Browser);
+        const QString url = (c.Served ? server.Root() : QStringLiteral("http://127.0.0.1:9")) + QStringLiteral("/help");
+        TWebSite::OpenPage_OrSay(nullptr, url, QStringLiteral("使用说明"));
+        if (c.Opened) {
+            ASSERT_TRUE(WaitFor([&] { return !desktop.Opened().isEmpty(); }, 15000));
+            EXPECT_EQ(desktop.Opened(), url);
+            EXPECT_TRUE(prompt.Prompt.Texts().isEmpty());
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return !prompt.Prompt.Texts().isEmpty(); }, 15000));
+            EXPECT_EQ(prompt.Prompt.Texts(), QStringList{c.Said(QStringLiteral("使用说明"), url)});
+            EXPECT_TRUE(desktop.Opened().isEmpty());
+        }
+    }
 }

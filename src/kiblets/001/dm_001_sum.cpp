@@ -5,8 +5,9 @@
 #include "host/main_form_instance.h"
 #include "host/site_links.h"
 #include "kiblets/001/form_sum_history.h"
-#include "platform/tx_win.h"
+#include "online/web_site.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,6 +33,13 @@ TDm001Sum::TDm001Sum(QObject* AParent) : QObject(AParent)
     menuHelp = help->addAction(QStringLiteral("使用说明 "));
     menuHelp->setObjectName(QStringLiteral("menuHelp"));
 
+    TxToolGlyphs::GiveImages(PopupMenu_LeftTree);
+    TxToolGlyphs::SetGlyph(menuHistoryFolder, TxToolGlyphs::Folder);
+    TxToolGlyphs::SetGlyph(menuHistory, TxToolGlyphs::History);
+    TxToolGlyphs::SetGlyph(menuHelpFolder, TxToolGlyphs::Folder);
+    TxToolGlyphs::SetGlyph(menuDemoData, TxToolGlyphs::Demo);
+    TxToolGlyphs::SetGlyph(menuHelp, TxToolGlyphs::Help);
+
     connect(menuHistory, &QAction::triggered, this,
             [this] { TProcedure::Guarded(nullptr, [this] { menuHistoryClick(); }); });
     connect(menuHelp, &QAction::triggered, this, [this] { TProcedure::Guarded(nullptr, [this] { menuHelpClick(); }); });
@@ -50,5 +58,6 @@ void TDm001Sum::menuHistoryClick()
 void TDm001Sum::menuHelpClick()
 {
     if (SiteLinks && CurrentKiblet)
-        TxWin::Shell_OpenUrl_WithDefaultBrowser(SiteLinks->KibletPageUrl(CurrentKiblet->GetAppID_AppName()));
+        TWebSite::OpenPage_OrSay(MainFormInstance ? MainFormInstance->Form : nullptr,
+                                 SiteLinks->KibletPageUrl(CurrentKiblet->GetAppID_AppName()), QStringLiteral("使用说明"));
 }

@@ -11,6 +11,7 @@
 #include "views/dataset_translator.h"
 #include "views/dialog_placement.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QEvent>
@@ -39,6 +40,10 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     btnModify = AddToolButton(QStringLiteral("btnModify"), QStringLiteral("修改数据"));
     btnRemark = AddToolButton(QStringLiteral("btnRemark"), QStringLiteral("修改备注"));
     btnTitle = AddToolButton(QStringLiteral("btnTitle"), QStringLiteral("修改标题"));
+    TxToolGlyphs::Dress(btnDelete, TxToolGlyphs::Delete, QStringLiteral("删除当前记录"));
+    TxToolGlyphs::Dress(btnModify, TxToolGlyphs::Edit, QStringLiteral("修改当前记录的数据"));
+    TxToolGlyphs::Dress(btnRemark, TxToolGlyphs::Note, QStringLiteral("修改当前记录的备注"));
+    TxToolGlyphs::Dress(btnTitle, TxToolGlyphs::Edit, QStringLiteral("修改当前记录的名称标题"));
     btnBaseToolsBox->hide();
 
     auto guarded = [this](auto AWork) {

@@ -11,6 +11,7 @@
 #include "util/tx_shown_text.h"
 #include "util/tx_str.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QFrame>
@@ -75,6 +76,7 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, int ADelayMs, QW
     btnSaveResult = new QPushButton(QStringLiteral("保存记录"), pnlFooterSummary);
     btnSaveResult->setObjectName(QStringLiteral("btnSaveResult"));
     btnSaveResult->setCursor(Qt::PointingHandCursor);
+    TxToolGlyphs::Dress(btnSaveResult, TxToolGlyphs::Save, QStringLiteral("把这次的数据和合计保存到历史记录"));
     summary->addWidget(lblSumHeader);
     summary->addWidget(EditSumValue, 1);
     summary->addWidget(btnSaveResult);

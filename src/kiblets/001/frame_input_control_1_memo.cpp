@@ -6,6 +6,7 @@
 #include "platform/user_prompt.h"
 #include "util/tx_str.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -54,6 +55,11 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameI
     btnCopy = AddToolButton(QStringLiteral("btnCopy"), QStringLiteral("复制"));
     btnMore = AddToolButton(QStringLiteral("btnMore"), QStringLiteral("更多"));
     btnDemo = AddToolButton(QStringLiteral("btnDemo"), QStringLiteral("填写演示数据"));
+    TxToolGlyphs::Dress(btnAlign, TxToolGlyphs::Align, QStringLiteral("数字左对齐或右对齐（再点一次换回）"));
+    TxToolGlyphs::Dress(btnClear, TxToolGlyphs::Clear, QStringLiteral("清空全部数据，重新开始"));
+    TxToolGlyphs::Dress(btnCopy, TxToolGlyphs::Copy, QStringLiteral("把数据和合计复制到剪贴板"));
+    TxToolGlyphs::Dress(btnMore, TxToolGlyphs::More, QStringLiteral("分组、左右对齐、排序"));
+    TxToolGlyphs::Dress(btnDemo, TxToolGlyphs::Demo, QStringLiteral("填入一组演示数据，看看怎么用"));
 
     auto* editor = new QWidget(layoutClient);
     auto* layout = new QVBoxLayout(editor);

@@ -4,6 +4,7 @@
 #include "kiblets/001/sum_grid_view.h"
 #include "platform/tx_win.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -12,6 +13,7 @@ TFrameInputControl_2_Grid::TFrameInputControl_2_Grid(QWidget* AParent) : TFrameI
 {
     setObjectName(QStringLiteral("FrameInputControl_2_Grid"));
     btnDemo = AddToolButton(QStringLiteral("btnDemo"), QStringLiteral("填写演示数据"));
+    TxToolGlyphs::Dress(btnDemo, TxToolGlyphs::Demo, QStringLiteral("填入一组演示数据，看看怎么用"));
     btnDemo->hide();
     connect(btnDemo, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnDemoClick(); }); });
 }

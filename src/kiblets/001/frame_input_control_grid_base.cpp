@@ -5,6 +5,7 @@
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,9 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, int ADelayMs
     btnDeleteRow = AddToolButton(QStringLiteral("btnDeleteRow"), QStringLiteral("删除当前行"));
     btnClear = AddToolButton(QStringLiteral("btnClear"), QStringLiteral("清空"));
     btnCopy = AddToolButton(QStringLiteral("btnCopy"), QStringLiteral("复制"));
+    TxToolGlyphs::Dress(btnDeleteRow, TxToolGlyphs::Delete, QStringLiteral("删除光标所在的一行"));
+    TxToolGlyphs::Dress(btnClear, TxToolGlyphs::Clear, QStringLiteral("清空全部数据，重新开始"));
+    TxToolGlyphs::Dress(btnCopy, TxToolGlyphs::Copy, QStringLiteral("把表格和合计复制到剪贴板"));
 
     FModel = new TSumGridModel(AKind, this);
     Grid1 = new TSumGridView(layoutClient);

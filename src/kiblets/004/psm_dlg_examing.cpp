@@ -123,7 +123,9 @@ void TPsmFrameExaming_801::ShowQuestion(const TPsmQuestion_801* AQuestion)
             b.Box->setText(QString::number(b.Value));
             b.Box->setReadOnly(true);
             b.Box->setEnabled(false);
-            b.Box->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+            // A given number sits on the window's colour, apart from the white answer box, in
+            // the text colour: a disabled box's grey would be hard to read.
+            b.Box->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); color: palette(window-text); }"));
         }
     }
     if (FAnswerBox)

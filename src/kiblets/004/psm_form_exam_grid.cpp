@@ -16,6 +16,7 @@
 #include "platform/user_prompt.h"
 #include "views/dataset_translator.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -43,6 +44,10 @@ TPsmFrameExamGrid::TPsmFrameExamGrid(QWidget* AParent) : TBaseFrameDataGrid(APar
     btnReviewOld = AddToolButton(QStringLiteral("btnReviewOld"), QStringLiteral("重做旧题"));
     btnNewExam = AddToolButton(QStringLiteral("btnNewExam"), QStringLiteral("开始新练习"));
     btnExamDetail = AddToolButton(QStringLiteral("btnExamDetail"), QStringLiteral("查看答题详情"));
+    TxToolGlyphs::Dress(btnSpeedUnit, TxToolGlyphs::Speed, QStringLiteral("速度用哪种单位显示"));
+    TxToolGlyphs::Dress(btnReviewOld, TxToolGlyphs::Review, QStringLiteral("把当前这次练习的题目重做一遍"));
+    TxToolGlyphs::Dress(btnNewExam, TxToolGlyphs::Start, QStringLiteral("做一组同类型的新题目"));
+    TxToolGlyphs::Dress(btnExamDetail, TxToolGlyphs::View, QStringLiteral("当前这次练习每道题的答案"));
     btnNewExam->hide();
     btnExamDetail->hide();
     PopupMenuSpeedUnits = new QMenu(this);

@@ -8,6 +8,7 @@
 #include "kiblets/004/psm_rule.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -25,6 +26,8 @@ TPsmFormExamWrongQuestions::TPsmFormExamWrongQuestions(QWidget* AOwner, int ARul
     btnReviewWrong->setObjectName(QStringLiteral("btnReviewWrong"));
     btnReviewWrong->setText(QStringLiteral("重做错题"));
     btnReviewWrong->setAutoRaise(true);
+    btnReviewWrong->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    TxToolGlyphs::Dress(btnReviewWrong, TxToolGlyphs::Review, QStringLiteral("把这些做错过的题重做一遍"));
     if (auto* bar = qobject_cast<QHBoxLayout*>(pnlToolbar->layout()))
         bar->insertWidget(0, btnReviewWrong);
     connect(btnReviewWrong, &QToolButton::clicked, this,

@@ -5,6 +5,7 @@
 #include "kiblets/004/psm_rule.h"
 #include "kiblets/004/tx_rand.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -20,6 +21,8 @@ TPsmFormMakeQuestions::TPsmFormMakeQuestions(QWidget* AOwner, int ARuleID) : TBa
     btnMake->setObjectName(QStringLiteral("btnMake"));
     btnMake->setText(QStringLiteral("重新生成"));
     btnMake->setAutoRaise(true);
+    btnMake->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    TxToolGlyphs::Dress(btnMake, TxToolGlyphs::Make, QStringLiteral("按同样的规则再生成一组题目"));
     if (auto* bar = qobject_cast<QHBoxLayout*>(pnlToolbar->layout()))
         bar->insertWidget(0, btnMake);
     connect(btnMake, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnMakeClick(); }); });

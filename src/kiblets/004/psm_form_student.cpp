@@ -12,6 +12,7 @@
 #include "views/dataset_translator.h"
 #include "views/procedure_messages.h"
 #include "views/tx_fonts.h"
+#include "views/tool_glyphs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -61,6 +62,9 @@ TPsmFormStudent::TPsmFormStudent(QWidget* AOwner) : QDialog(AOwner)
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     for (QPushButton* b : {btnAdd, btnModify, btnDelete})
         b->setAutoDefault(false);
+    TxToolGlyphs::Dress(btnAdd, TxToolGlyphs::Person, QStringLiteral("增加一个学生账号"));
+    TxToolGlyphs::Dress(btnModify, TxToolGlyphs::Edit, QStringLiteral("修改选中学生的姓名"));
+    TxToolGlyphs::Dress(btnDelete, TxToolGlyphs::Delete, QStringLiteral("删除选中的学生账号"));
     auto* top = new QHBoxLayout;
     top->addWidget(lblTitle, 1);
     top->addWidget(btnAdd);

@@ -12,6 +12,7 @@
 #include "util/number_text.h"
 #include "util/tx_date_time.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -93,6 +94,10 @@ TPsmFrameRulesListView::TPsmFrameRulesListView(QWidget* AParent) : QWidget(APare
     btnExamRecords = button("btnExamRecords", QStringLiteral("查看练习记录"), &TPsmFrameRulesListView::btnExamRecordsClick);
     btnWrongQuestions =
         button("btnWrongQuestions", QStringLiteral("查看错题记录"), &TPsmFrameRulesListView::btnWrongQuestionsClick);
+    TxToolGlyphs::Dress(btnMakeQuestions, TxToolGlyphs::Make, QStringLiteral("看看这类题目生成的样子"));
+    TxToolGlyphs::Dress(btnStartExam, TxToolGlyphs::Start, QStringLiteral("做一组选中类型的新题目"));
+    TxToolGlyphs::Dress(btnExamRecords, TxToolGlyphs::Records, QStringLiteral("这类题目以前每次练习的成绩"));
+    TxToolGlyphs::Dress(btnWrongQuestions, TxToolGlyphs::Review, QStringLiteral("这类题目做错过的题，可以重做"));
     bar->addStretch(1);
     btnMakeQuestions->setVisible(App && App->GetIsDevMode());
 

@@ -6,6 +6,7 @@
 #include "kiblets/004/psm_rule.h"
 #include "views/general_menu_tree.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -23,12 +24,14 @@ TPsmMainForm::TPsmMainForm(QWidget* AParent) : TBaseChildForm(AParent)
     setObjectName(QStringLiteral("PsmMainForm"));
     PopupMenu_LeftTree = new QMenu(this);
     PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
+    TxToolGlyphs::GiveImages(PopupMenu_LeftTree);
     const QStringList captions = GradeFolderCaptions();
     for (int grade = 1; grade <= captions.size(); ++grade) {
         QMenu* folder = PopupMenu_LeftTree->addMenu(captions.at(grade - 1));
         QAction* a = folder->menuAction();
         a->setObjectName(QStringLiteral("menuGrade%1").arg(grade));
         a->setData(grade);
+        TxToolGlyphs::SetGlyph(a, TxToolGlyphs::Folder);
         connect(a, &QAction::triggered, this, [this, grade] { TProcedure::Guarded(this, [this, grade] { GradeFolderClick(grade); }); });
         GradeFolders << a;
     }
@@ -37,6 +40,8 @@ TPsmMainForm::TPsmMainForm(QWidget* AParent) : TBaseChildForm(AParent)
     menuGeneral->setObjectName(QStringLiteral("menuGeneral"));
     menuStudents = general->addAction(QStringLiteral("多学生账号"));
     menuStudents->setObjectName(QStringLiteral("menuStudents"));
+    TxToolGlyphs::SetGlyph(menuGeneral, TxToolGlyphs::Folder);
+    TxToolGlyphs::SetGlyph(menuStudents, TxToolGlyphs::People);
     connect(menuStudents, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { menuStudentsClick(); }); });
 
     frmLeftTree = new TFrameGeneralMenuTree(this);
@@ -67,6 +72,7 @@ void TPsmMainForm::BuildGradeMenus()
             QAction* item = folder->addAction(group);
             item->setObjectName(QStringLiteral("menuGroup_%1_%2").arg(grade).arg(folder->actions().size()));
             item->setData(grade);
+            TxToolGlyphs::SetGlyph(item, TxToolGlyphs::Records);
             connect(item, &QAction::triggered, this,
                     [this, grade, group] { TProcedure::Guarded(this, [this, grade, group] { GroupItemClick(grade, group); }); });
         }

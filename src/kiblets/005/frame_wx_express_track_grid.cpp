@@ -13,6 +13,7 @@
 #include "views/data_grid_view.h"
 #include "views/dataset_translator.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,6 +67,13 @@ void TFrameWxExpressTrackGrid::BuildParts()
     btnView = AddToolButton(QStringLiteral("btnView"), QStringLiteral("查看"));
     btnModify = AddToolButton(QStringLiteral("btnModify"), QStringLiteral("修改"));
     btnDelete = AddToolButton(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    TxToolGlyphs::Dress(btnAddSF, TxToolGlyphs::Parcel, QStringLiteral("记下一张顺丰微信填单的运单"));
+    TxToolGlyphs::Dress(btnAddDB, TxToolGlyphs::Parcel, QStringLiteral("记下一张德邦微信填单的运单"));
+    TxToolGlyphs::Dress(btnAddOther, TxToolGlyphs::More, QStringLiteral("其它快递公司的运单"));
+    TxToolGlyphs::Dress(btnDuplicate, TxToolGlyphs::Duplicate, QStringLiteral("照当前运单再填一张新的"));
+    TxToolGlyphs::Dress(btnView, TxToolGlyphs::View, QStringLiteral("查看当前运单"));
+    TxToolGlyphs::Dress(btnModify, TxToolGlyphs::Edit, QStringLiteral("修改当前运单"));
+    TxToolGlyphs::Dress(btnDelete, TxToolGlyphs::Delete, QStringLiteral("删除当前运单"));
 
     PopupMenuOther = new QMenu(this);
     PopupMenuOther->setObjectName(QStringLiteral("PopupMenuOther"));

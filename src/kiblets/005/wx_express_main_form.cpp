@@ -13,6 +13,7 @@
 #include "views/general_menu_tree.h"
 #include "views/menu_tree.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -60,10 +61,12 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParen
     layoutHelp->setMinimumHeight(60);
     new QVBoxLayout(layoutHelp);
     layoutHelp->layout()->setContentsMargins(0, 0, 0, 0);
+    // Shown once the maker's page is there to see; until then the log has the whole height.
+    layoutHelp->hide();
     Splitter1->addWidget(layoutGrid);
     Splitter1->addWidget(layoutHelp);
     Splitter1->setStretchFactor(0, 1);
-    Splitter1->setSizes({1000, 180});
+    Splitter1->setSizes({1000, HelpPageHeight});
 
     BuildMenu();
     frmLeftTree = new TFrameGeneralMenuTree(layoutLeft);
@@ -89,12 +92,15 @@ void TWxExpressMainForm::BuildMenu()
     QMenu* all = PopupMenu_LeftTree->addMenu(QStringLiteral("微信填单记录"));
     menuTrackAll = all->menuAction();
     menuTrackAll->setObjectName(QStringLiteral("menuTrackAll"));
+    TxToolGlyphs::GiveImages(PopupMenu_LeftTree);
+    TxToolGlyphs::SetGlyph(menuTrackAll, TxToolGlyphs::Parcel);
     connect(menuTrackAll, &QAction::triggered, this,
             [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
 
     auto date = [this, all](const char* AName, const QString& ACaption) {
         QAction* a = all->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
+        TxToolGlyphs::SetGlyph(a, TxToolGlyphs::Calendar);
         connect(a, &QAction::triggered, this,
                 [this, a] { TProcedure::Guarded(this, [this, a] { menuTrackDateClick(a); }); });
         return a;
@@ -109,6 +115,7 @@ void TWxExpressMainForm::BuildMenu()
     menuTrack_PreMonth = date("menuTrack_PreMonth", QStringLiteral("上月"));
     menuTrackAllRecords = all->addAction(QStringLiteral("全部"));
     menuTrackAllRecords->setObjectName(QStringLiteral("menuTrackAllRecords"));
+    TxToolGlyphs::SetGlyph(menuTrackAllRecords, TxToolGlyphs::Records);
     connect(menuTrackAllRecords, &QAction::triggered, this,
             [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
     menuTrack_OtherDays = date("menuTrack_OtherDays", QStringLiteral("其它时段"));
@@ -170,6 +177,11 @@ void TWxExpressMainForm::TimerNavigateTimer()
         };
         connect(FWeb, &TLazyWebView::ViewCreated, this, [this](QWidget* AView) { wbHelp = AView; });
         layoutHelp->layout()->addWidget(FWeb);
+        FWeb->HideUntilShown(layoutHelp);
+        connect(FWeb, &TLazyWebView::ContentChanged, this, [this](bool AShown) {
+            if (AShown)
+                Splitter1->setSizes({qMax(0, Splitter1->height() - HelpPageHeight), HelpPageHeight});
+        });
     }
     FWeb->Load(QUrl(BottomPageUrl()));
 }

@@ -41,7 +41,9 @@ public:
     TFrameGeneralMenuTree* frmLeftTree = nullptr;
     TFrameWxExpressTrackGrid* frmGrid = nullptr;
 
-    // The maker's page: made only once its address has answered with a page.
+    // The maker's page: made only once its address has answered with a page, and its place below
+    // the log shown only once the page has loaded.
+    static constexpr int HelpPageHeight = 180;
     QTimer* TimerNavigate;
     TLazyWebView* FWeb = nullptr;   // the place of the maker's page
     QWidget* wbHelp = nullptr;      // the web view, made when the page answered

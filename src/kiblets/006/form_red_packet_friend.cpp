@@ -5,6 +5,7 @@
 #include "kiblets/006/frame_red_packet_in_out_grid.h"
 #include "views/group_menu_tree.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -50,6 +51,9 @@ TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent) : TBaseChildForm(AP
     menuGroupMod1 = all->addAction(QStringLiteral("(template)"));
     menuGroupMod1->setObjectName(QStringLiteral("menuGroupMod1"));
     menuGroupMod1->setVisible(false);
+    TxToolGlyphs::GiveImages(PopupMenu_GroupTree);
+    TxToolGlyphs::SetGlyph(menuGroupAll, TxToolGlyphs::People);
+    TxToolGlyphs::SetGlyph(menuGroupMod1, TxToolGlyphs::Folder);
     connect(menuGroupMod1, &QAction::triggered, this,
             [this] { TProcedure::Guarded(this, [this] { menuGroupMod1Click(); }); });
 

@@ -5,6 +5,7 @@
 #include "views/general_menu_tree.h"
 #include "views/menu_tree.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -36,11 +37,14 @@ TFormRedPacketInOut::TFormRedPacketInOut(QWidget* AParent) : TBaseChildForm(APar
     QMenu* all = PopupMenu_LeftTree1->addMenu(QStringLiteral("红包记录"));
     menuAllDays = all->menuAction();
     menuAllDays->setObjectName(QStringLiteral("menuAllDays"));
+    TxToolGlyphs::GiveImages(PopupMenu_LeftTree1);
+    TxToolGlyphs::SetGlyph(menuAllDays, TxToolGlyphs::MoneyIn);
     connect(menuAllDays, &QAction::triggered, this,
             [this] { TProcedure::Guarded(this, [this] { frmGrid->LoadRecords_All(); }); });
     auto range = [this, all](const char* AName, const QString& ACaption) {
         QAction* a = all->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
+        TxToolGlyphs::SetGlyph(a, TxToolGlyphs::Calendar);
         connect(a, &QAction::triggered, this,
                 [this, a] { TProcedure::Guarded(this, [this, a] { frmGrid->LoadRecords_ByDateRangeMenuItem(a); }); });
         return a;

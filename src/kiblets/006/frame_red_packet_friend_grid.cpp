@@ -8,6 +8,7 @@
 #include "views/dataset_translator.h"
 #include "views/group_dataset.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,6 +57,9 @@ void TFrameRedPacketFriendGrid::BuildParts()
     btnAdd = AddToolButton(QStringLiteral("btnAdd"), QStringLiteral("添加亲友"));
     btnModify = AddToolButton(QStringLiteral("btnModify"), QStringLiteral("修改"));
     btnDelete = AddToolButton(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    TxToolGlyphs::Dress(btnAdd, TxToolGlyphs::Person, QStringLiteral("添加一位亲友"));
+    TxToolGlyphs::Dress(btnModify, TxToolGlyphs::Edit, QStringLiteral("修改当前亲友的资料"));
+    TxToolGlyphs::Dress(btnDelete, TxToolGlyphs::Delete, QStringLiteral("删除当前亲友"));
 
     auto action = [this](const char* AName, const QString& ACaption, std::function<void()> AHandler) {
         auto* a = new QAction(ACaption, this);

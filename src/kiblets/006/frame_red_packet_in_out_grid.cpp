@@ -12,6 +12,7 @@
 #include "views/data_grid_footer.h"
 #include "views/dataset_translator.h"
 #include "views/procedure_messages.h"
+#include "views/tool_glyphs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -68,6 +69,10 @@ void TFrameRedPacketInOutGrid::BuildParts()
     btnAddOut = AddToolButton(QStringLiteral("btnAddOut"), QStringLiteral("发红包"));
     btnModify = AddToolButton(QStringLiteral("btnModify"), QStringLiteral("修改"));
     btnDelete = AddToolButton(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    TxToolGlyphs::Dress(btnAddIn, TxToolGlyphs::MoneyIn, QStringLiteral("记下收到的一个红包"));
+    TxToolGlyphs::Dress(btnAddOut, TxToolGlyphs::MoneyOut, QStringLiteral("记下送出的一个红包"));
+    TxToolGlyphs::Dress(btnModify, TxToolGlyphs::Edit, QStringLiteral("修改当前红包记录"));
+    TxToolGlyphs::Dress(btnDelete, TxToolGlyphs::Delete, QStringLiteral("删除当前红包记录"));
 
     auto action = [this](const char* AName, const QString& ACaption, std::function<void()> AHandler) {
         auto* a = new QAction(ACaption, this);
