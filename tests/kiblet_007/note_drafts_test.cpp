@@ -398,8 +398,8 @@ TEST_F(DraftFolder, DraftFoldersAreThisUsersAloneAndNeverFollowALink)
     const mode_t umaskBefore = ::umask(0);
     ASSERT_TRUE(FDrafts.WriteNow(SampleDraft(1)));
     ::umask(umaskBefore);
-    EXPECT_EQ(QFileInfo(FDrafts.Folder()).permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(QFileInfo(Path(QStringLiteral("note-1"))).permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(FDrafts.Folder()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(Path(QStringLiteral("note-1"))).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
 
     // An existing folder that others may enter, and a draft they may read, are made private.
     ASSERT_EQ(::chmod(QFile::encodeName(FDrafts.Folder()).constData(), 0755), 0);
