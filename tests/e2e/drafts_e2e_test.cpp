@@ -14,6 +14,7 @@
 
 #include "e2e/e2e_notepad.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -47,6 +48,14 @@ protected:
             return false;
         Click(kBox, {AButton});
         return WaitFor([this] { return FProbe.Windows(kBox).isEmpty(); }, 30000);
+    }
+    // One question per draft, each answered the same way.
+    bool AnswerRecoveries(int ACount, const QString& AButton)
+    {
+        for (int i = 0; i < ACount; ++i)
+            if (!AnswerRecovery(AButton))
+                return false;
+        return true;
     }
 
     int Execute(const QString& ASql)
@@ -155,14 +164,16 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int killedInWrite = 0;
-    for (int round = 0; round < 3; ++round) {
-        bool offered = false;
+    const auto offered = [&] {
+        int count = 0;
         for (const T007NoteDraft& d : Drafts())
-            offered = offered || d.Content != stored;
+            count += d.Content != stored ? 1 : 0;
+        return count;
+    };
+    for (int round = 0; round < 3; ++round) {
+        // The drafts kept in the rounds before are all asked about again (and kept again).
         Start();
-        if (offered) {
-            ASSERT_TRUE(AnswerRecovery("btnKeepDraft")) << FProbe.WindowsText();
-        }
+        ASSERT_TRUE(AnswerRecoveries(offered(), "btnKeepDraft")) << FProbe.WindowsText();
         ASSERT_TRUE(WaitForMainWindow());
         ReadyToType();
         // Killed while the keys still come in, so drafts are written (and renamed) around the kill.
@@ -199,15 +210,60 @@ TEST_F(QuilletDrafts, KillsWhileDraftsAreBeingWrittenNeverLeaveHalfADraftOrADama
         }
     }
     RecordProperty("killed_while_a_draft_was_written", killedInWrite);
-    // What the last draft holds is what a restore writes, whole.
-    const QList<T007NoteDraft> last = Drafts();
-    Start();
-    if (!last.isEmpty() && last.first().Content != stored) {
-        ASSERT_TRUE(AnswerRecovery("btnRestoreDraft")) << FProbe.WindowsText();
+    // Restored oldest first, the newest draft is what the note holds at the end, whole. A draft
+    // equal to what the note holds by then is not asked about.
+    QList<T007NoteDraft> left = Drafts();
+    std::sort(left.begin(), left.end(), [](const T007NoteDraft& A, const T007NoteDraft& B) {
+        return A.SavedAt != B.SavedAt ? A.SavedAt < B.SavedAt : A.Key < B.Key;
+    });
+    QString newest = stored;
+    int toRestore = 0;
+    for (const T007NoteDraft& d : left) {
+        if (d.Content != newest) {
+            ++toRestore;
+            newest = d.Content;
+        }
     }
+    Start();
+    ASSERT_TRUE(AnswerRecoveries(toRestore, "btnRestoreDraft")) << FProbe.WindowsText();
     ASSERT_TRUE(WaitForMainWindow());
     ASSERT_TRUE(Stop(SIGTERM));
-    EXPECT_TRUE(Note(1).Content == (last.isEmpty() ? stored : last.first().Content));
+    EXPECT_TRUE(Note(1).Content == newest);
+}
+
+TEST_F(QuilletDrafts, ADraftKeptForLaterIsNeitherOverwrittenNorLostBySavingTheNote)
+{
+    // A kill leaves a draft; the next start keeps it for later.
+    Start();
+    ASSERT_TRUE(WaitForMainWindow());
+    ReadyToType();
+    Type(" first text");
+    SyncWithProgram();
+    QThread::msleep(2000);   // the power goes two seconds after the last key
+    ASSERT_TRUE(Stop(SIGKILL));
+    ASSERT_EQ(Drafts().size(), 1);
+    Start();
+    ASSERT_TRUE(AnswerRecovery("btnKeepDraft")) << FProbe.WindowsText();
+
+    // Typing in the same note and saving it touches neither the kept draft nor its text.
+    ASSERT_TRUE(WaitForMainWindow());
+    ReadyToType();
+    Type(" second text");
+    SyncWithProgram();
+    Key("ctrl+s");
+    SyncWithProgram();
+    ASSERT_TRUE(Stop(SIGTERM));
+    EXPECT_EQ(Note(1).Content, kStored + " second text");
+    const QList<T007NoteDraft> left = Drafts();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().Content, kStored + " first text");
+
+    // The next start asks about it again; restoring it brings the first text back.
+    Start();
+    ASSERT_TRUE(AnswerRecovery("btnRestoreDraft")) << FProbe.WindowsText();
+    ASSERT_TRUE(Stop(SIGTERM));
+    EXPECT_EQ(Note(1).Content, kStored + " first text");
+    EXPECT_TRUE(Drafts().isEmpty());
 }
 
 TEST_F(QuilletDrafts, ClosingWithAChangeTheDatabaseRefusesKeepsItAndOneSigtermEndsTheProgram)

@@ -6,7 +6,9 @@
 #include "kiblets/007/dlg_007_article.h"
 #include "kiblets/007/dlg_007_article_conflict.h"
 #include "kiblets/007/dlg_007_article_property.h"
+#include "kiblets/007/draft_recovery.h"
 #include "kiblets/007/note_drafts.h"
+#include "kiblets/007/note_store.h"
 #include "views/db_edit.h"
 #include "views/db_memo.h"
 #include "views/note_text.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -80,9 +83,13 @@ protected:
             keys << f.Draft.Key;
         return keys;
     }
+    // A draft an earlier run of the program left.
     void PutDraft(int AArticleID, int AGroupID, const QString& ATitle, const QString& AContent, TDateTime ASavedAt,
-                  const QString& AKey = QString())
+                  const QString& AKey = QString(), const QString& ANotebook = QString())
     {
+        T007Drafts earlier;
+        earlier.SetDatabasePath(Drafts007->DatabasePath());
+        earlier.SetNotebookIdentity(ANotebook);
         T007NoteDraft d;
         d.Key = AKey.isEmpty() ? T007NoteDraft::KeyForNote(AArticleID) : AKey;
         d.ArticleID = AArticleID;
@@ -92,7 +99,7 @@ protected:
         d.SavedAt = ASavedAt;
         d.BaseUpdateDateTime = Day0 - 5;
         d.Origin = QStringLiteral("pane");
-        ASSERT_TRUE(Drafts007->WriteNow(d));
+        ASSERT_TRUE(earlier.WriteNow(d));
     }
     // The database refuses to change notes from now on, as a full disk would.
     void RefuseNoteWrites()
@@ -371,4 +378,75 @@ TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADr
     EXPECT_EQ(draft->Content, QStringLiteral("我的甲"));
     EXPECT_EQ(Stored(1).Content, QStringLiteral("对方的"));
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'|'));
+}
+
+TEST_F(NotepadDrafts, ADraftKeptForLaterOutlivesNewEditsAndSavesOfItsNote)
+{
+    AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
+    PutDraft(1, 1, QStringLiteral("一"), QStringLiteral("killed before saving"), Day0 - 0.5);
+    Prompt().ChoiceAnswers = {2};   // "以后再说"
+    StartForm();
+    ASSERT_TRUE(WaitFor([this] { return Asked().size() == 1; }));
+    const auto kept = Draft(QStringLiteral("note-1"));
+    ASSERT_TRUE(kept);
+
+    // New text in the same note: a draft of its own, the kept one as it was.
+    Settle();
+    ASSERT_EQ(CurrentID(), 1);
+    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    const auto mine = Draft(QStringLiteral("note-1-2"));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->Content, QStringLiteral("新甲"));
+    EXPECT_EQ(Draft(QStringLiteral("note-1")), kept);
+
+    // Saved: this run's draft goes, the kept one stays and is offered again (it is not the text
+    // the note holds now).
+    Pane->btnSave->click();
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("新甲"));
+    EXPECT_FALSE(Draft(QStringLiteral("note-1-2")));
+    EXPECT_EQ(Draft(QStringLiteral("note-1")), kept);
+    Prompt().ChoiceAnswers = {1};   // "丢弃草稿"
+    const T007DraftRecovery::TResult next = T007DraftRecovery::Run(Form, *Drafts007, T007NoteStore(AnyDB));
+    EXPECT_EQ(next.Offered, 1);
+    EXPECT_TRUE(Asked().back().text.contains(QStringLiteral("killed before saving"))) << qPrintable(Asked().back().text);
+    EXPECT_EQ(next.Discarded, 1);
+    EXPECT_FALSE(Draft(QStringLiteral("note-1")));
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("新甲"));
+}
+
+TEST_F(NotepadDrafts, DraftsAreOfferedOnlyForTheirOwnNotebookAndBothOfTwoAreOffered)
+{
+    TDbError error;
+    const QString notebook = T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error);
+    ASSERT_FALSE(notebook.isEmpty()) << qPrintable(error.Text);
+    AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
+    AddNote(2, 1, QStringLiteral("二"), QStringLiteral("乙"));
+    // The database file was replaced: the old notebook's draft of "its" note 1 is not for this one.
+    PutDraft(1, 1, QStringLiteral("别的笔记本"), QStringLiteral("another notebook's text"), Day0 - 0.4, QString(),
+             QStringLiteral("an-older-notebook"));
+    // Two drafts of note 2 (one from before notebooks had an identity): both are offered.
+    PutDraft(2, 1, QStringLiteral("二"), QStringLiteral("the first"), Day0 - 0.3, QStringLiteral("note-2"));
+    PutDraft(2, 1, QStringLiteral("二"), QStringLiteral("the second"), Day0 - 0.2, QStringLiteral("note-2-2"), notebook);
+    Prompt().ChoiceAnswers = {2, 0};   // the first later, the second restored
+    StartForm();
+    ASSERT_TRUE(WaitFor([this] { return Asked().size() == 2; })) << Asked().size();
+    ProcessEventsFor(50);
+    ASSERT_EQ(Asked().size(), 2);
+    EXPECT_TRUE(Asked()[0].text.contains(QStringLiteral("the first"))) << qPrintable(Asked()[0].text);
+    EXPECT_TRUE(Asked()[0].text.contains(QStringLiteral("2 份草稿"))) << qPrintable(Asked()[0].text);
+    EXPECT_TRUE(Asked()[1].text.contains(QStringLiteral("the second"))) << qPrintable(Asked()[1].text);
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("甲"));
+    EXPECT_EQ(Stored(2).Content, QStringLiteral("the second"));
+    // The other notebook's draft is left where it was; the one kept for later too.
+    EXPECT_TRUE(QFileInfo::exists(Drafts007->Folder() + QStringLiteral("/note-1.draft")));
+    EXPECT_EQ(Draft(QStringLiteral("note-2"))->Content, QStringLiteral("the first"));
+    EXPECT_FALSE(Draft(QStringLiteral("note-2-2")));
+    // Drafts of this run carry this notebook's identity.
+    ClickRow(RowOf(1));
+    Settle();
+    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    const auto mine = Draft(Drafts007->FileKey(QStringLiteral("note-1")));
+    ASSERT_TRUE(mine);
+    EXPECT_NE(mine->Key, QStringLiteral("note-1"));
+    EXPECT_EQ(mine->Notebook, notebook);
 }

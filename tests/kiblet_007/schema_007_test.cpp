@@ -73,6 +73,9 @@ TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothi
     EXPECT_EQ(Groups(Db()), QStringList({QStringLiteral("1 公司文档"), QStringLiteral("2 个人日记"),
                                          QStringLiteral("3 技术文档"), QStringLiteral("4 运营文档")}));
     EXPECT_EQ(StoredVersion(), T007DatabaseUpdate::Schema().LatestVersion());
+    // The notebook has an identity of its own, written once.
+    const QString identity = T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error);
+    EXPECT_EQ(identity.size(), 36) << qPrintable(identity) << qPrintable(error.Text);
 
     // Groups renamed or deleted since then stay as the user left them.
     Exec(QStringLiteral("update T_007_GROUP set GROUPNAME='改过' where GROUPID=1"));
@@ -81,6 +84,29 @@ TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothi
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
     EXPECT_EQ(Groups(Db()), QStringList({QStringLiteral("1 改过"), QStringLiteral("2 个人日记"),
                                          QStringLiteral("3 技术文档")}));
+    EXPECT_EQ(T007DatabaseUpdate::ReadNotebookIdentity(&Db()), identity);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from T_007_NOTEBOOK")).toInt(), 1);
+}
+
+TEST_F(NotepadSchema, EveryNotebookGetsAnIdentityOfItsOwn)
+{
+    // A notebook from before identities gets one with the upgrade; another notebook, another one.
+    CreateNotepadTables();
+    TDbError error;
+    EXPECT_TRUE(T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error).isEmpty());
+    EXPECT_TRUE(error.IsError());
+    error = TDbError();
+    T007DatabaseUpdate::AlterStruct_All(&Db(), error);
+    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    const QString first = T007DatabaseUpdate::ReadNotebookIdentity(&Db());
+    EXPECT_FALSE(first.isEmpty());
+    Exec(QStringLiteral("delete from T_007_NOTEBOOK"));
+    Exec(QStringLiteral("update T_KIBLET_SCHEMA set SCHEMAVERSION=4 where KIBLETID=7"));
+    T007DatabaseUpdate::AlterStruct_All(&Db(), error);
+    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    const QString second = T007DatabaseUpdate::ReadNotebookIdentity(&Db());
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
 }
 
 TEST_F(NotepadSchema, DatabaseFromBeforeStoredVersionsIsNotScriptedAgain)

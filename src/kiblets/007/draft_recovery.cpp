@@ -14,6 +14,8 @@
 #include "views/note_text.h"
 #include "views/procedure_messages.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace {
@@ -53,7 +55,9 @@ QString GroupName(int AGroupID)
     return name.isEmpty() ? QStringLiteral("（无分组）") : name;
 }
 
-QString QuestionText(const T007NoteDraft& ADraft, const T007Article* AStored, int AGroupForNew)
+// AOfNote/ACount: which of the note's drafts this is, when it has more than one.
+QString QuestionText(const T007NoteDraft& ADraft, const T007Article* AStored, int AGroupForNew, int AOfNote,
+                     int ACount)
 {
     QString text;
     if (AStored) {
@@ -71,9 +75,17 @@ QString QuestionText(const T007NoteDraft& ADraft, const T007Article* AStored, in
         text = QStringLiteral("有一篇新文档《%1》没有保存（草稿时间 %2）。\n恢复后作为新文档保存在分组【%3】中。")
                    .arg(TitleOf(ADraft.Title), When(ADraft.SavedAt), GroupName(AGroupForNew));
     }
+    if (ACount > 1)
+        text += QStringLiteral("\n这篇文档有 %1 份草稿，这是第 %2 份（按草稿时间排列）。").arg(ACount).arg(AOfNote);
     text += QStringLiteral("\n\n草稿的正文：\n%1").arg(Preview(ADraft.Content));
     text += QStringLiteral("\n\n恢复草稿，丢弃草稿，还是以后再说（下次启动时再问）？");
     return text;
+}
+
+// Drafts of one stored note are counted together; each draft of a new note stands alone.
+QString NoteOf(const T007NoteDraft& ADraft)
+{
+    return ADraft.ArticleID > 0 ? T007NoteDraft::KeyForNote(ADraft.ArticleID) : ADraft.Key;
 }
 
 } // namespace
@@ -127,14 +139,24 @@ T007DraftRecovery::TResult T007DraftRecovery::Run(QWidget* AOwner, T007Drafts& A
 {
     TResult result;
     const T007Drafts::TScan scan = ADrafts.Scan();
+    if (!scan.Refused.isEmpty())
+        TProcedure::MsgBox(AOwner,
+                           QStringLiteral("下面的草稿文件夹是链接，或者不属于当前用户，没有使用（草稿改存到别处）：\n\n%1")
+                               .arg(scan.Refused.join(u'\n')),
+                           MsgFlags::IconWarning, QStringLiteral("草稿"));
     if (!scan.Damaged.isEmpty())
         TProcedure::MsgBox(AOwner,
                            QStringLiteral("有 %1 个草稿文件已经损坏，没有载入。它们已移到一旁保存：\n\n%2")
                                .arg(scan.Damaged.size())
                                .arg(scan.Damaged.join(u'\n')),
                            MsgFlags::IconWarning, QStringLiteral("草稿"));
+    QHash<QString, int> perNote;
+    for (const T007Drafts::TFound& found : scan.Drafts)
+        ++perNote[NoteOf(found.Draft)];
+    QHash<QString, int> seen;
     for (const T007Drafts::TFound& found : scan.Drafts) {
         const T007NoteDraft& draft = found.Draft;
+        const int ofNote = ++seen[NoteOf(draft)];
         T007Article stored;
         TDbError error;
         const bool exists = draft.ArticleID > 0 && AStore.Load_ByID(draft.ArticleID, stored, &error);
@@ -143,8 +165,9 @@ T007DraftRecovery::TResult T007DraftRecovery::Run(QWidget* AOwner, T007Drafts& A
             ++result.Kept;
             continue;
         }
+        // Nothing in it that the note does not hold already.
         if (exists && stored.Title == draft.Title && TxNoteText::IsSameText(stored.Content, draft.Content)) {
-            ADrafts.NoteSettled(draft.Key);
+            ADrafts.Discard(found);
             continue;
         }
         // The program is being closed: what is left stays for the next start.
@@ -155,8 +178,8 @@ T007DraftRecovery::TResult T007DraftRecovery::Run(QWidget* AOwner, T007Drafts& A
         const int group = exists ? 0 : GroupForNewNote(draft.GroupID);
         ++result.Offered;
         const int choice = TxUserPrompt::Current().Choose(
-            AOwner, QuestionText(draft, exists ? &stored : nullptr, group), MsgFlags::IconQuestion,
-            QStringLiteral("恢复没有保存的修改"),
+            AOwner, QuestionText(draft, exists ? &stored : nullptr, group, ofNote, perNote.value(NoteOf(draft))),
+            MsgFlags::IconQuestion, QStringLiteral("恢复没有保存的修改"),
             {{QStringLiteral("btnRestoreDraft"), QStringLiteral("恢复草稿")},
              {QStringLiteral("btnDiscardDraft"), QStringLiteral("丢弃草稿")},
              {QStringLiteral("btnKeepDraft"), QStringLiteral("以后再说")}},
@@ -166,13 +189,13 @@ T007DraftRecovery::TResult T007DraftRecovery::Run(QWidget* AOwner, T007Drafts& A
             continue;
         }
         if (choice == kDiscard) {
-            ADrafts.NoteSettled(draft.Key);
+            ADrafts.Discard(found);
             ++result.Discarded;
             continue;
         }
         int id = 0;
         if (Restore(draft, AStore, group, id, &error)) {
-            ADrafts.NoteSettled(draft.Key);
+            ADrafts.Discard(found);
             ++result.Restored;
             result.LastRestoredID = id;
         } else {

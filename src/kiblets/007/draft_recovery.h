@@ -8,9 +8,11 @@ class T007Drafts;
 class T007NoteStore;
 
 // Offers back, at start, the drafts a run left when it ended before its notes were saved: per
-// note the user restores the draft (written as an ordinary save, with a new UPDATEDATETIME),
-// discards it, or leaves it for the next start. Nothing goes without the user's word except a
-// draft equal to its stored note. A damaged draft file is reported, kept aside and never read.
+// draft (a note may have several, each is asked about, oldest first) the user restores it
+// (written as an ordinary save, with a new UPDATEDATETIME), discards it, or leaves it for the
+// next start. Nothing goes without the user's word except a draft equal to its stored note. A
+// damaged draft file is reported, kept aside and never read; a draft folder refused (a link,
+// another user's) is reported.
 class T007DraftRecovery {
 public:
     struct TResult {

@@ -188,7 +188,8 @@ void TFrame007ArticleRichEdit::KeepDraft()
     if (!Drafts007 || FDisplayedArticleID <= 0)
         return;
     const QString key = T007NoteDraft::KeyForNote(FDisplayedArticleID);
-    if (Drafts007->IsPending(key))
+    // Waiting already: only the wait starts over (the snapshot below is taken when it is written).
+    if (Drafts007->ChangedAgain(key))
         return;
     // The note's group and stored time as the edit began, kept should the list move on first.
     const T007NoteDraft began = CurrentDraft();

@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("QuilletDraft 1\n");
@@ -30,6 +33,29 @@ bool ReadHeaderLine(const QByteArray& ABytes, qsizetype& AAt, const QByteArray& 
     return !AValue.isEmpty();
 }
 
+// A whole number from 0 to INT_MAX, as a note or group number is; 1e10 or 3.5 is not one.
+bool ReadNumber(const QJsonValue& AValue, int& ANumber)
+{
+    if (!AValue.isDouble())
+        return false;
+    const double d = AValue.toDouble();
+    if (!std::isfinite(d) || d < 0 || d > INT_MAX || std::floor(d) != d)
+        return false;
+    ANumber = static_cast<int>(d);
+    return true;
+}
+
+bool ReadTime(const QJsonValue& AValue, double& ATime)
+{
+    if (!AValue.isDouble())
+        return false;
+    const double d = AValue.toDouble();
+    if (!std::isfinite(d) || d < 0 || d >= Tx007DraftFile::MaxDateTime)
+        return false;
+    ATime = d;
+    return true;
+}
+
 } // namespace
 
 QString T007NoteDraft::NewKey()
@@ -50,6 +76,8 @@ QByteArray Tx007DraftFile::Encode(const T007NoteDraft& ADraft)
     o.insert(QStringLiteral("baseUpdate"), ADraft.BaseUpdateDateTime);
     o.insert(QStringLiteral("savedAt"), ADraft.SavedAt);
     o.insert(QStringLiteral("origin"), ADraft.Origin);
+    if (!ADraft.Notebook.isEmpty())
+        o.insert(QStringLiteral("notebook"), ADraft.Notebook);
     const QByteArray payload = QJsonDocument(o).toJson(QJsonDocument::Indented);
     QByteArray out = kMagic;
     out += "length " + QByteArray::number(payload.size()) + '\n';
@@ -61,6 +89,10 @@ QByteArray Tx007DraftFile::Encode(const T007NoteDraft& ADraft)
 
 bool Tx007DraftFile::Decode(const QByteArray& ABytes, T007NoteDraft& ADraft, QString* AWhy)
 {
+    if (ABytes.size() > MaxFileBytes) {
+        Why(AWhy, QStringLiteral("文件太大"));
+        return false;
+    }
     if (!ABytes.startsWith(kMagic)) {
         Why(AWhy, QStringLiteral("不是草稿文件"));
         return false;
@@ -91,29 +123,36 @@ bool Tx007DraftFile::Decode(const QByteArray& ABytes, T007NoteDraft& ADraft, QSt
         return false;
     }
     const QJsonObject o = doc.object();
-    const auto text = [&o](const char* AName) { return o.value(QLatin1String(AName)); };
+    const auto value = [&o](const char* AName) { return o.value(QLatin1String(AName)); };
     for (const char* name : {"key", "title", "content", "origin"}) {
-        if (!text(name).isString()) {
-            Why(AWhy, QStringLiteral("缺少 %1").arg(QLatin1String(name)));
-            return false;
-        }
-    }
-    for (const char* name : {"articleId", "groupId", "baseUpdate", "savedAt"}) {
-        if (!text(name).isDouble()) {
+        if (!value(name).isString()) {
             Why(AWhy, QStringLiteral("缺少 %1").arg(QLatin1String(name)));
             return false;
         }
     }
     T007NoteDraft d;
-    d.Key = text("key").toString();
-    d.ArticleID = text("articleId").toInt();
-    d.GroupID = text("groupId").toInt();
-    d.Title = text("title").toString();
-    d.Content = text("content").toString();
-    d.BaseUpdateDateTime = text("baseUpdate").toDouble();
-    d.SavedAt = text("savedAt").toDouble();
-    d.Origin = text("origin").toString();
-    if (d.Key.isEmpty() || d.Key.contains(u'/') || d.ArticleID < 0) {
+    // Numbers of another type or out of range are a damaged file, never a guess: an articleId
+    // taken as 0 would make the draft a new note.
+    if (!ReadNumber(value("articleId"), d.ArticleID) || !ReadNumber(value("groupId"), d.GroupID)) {
+        Why(AWhy, QStringLiteral("文档或分组编号无效"));
+        return false;
+    }
+    if (!ReadTime(value("baseUpdate"), d.BaseUpdateDateTime) || !ReadTime(value("savedAt"), d.SavedAt)) {
+        Why(AWhy, QStringLiteral("时间无效"));
+        return false;
+    }
+    // Drafts from before notebooks had an identity have none.
+    const QJsonValue notebook = value("notebook");
+    if (!notebook.isUndefined() && !notebook.isString()) {
+        Why(AWhy, QStringLiteral("笔记本标识无效"));
+        return false;
+    }
+    d.Key = value("key").toString();
+    d.Title = value("title").toString();
+    d.Content = value("content").toString();
+    d.Origin = value("origin").toString();
+    d.Notebook = notebook.toString();
+    if (d.Key.isEmpty() || d.Key.contains(u'/')) {
         Why(AWhy, QStringLiteral("草稿标识无效"));
         return false;
     }

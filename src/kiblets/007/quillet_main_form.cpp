@@ -1,5 +1,6 @@
 #include "kiblets/007/quillet_main_form.h"
 
+#include "data/any_db.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "host/globals.h"
@@ -12,6 +13,7 @@
 #include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
+#include "kiblets/007/schema_007.h"
 #include "platform/user_prompt.h"
 #include "util/tx_math.h"
 #include "util/tx_safe_file.h"
@@ -261,6 +263,11 @@ void TQuilletMainForm::OfferDrafts()
 {
     if (!Drafts007 || !AnyDB)
         return;
+    // Drafts carry the notebook's identity; those of another notebook are not offered here.
+    TDbError error;
+    Drafts007->SetNotebookIdentity(T007DatabaseUpdate::ReadNotebookIdentity(AnyDB->Connection(), &error));
+    if (error.IsError())
+        qWarning("The notebook's identity cannot be read: %s", qPrintable(error.Text));
     const T007DraftRecovery::TResult result = T007DraftRecovery::Run(this, *Drafts007, T007NoteStore(AnyDB));
     if (result.LastRestoredID > 0 && !TxProgramClosing::Ending())
         frmGrid->RefreshAllRecords_LocateNew(result.LastRestoredID);

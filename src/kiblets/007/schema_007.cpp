@@ -34,6 +34,9 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {2, QStringLiteral("SQL_007_002")},
         // The edit version a save is checked against, and the generators of new identifiers.
         {3, QStringLiteral("SQL_007_003")},
+        // The notebook's identity: its table, then the identifier (a table is usable once made).
+        {4, QStringLiteral("SQL_007_004")},
+        {5, QStringLiteral("SQL_007_005")},
     };
     return schema;
 }
@@ -51,6 +54,18 @@ bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, TDbError& A
     if (!EnsureTextTrigger(AConnection, made, triggerError))
         qWarning("%s", qUtf8Printable(triggerError.Text));
     return result.Changed || made;
+}
+
+QString T007DatabaseUpdate::ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError)
+{
+    QVariant identity;
+    if (!AConnection
+        || !AConnection->SelectScalar(QStringLiteral("select first 1 NOTEBOOKID from T_007_NOTEBOOK"), {}, identity)) {
+        if (AError)
+            *AError = TDbError(TDbErrorKind::Schema, AConnection ? AConnection->LastError() : QString());
+        return QString();
+    }
+    return identity.toString().trimmed();
 }
 
 bool T007DatabaseUpdate::HasTextTrigger(TFbConnection* AConnection, bool& AActive, TDbError& AError)

@@ -8,7 +8,9 @@ class TFbConnection;
 // The notepad's tables: group, large-text and article tables with their keys and the four default
 // groups (version 1, "SQL_007_001"); the note text generation the search index follows (version 2,
 // "SQL_007_002"); a note's edit version and the generators of note and group identifiers, for
-// notebooks shared on a server (version 3, "SQL_007_003"). A new version is one more script resource "SQL_007_NNN" and
+// notebooks shared on a server (version 3, "SQL_007_003"); the notebook's identity, a table made
+// by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005").
+// A new version is one more script resource "SQL_007_NNN" and
 // one more step in Schema(); read the rules in schema_upgrade.h first.
 class T007DatabaseUpdate {
 public:
@@ -22,6 +24,10 @@ public:
     // The trigger that raises the text generation G_007_ARTICLE_TEXT with every insert, delete
     // and change of a note's title or content. The search index is used only while it is there
     // and active. HasTextTrigger answers whether it exists (AActive: and is active).
+    // The notebook's identity (a random identifier written once). Empty, with AError set, when it
+    // cannot be read (a database the program could not bring to version 5).
+    static QString ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError = nullptr);
+
     static bool HasTextTrigger(TFbConnection* AConnection, bool& AActive, TDbError& AError);
     static bool EnsureTextTrigger(TFbConnection* AConnection, bool& AMade, TDbError& AError);
 };
