@@ -272,14 +272,11 @@ bool RunOne(int ANotes)
             });
             WaitFor([] { return !NoteSearch->IsCompacting(); });
             const double compactSeconds = compaction.elapsed() / 1000.0;
-            std::printf("%-38s %8d   %.1f ms, %.1f ms while the index is compacted
-", "save a note, index kept in step",
+            std::printf("%-38s %8d   %.1f ms, %.1f ms while the index is compacted\n", "save a note, index kept in step",
                         ANotes, indexedSave, saveDuring);
-            std::printf("%-38s %8d   %.1f ms while the index is compacted (%d found)
-", "search by the index", ANotes,
+            std::printf("%-38s %8d   %.1f ms while the index is compacted (%d found)\n", "search by the index", ANotes,
                         searchDuring, int(found.size()));
-            std::printf("%-38s %8d   %s in %.1f s on its own thread, %.1f MB on disk
-", "search index compaction",
+            std::printf("%-38s %8d   %s in %.1f s on its own thread, %.1f MB on disk\n", "search index compaction",
                         ANotes, running ? "done" : "NOT STARTED", compactSeconds,
                         QFileInfo(indexPath).size() / 1048576.0);
         }

@@ -130,8 +130,9 @@ TEST(NoteSearchIndexFile, RecordsNoNoteCouldMakeAreDamage)
         f.close();
         QString why;
         EXPECT_EQ(T007NoteSearchIndex::Open(path, &why) != nullptr, c.Whole) << c.What << ": " << qPrintable(why);
-        if (!c.Whole)
+        if (!c.Whole) {
             EXPECT_TRUE(why.startsWith(QStringLiteral("damaged record"))) << c.What << ": " << qPrintable(why);
+        }
     }
 
     // Such records are never written either, and the file stays as it was.
