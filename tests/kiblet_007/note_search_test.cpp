@@ -428,6 +428,16 @@ TEST_F(NoteSearchTest, IndexFilesAreNeverWrittenThroughALink)
         EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1) << c.What;
         ExpectIndexListsAsTheStatement(c.What);
     }
+    // A link planted while the program runs, where a compaction writes its copy.
+    NoteSearch->CompactDelayMs = 0;
+    ASSERT_TRUE(QFile::link(elsewhere, IndexPath + QStringLiteral(".new")));
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = 30"));
+    T007NoteSearch::NoteChanged(30);
+    ASSERT_TRUE(WaitFor([] { return !NoteSearch->IsCompacting() && NoteSearch->Index()->ReplacedNotes() == 0; }));
+    EXPECT_EQ(FileBytes(elsewhere), QByteArray("another file of the user"));
+    EXPECT_FALSE(TxSafeFile::IsSymLink(IndexPath));
+    EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1);
+    ExpectIndexListsAsTheStatement("compacted with a link planted");
 }
 
 TEST_F(NoteSearchTest, DeletedOrReplacedTextLeavesTheFileWhileSearchesGoOn)
