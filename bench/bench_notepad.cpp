@@ -247,6 +247,39 @@ bool RunOne(int ANotes)
             std::printf("%-50s %8d   index %7.1f ms   list shown %8.1f ms   statement %8.1f ms\n", label, ANotes,
                         times[i].Lookup, times[i].Shown, bare);
         }
+
+        // A save with the index, which appends the note and leaves its old text in the file; then
+        // the compaction that takes that text out on its own thread, with a save and a search
+        // while it runs.
+        if (NoteSearch->IsReady()) {
+            NoteSearch->CompactDelayMs = 3600 * 1000;   // started by hand below
+            const T007NoteStore store(&anyDB);
+            int edits = 0;
+            const auto edit = [&] {
+                store.WriteText(ANotes - 1, QStringLiteral("Content"),
+                                TBenchNotebook::Content(ANotes - 1, kMarker) + QString::number(++edits), TxClock::Now());
+            };
+            const double indexedSave = TimeMs(edit);
+            QElapsedTimer compaction;
+            compaction.start();
+            NoteSearch->CompactNow();
+            const bool running = NoteSearch->IsCompacting();
+            const double saveDuring = TimeMs(edit);
+            std::vector<int> found, all;
+            const double searchDuring = TimeMs([&] {
+                TAnyDB_Firedac statement = store.List_ByKey(kMarker);
+                NoteSearch->Find(statement, found, all);
+            });
+            WaitFor([] { return !NoteSearch->IsCompacting(); });
+            const double compactSeconds = compaction.elapsed() / 1000.0;
+            std::printf("%-38s %8d   %.1f ms, %.1f ms while the index is compacted\n", "save a note, index kept in step",
+                        ANotes, indexedSave, saveDuring);
+            std::printf("%-38s %8d   %.1f ms while the index is compacted (%d found)\n", "search by the index", ANotes,
+                        searchDuring, int(found.size()));
+            std::printf("%-38s %8d   %s in %.1f s on its own thread, %.1f MB on disk\n", "search index compaction",
+                        ANotes, running ? "done" : "NOT STARTED", compactSeconds,
+                        QFileInfo(indexPath).size() / 1048576.0);
+        }
         NoteSearch->Start(nullptr, {}, QString());
     }
 

@@ -8,11 +8,17 @@
 #include "kiblets/007/note_search_text.h"
 #include "kiblets/007/note_store.h"
 #include "support/test_waits.h"
+#include "util/tx_safe_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <atomic>
+#include <limits>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +70,111 @@ TEST(NoteSearchText, LikePatternMatchesAsTheDatabaseDoes)
         EXPECT_EQ(p.Matches(QByteArray(c.Text)), c.Match) << c.Pattern << " / " << c.Text;
     }
     EXPECT_FALSE(TNoteLikePattern(QVariant()).Matches(QByteArray("anything")));
+}
+
+int ModeOf(const QString& APath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(APath).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QByteArray FileBytes(const QString& APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One record of the index file as it is laid out on disk, with its checksum.
+QByteArray Record(quint8 AKind, qint32 AArticleID, const QByteArray& ATitle = {}, const QByteArray& AContent = {})
+{
+    QByteArray r(T007NoteSearchIndex::kRecordHeaderSize, '\0');
+    qToLittleEndian<quint32>(0x4E535231, r.data());
+    r[4] = char(AKind);
+    qToLittleEndian<qint32>(AArticleID, r.data() + 8);
+    qToLittleEndian<quint32>(quint32(ATitle.size()), r.data() + 12);
+    qToLittleEndian<quint32>(quint32(AContent.size()), r.data() + 16);
+    qToLittleEndian<qint64>(5, r.data() + 20);
+    r += ATitle + AContent;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(r.constData()), 28);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(r.constData()) + 32, uInt(r.size() - 32));
+    qToLittleEndian<quint32>(quint32(crc), r.data() + 28);
+    return r;
+}
+
+TEST(NoteSearchIndexFile, RecordsNoNoteCouldMakeAreDamage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mini007.search"));
+    ASSERT_TRUE(T007NoteSearchIndex::Create(path));
+    const QByteArray header = FileBytes(path);
+    ASSERT_EQ(header.size(), T007NoteSearchIndex::kHeaderSize);
+
+    const QByteArray longestTitle(T007NoteSearchIndex::kMaxTitleBytes, 'T');
+    const struct {
+        const char* What;
+        QByteArray Records;
+        bool Whole;
+    } cases[] = {
+        {"a note and its removal", Record(1, 7, "T", "C") + Record(2, 7) + Record(3, 0), true},
+        {"the longest title", Record(1, 7, longestTitle, "C"), true},
+        {"a title longer than the title column takes", Record(1, 7, longestTitle + 'T', "C"), false},
+        {"a note numbered 0", Record(1, 0, "T", "C"), false},
+        {"a note numbered below 0", Record(1, -7, "T", "C"), false},
+        {"a removal numbered below 0", Record(1, 7, "T", "C") + Record(2, -7), false},
+        {"a removal with text", Record(2, 7, "T"), false},
+    };
+    for (const auto& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(header + c.Records);
+        f.close();
+        QString why;
+        EXPECT_EQ(T007NoteSearchIndex::Open(path, &why) != nullptr, c.Whole) << c.What << ": " << qPrintable(why);
+        if (!c.Whole) {
+            EXPECT_TRUE(why.startsWith(QStringLiteral("damaged record"))) << c.What << ": " << qPrintable(why);
+        }
+    }
+
+    // Such records are never written either, and the file stays as it was.
+    auto index = T007NoteSearchIndex::Create(path);
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->Put(0, QStringLiteral("T"), QStringLiteral("C"), 1));
+    EXPECT_FALSE(index->Put(-7, QStringLiteral("T"), QStringLiteral("C"), 1));
+    EXPECT_FALSE(index->Remove(-7, 1));
+    EXPECT_FALSE(index->Put(7, QString(T007NoteSearchIndex::kMaxTitleBytes + 1, u'T'), QVariant(), 1));
+    EXPECT_EQ(index->FileSize(), T007NoteSearchIndex::kHeaderSize);
+    EXPECT_FALSE(index->IsBroken());
+    EXPECT_TRUE(index->Put(7, QStringLiteral("T"), QStringLiteral("C"), 1));
+}
+
+TEST(NoteSearchIndexFile, NoteLargerThanAReadBlockIsCheckedAndFound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mini007.search"));
+    const QString large = QString(5 << 20, u'a') + QStringLiteral("尾巴");
+    {
+        auto index = T007NoteSearchIndex::Create(path);
+        ASSERT_TRUE(index);
+        ASSERT_TRUE(index->Put(3, QStringLiteral("前"), QStringLiteral("小"), 1));
+        ASSERT_TRUE(index->Put(9, QStringLiteral("大"), large, 2));
+        ASSERT_TRUE(index->Put(11, QStringLiteral("后"), QStringLiteral("尾巴"), 3));
+    }
+    QString why;
+    auto index = T007NoteSearchIndex::Open(path, &why);
+    ASSERT_TRUE(index) << qPrintable(why);
+    std::vector<int> found;
+    ASSERT_TRUE(index->Search(QVariant(), QStringLiteral("%尾巴%"), found));
+    EXPECT_EQ(found, (std::vector<int>{9, 11}));
+    index.reset();
+    // A byte of the large note's end changed: its checksum says so.
+    const qint64 size = QFileInfo(path).size();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(size - T007NoteSearchIndex::kRecordHeaderSize - 12);
+    f.write("X");
+    f.close();
+    EXPECT_FALSE(T007NoteSearchIndex::Open(path, &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("checksum"))) << qPrintable(why);
 }
 
 // A notebook of every script and wildcard character the search meets.
@@ -261,6 +372,140 @@ TEST_F(NoteSearchTest, LostCutOrStaleFileIsRebuiltAtStart)
     }
 }
 
+TEST_F(NoteSearchTest, IndexAndEveryCopyOfItAreOwnerOnly)
+{
+    NoteSearch->CompactDelayMs = 0;
+    const mode_t umaskBefore = ::umask(0);
+    const struct {
+        mode_t Umask;
+    } cases[] = {{0}, {0277}};   // one that keeps every bit, one that takes the owner's too
+    int deleted = 30;
+    for (const auto& c : cases) {
+        NoteSearch->Start(nullptr, {}, QString());
+        QFile::remove(IndexPath);
+        ::umask(c.Umask);
+        StartIndex();
+        EXPECT_EQ(ModeOf(IndexPath), 0600) << "built under umask " << c.Umask;
+        // A compacted copy replaces it after a delete.
+        Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = :ID"), TFbParams{{QStringLiteral("ID"), deleted}});
+        T007NoteSearch::NoteChanged(deleted++);
+        ASSERT_TRUE(WaitFor([] { return !NoteSearch->IsCompacting() && NoteSearch->Index()
+                                        && NoteSearch->Index()->ReplacedNotes() == 0; }));
+        EXPECT_EQ(ModeOf(IndexPath), 0600) << "compacted under umask " << c.Umask;
+    }
+    ::umask(umaskBefore);
+    // A file others could read, left by an earlier version, is made private at start.
+    NoteSearch->Start(nullptr, {}, QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(IndexPath).constData(), 0644), 0);
+    StartIndex();
+    EXPECT_EQ(ModeOf(IndexPath), 0600);
+}
+
+TEST_F(NoteSearchTest, IndexFilesAreNeverWrittenThroughALink)
+{
+    const QString elsewhere = Folder() + QStringLiteral("/elsewhere.txt");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another file of the user");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+    const struct {
+        const char* What;
+        QString Link;
+    } cases[] = {
+        {"a link left where the new index is written", IndexPath + QStringLiteral(".new")},
+        {"a link instead of the index", IndexPath},
+    };
+    for (const auto& c : cases) {
+        NoteSearch->Start(nullptr, {}, QString());
+        QFile::remove(IndexPath);
+        ASSERT_TRUE(QFile::link(elsewhere, c.Link)) << c.What;
+        StartIndex();
+        EXPECT_EQ(FileBytes(elsewhere), QByteArray("another file of the user")) << c.What;
+        EXPECT_EQ(ModeOf(elsewhere), 0644) << c.What;
+        EXPECT_FALSE(TxSafeFile::IsSymLink(IndexPath)) << c.What;
+        EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1) << c.What;
+        ExpectIndexListsAsTheStatement(c.What);
+    }
+    // A link planted while the program runs, where a compaction writes its copy.
+    NoteSearch->CompactDelayMs = 0;
+    ASSERT_TRUE(QFile::link(elsewhere, IndexPath + QStringLiteral(".new")));
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = 30"));
+    T007NoteSearch::NoteChanged(30);
+    ASSERT_TRUE(WaitFor([] { return !NoteSearch->IsCompacting() && NoteSearch->Index()->ReplacedNotes() == 0; }));
+    EXPECT_EQ(FileBytes(elsewhere), QByteArray("another file of the user"));
+    EXPECT_FALSE(TxSafeFile::IsSymLink(IndexPath));
+    EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1);
+    ExpectIndexListsAsTheStatement("compacted with a link planted");
+}
+
+TEST_F(NoteSearchTest, DeletedOrReplacedTextLeavesTheFileWhileSearchesGoOn)
+{
+    NoteSearch->CompactDelayMs = 0;
+    StartIndex();
+    const T007NoteStore store(&FDatabase);
+    const auto deleteNote = [&](int AID) {
+        Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = :ID"), TFbParams{{QStringLiteral("ID"), AID}});
+        T007NoteSearch::NoteChanged(AID);
+    };
+    ASSERT_TRUE(store.WriteText(20, QStringLiteral("Content"), QStringLiteral("机密甲 deleted"), Day0));
+    ASSERT_TRUE(store.WriteText(21, QStringLiteral("Title"), QStringLiteral("机密乙 replaced"), Day0));
+    ASSERT_TRUE(store.WriteText(22, QStringLiteral("Content"), QStringLiteral("机密丙 replaced meanwhile"), Day0));
+    ASSERT_TRUE(WaitFor([] { return !NoteSearch->IsCompacting() && NoteSearch->Index()->ReplacedNotes() == 0; }));
+    ASSERT_TRUE(FileBytes(IndexPath).contains("机密甲"));
+
+    deleteNote(20);
+    ASSERT_TRUE(store.WriteText(21, QStringLiteral("Title"), QStringLiteral("公开"), Day0));
+    NoteSearch->CompactNow();
+    ASSERT_TRUE(NoteSearch->IsCompacting());
+    // While the copy is made: searches answer from the index, and writes go on.
+    TAnyDB_Firedac statement = store.List_ByKey(QStringLiteral("机密"));
+    std::vector<int> found, all;
+    ASSERT_TRUE(NoteSearch->Find(statement, found, all));
+    EXPECT_EQ(found, (std::vector<int>{22}));
+    ASSERT_TRUE(store.WriteText(22, QStringLiteral("Content"), QStringLiteral("公开"), Day0));
+    ASSERT_TRUE(store.WriteText(23, QStringLiteral("Content"), QStringLiteral("写于压缩时"), Day0));
+    deleteNote(24);
+
+    ASSERT_TRUE(WaitFor([] { return !NoteSearch->IsCompacting() && NoteSearch->Index()->ReplacedNotes() == 0; }));
+    ASSERT_TRUE(NoteSearch->IsReady()) << qPrintable(NoteSearch->LastError());
+    const QByteArray file = FileBytes(IndexPath);
+    for (const char* gone : {"机密甲", "机密乙", "机密丙"})
+        EXPECT_FALSE(file.contains(gone)) << gone;
+    EXPECT_TRUE(file.contains("写于压缩时"));
+    EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1);
+    ExpectIndexListsAsTheStatement("after compactions");
+    EXPECT_EQ(Listed(store.List_Search(QStringLiteral("写于压缩时"))), QList<int>{23});
+}
+
+TEST_F(NoteSearchTest, DeletedTextLeftAtCloseLeavesTheFileAtStart)
+{
+    NoteSearch->CompactDelayMs = 3600 * 1000;
+    StartIndex();
+    ASSERT_TRUE(T007NoteStore(&FDatabase).WriteText(20, QStringLiteral("Content"), QStringLiteral("机密甲"), Day0));
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = 20"));
+    T007NoteSearch::NoteChanged(20);
+    NoteSearch->Start(nullptr, {}, QString());
+    ASSERT_TRUE(FileBytes(IndexPath).contains("机密甲"));
+    // A copy a killed compaction left holds note text too.
+    ASSERT_TRUE(QFile::copy(IndexPath, IndexPath + QStringLiteral(".new")));
+
+    StartIndex();
+    EXPECT_FALSE(FileBytes(IndexPath).contains("机密甲"));
+    EXPECT_EQ(NoteSearch->Index()->ReplacedNotes(), 0);
+    EXPECT_EQ(ModeOf(IndexPath + QStringLiteral(".new")), -1);
+    ExpectIndexListsAsTheStatement("compacted at start");
+}
+
+TEST_F(NoteSearchTest, NotesNumberedBelowOneAreSearchedInTheDatabase)
+{
+    AddNote(-5, 1, QStringLiteral("负数标题"));
+    NoteSearch->Start(&FDatabase, Params(), IndexPath);
+    ASSERT_TRUE(WaitFor([] { return NoteSearch->State() == T007NoteSearch::TState::Failed; }, 60000));
+    EXPECT_EQ(Listed(T007NoteStore(&FDatabase).List_Search(QStringLiteral("负数标题"))), QList<int>{-5});
+}
+
 TEST_F(NoteSearchTest, IndexThatCannotBeWrittenNeverFailsASave)
 {
     NoteSearch->Start(&FDatabase, Params(), Folder() + QStringLiteral("/no such folder/mini007.search"));
@@ -340,6 +585,16 @@ TEST_F(NoteSearchTest, ManyScatteredNotesAreListedByBitMap)
     TAnyDB_Firedac listing = T007NoteStore(&FDatabase).List_ByIDs(found, all);
     ASSERT_TRUE(listing.SqlText().contains(QStringLiteral(":Map0")));
     EXPECT_EQ(Listed(std::move(listing)), QList<int>(found.begin(), found.end()));
+    // A note numbered far below 0 among them: the span to the others is wider than an int.
+    const int low = std::numeric_limits<int>::min();
+    Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, TITLE) values (:ID, 't')"),
+         TFbParams{{QStringLiteral("ID"), low}});
+    std::vector<int> withLow = found, allWithLow = all;
+    withLow.insert(withLow.begin(), low);
+    allWithLow.insert(allWithLow.begin(), low);
+    TAnyDB_Firedac wide = T007NoteStore(&FDatabase).List_ByIDs(withLow, allWithLow);
+    EXPECT_EQ(Listed(std::move(wide)), QList<int>(withLow.begin(), withLow.end()));
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID = :ID"), TFbParams{{QStringLiteral("ID"), low}});
     // Few runs: ranges and a list; the gap of deleted notes stays inside a range.
     Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID between 5 and 8"));
     std::erase_if(all, [](int id) { return id >= 5 && id <= 8; });

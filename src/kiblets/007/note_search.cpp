@@ -10,12 +10,18 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kGenerationSql = QStringLiteral("select gen_id(G_007_ARTICLE_TEXT, 0) from rdb$database");
 constexpr int kBatchRows = 500;
-// A file with more replaced text than this (and than live text) is written anew at start.
-constexpr qint64 kCompactAboveBytes = 32 << 20;
+// A compaction waits this many times as long as the last one took, so that a large index is not
+// written anew after every save.
+constexpr qint64 kCompactPauseFactor = 10;
+// Saves that keep coming put a compaction off for no longer than this.
+constexpr qint64 kCompactLongestWaitMs = 60 * 1000;
 
 QVariant TextValue(const QVariant& AValue)
 {
@@ -36,10 +42,22 @@ struct T007NoteSearch::TJobResult {
     qint64 Milliseconds = 0;
 };
 
-T007NoteSearch::T007NoteSearch(QObject* AParent) : QObject(AParent) {}
+struct T007NoteSearch::TCompactResult {
+    std::unique_ptr<T007NoteSearchIndex> Index;
+    QString Error;
+    qint64 Milliseconds = 0;
+};
+
+T007NoteSearch::T007NoteSearch(QObject* AParent) : QObject(AParent)
+{
+    FCompactTimer = new QTimer(this);
+    FCompactTimer->setSingleShot(true);
+    connect(FCompactTimer, &QTimer::timeout, this, &T007NoteSearch::CompactNow);
+}
 
 T007NoteSearch::~T007NoteSearch()
 {
+    StopCompaction();
     StopJob();
 }
 
@@ -58,6 +76,7 @@ void T007NoteSearch::NoteChanged(int AArticleID)
 void T007NoteSearch::Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectParams& AParams,
                            const QString& AIndexPath)
 {
+    StopCompaction();
     StopJob();
     FDatabase = ADatabase;
     FParams = AParams;
@@ -109,10 +128,17 @@ void T007NoteSearch::StartJob(bool ARebuild)
             // Without the trigger no write would move the generation: the index could not follow.
             result->Error = QStringLiteral("the note text trigger is missing or inactive");
         } else if (!attached || triggerError.IsError() || !db.SelectScalar(kGenerationSql, {}, generation)
-            || !db.Select(QStringLiteral("select count(*), max(ArticleID) from t_007_Article"), {}, signature)
+            || !db.Select(QStringLiteral("select count(*), max(ArticleID), min(ArticleID) from t_007_Article"), {},
+                          signature)
             || signature.Rows.isEmpty()) {
             result->Error = triggerError.IsError() ? triggerError.Text : db.LastError();
+        } else if (!signature.Rows.at(0).at(2).isNull() && signature.Rows.at(0).at(2).toLongLong() <= 0) {
+            // Notes are numbered from 1; the index takes no other numbers, and searches read the
+            // database.
+            result->Error = QStringLiteral("notes numbered 0 or below");
         } else {
+            // A copy a build or compaction left when the program was stopped holds note text too.
+            ::unlink(QFile::encodeName(path + QStringLiteral(".new")).constData());
             const int count = signature.Rows.at(0).at(0).toInt();
             const int maxID = signature.Rows.at(0).at(1).toInt();
             if (!ARebuild) {
@@ -120,7 +146,8 @@ void T007NoteSearch::StartJob(bool ARebuild)
                 auto index = T007NoteSearchIndex::Open(path, &why);
                 if (index && index->Generation() == generation.toLongLong() && index->NoteCount() == count
                     && index->MaxArticleID() == maxID) {
-                    if (index->ReplacedBytes() > kCompactAboveBytes && index->ReplacedBytes() > index->FileSize() / 2) {
+                    // Text of deleted and changed notes goes before the index is used.
+                    if (index->ReplacedNotes() > 0) {
                         const QString fresh = path + QStringLiteral(".new");
                         auto compact = index->CompactInto(fresh, &why);
                         // The copy carries no generation: until it is handed over it matches nothing.
@@ -197,6 +224,7 @@ void T007NoteSearch::StartJob(bool ARebuild)
 
 void T007NoteSearch::Stop()
 {
+    StopCompaction();
     if (!FThread)
         return;
     StopJob();
@@ -255,6 +283,7 @@ void T007NoteSearch::JobDone(const std::shared_ptr<TJobResult>& AResult, quint64
         return;
     }
     FState = TState::Ready;
+    ScheduleCompaction();
     if (AResult->Rebuilt) {
         Q_EMIT StatusText(QStringLiteral("搜索索引已建好（%1 篇文档，用时 %2 秒）。")
                               .arg(FIndex->NoteCount())
@@ -268,6 +297,7 @@ void T007NoteSearch::Invalidate(const QString& AWhy)
 {
     qWarning("note search index rebuilt: %s", qUtf8Printable(AWhy));
     FLastError = AWhy;
+    StopCompaction();
     FIndex.reset();
     FPending.clear();
     StopJob();
@@ -305,8 +335,12 @@ void T007NoteSearch::NoteWritten(int AArticleID)
     // behind.
     if (!ReadGeneration(generation) || generation == FIndex->Generation())
         return;
-    if (generation == FIndex->Generation() + 1 && ApplyNote(AArticleID, generation))
+    if (generation == FIndex->Generation() + 1 && ApplyNote(AArticleID, generation)) {
+        if (FCompactThread)
+            FCompactTouched.insert(AArticleID);
+        ScheduleCompaction();
         return;
+    }
     Invalidate(generation == FIndex->Generation() + 1
                    ? QStringLiteral("note %1 could not be written to the index").arg(AArticleID)
                    : QStringLiteral("the database changed outside the index (%1 -> %2)")
@@ -371,4 +405,108 @@ bool T007NoteSearch::TPreparedFind::Run(std::vector<int>& AFound, QString* AErro
                                         const std::atomic<bool>* ACancel) const
 {
     return Snapshot->Search(TitlePattern, ContentPattern, AFound, AError, ACancel);
+}
+
+void T007NoteSearch::ScheduleCompaction()
+{
+    // A running compaction schedules the next one when it hands over.
+    if (FState != TState::Ready || !FIndex || FIndex->ReplacedNotes() == 0 || FCompactThread)
+        return;
+    if (FCompactTimer->isActive() && FCompactWaiting.hasExpired(kCompactLongestWaitMs))
+        return;
+    if (!FCompactTimer->isActive())
+        FCompactWaiting.start();
+    FCompactTimer->start(static_cast<int>(qMin<qint64>(CompactDelayMs + kCompactPauseFactor * FLastCompactMs,
+                                                       10 * 60 * 1000)));
+}
+
+void T007NoteSearch::CompactNow()
+{
+    if (FState != TState::Ready || !FIndex || FIndex->ReplacedNotes() == 0 || FCompactThread)
+        return;
+    FCompactTimer->stop();
+    QString error;
+    const auto snapshot = FIndex->Snapshot(&error);
+    if (!snapshot) {
+        qWarning("note search index not compacted: %s", qUtf8Printable(error));
+        return;
+    }
+    FCompactTouched.clear();
+    const quint64 job = ++FCompactJob;
+    FCompactStop = std::make_shared<std::atomic<bool>>(false);
+    const auto stop = FCompactStop;
+    const QString fresh = FPath + QStringLiteral(".new");
+    QThread* gui = thread();
+    FCompactThread = QThread::create([this, snapshot, stop, fresh, gui, job] {
+        auto result = std::make_shared<TCompactResult>();
+        QElapsedTimer clock;
+        clock.start();
+        result->Index = snapshot->CompactInto(fresh, &result->Error, stop.get());
+        // The copy reaches the disk here, away from the window; the handover syncs only what
+        // was added since.
+        if (result->Index && !result->Index->Sync(&result->Error)) {
+            result->Index.reset();
+            ::unlink(QFile::encodeName(fresh).constData());
+        }
+        if (result->Index)
+            result->Index->MoveToThread(gui);
+        result->Milliseconds = clock.elapsed();
+        QMetaObject::invokeMethod(this, [this, result, job] { CompactionDone(result, job); }, Qt::QueuedConnection);
+    });
+    FCompactThread->setObjectName(QStringLiteral("NoteSearchCompact"));
+    FCompactThread->start(QThread::LowPriority);
+}
+
+void T007NoteSearch::CompactionDone(const std::shared_ptr<TCompactResult>& AResult, quint64 AJob)
+{
+    // The answer of a compaction stopped since: its copy was removed then.
+    if (AJob != FCompactJob)
+        return;
+    FCompactThread->wait();
+    delete FCompactThread;
+    FCompactThread = nullptr;
+    std::unique_ptr<T007NoteSearchIndex> fresh = std::move(AResult->Index);
+    const QString freshPath = FPath + QStringLiteral(".new");
+    FLastCompactMs = AResult->Milliseconds;
+    if (!fresh || FState != TState::Ready || !FIndex) {
+        if (!AResult->Error.isEmpty())
+            qWarning("note search index not compacted: %s", qUtf8Printable(AResult->Error));
+        fresh.reset();
+        ::unlink(QFile::encodeName(freshPath).constData());
+        return;
+    }
+    // The notes written meanwhile, as the index holds them now, and its generation.
+    bool ok = true;
+    for (const int id : std::as_const(FCompactTouched)) {
+        if (!fresh->CopyNote(*FIndex, id, T007NoteSearchIndex::kUnconfirmed)) {
+            ok = false;
+            break;
+        }
+    }
+    FCompactTouched.clear();
+    QString error = QStringLiteral("the copy could not be brought up to date");
+    ok = ok && fresh->Stamp(FIndex->Generation()) && fresh->MoveTo(FPath, &error);
+    if (!ok) {
+        qWarning("note search index not compacted: %s", qUtf8Printable(error));
+        fresh.reset();
+        ::unlink(QFile::encodeName(freshPath).constData());
+        return;
+    }
+    FIndex = std::move(fresh);
+    // Notes replaced while the copy was made are in it twice: another round takes them out.
+    ScheduleCompaction();
+}
+
+void T007NoteSearch::StopCompaction()
+{
+    FCompactTimer->stop();
+    FCompactTouched.clear();
+    if (!FCompactThread)
+        return;
+    FCompactStop->store(true);
+    FCompactThread->wait();
+    delete FCompactThread;
+    FCompactThread = nullptr;
+    ++FCompactJob;
+    ::unlink(QFile::encodeName(FPath + QStringLiteral(".new")).constData());
 }

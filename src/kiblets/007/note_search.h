@@ -3,6 +3,7 @@
 #include "data/fb_connection.h"
 #include "kiblets/007/note_search_index.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QThread;
+class QTimer;
 class TAnyDB_Firedac;
 class TAnyDB_Firedac_Firebird;
 
@@ -24,6 +26,12 @@ class TAnyDB_Firedac_Firebird;
 // largest identifier must all match, and every record must be whole. When anything differs the
 // file is rebuilt from the notes on that thread, with its progress in StatusText. Until the index
 // is ready a search answers false and the caller lists by the database statement.
+//
+// The index is compacted so that the text of a deleted or changed note leaves the file soon: on a
+// thread of its own, CompactDelayMs after the last such write (longer after a compaction that took
+// long), and at start whenever the file holds any. Searches and writes go on meanwhile: the copy is
+// made from a snapshot, and the notes written while it ran are added to it before it replaces the
+// file (written anew, synced, renamed).
 //
 // Every write of a note is followed by NoteChanged: the index reads that note back and appends
 // it, in the same step as the write. A write the index cannot follow (a generation that moved by
@@ -77,6 +85,12 @@ public:
     // The same through the program-wide instance, when there is one.
     static void NoteChanged(int AArticleID);
 
+    // A compaction starts this long after the last write that left replaced text in the file.
+    int CompactDelayMs = 2000;
+    // Starts a compaction now when the index holds replaced text and none runs.
+    void CompactNow();
+    bool IsCompacting() const { return FCompactThread != nullptr; }
+
 Q_SIGNALS:
     // Progress of a first build and when the index is ready, for the status bar; empty clears it.
     void StatusText(const QString& AText);
@@ -85,6 +99,7 @@ Q_SIGNALS:
 
 private:
     struct TJobResult;
+    struct TCompactResult;
     void StartJob(bool ARebuild);
     void JobDone(const std::shared_ptr<TJobResult>& AResult, quint64 AJob);
     void StopJob();
@@ -95,6 +110,11 @@ private:
     bool CanAnswer(TAnyDB_Firedac& AStatement, QVariant& ATitle, QVariant& AContent);
     // Reads the note back from the database into the index with that generation.
     bool ApplyNote(int AArticleID, qint64 AGeneration);
+    // A compaction soon when the index holds replaced text.
+    void ScheduleCompaction();
+    void CompactionDone(const std::shared_ptr<TCompactResult>& AResult, quint64 AJob);
+    // Ends a compaction that is running and throws its copy away.
+    void StopCompaction();
 
     TAnyDB_Firedac_Firebird* FDatabase = nullptr;
     TFbConnectParams FParams;
@@ -107,6 +127,14 @@ private:
     QThread* FThread = nullptr;
     quint64 FJob = 0;   // the job whose answer counts
     std::shared_ptr<std::atomic<bool>> FStop;
+    QTimer* FCompactTimer = nullptr;
+    QThread* FCompactThread = nullptr;
+    quint64 FCompactJob = 0;   // the compaction whose answer counts
+    std::shared_ptr<std::atomic<bool>> FCompactStop;
+    // Notes written while a compaction runs; copied into its file when it is handed over.
+    QSet<int> FCompactTouched;
+    qint64 FLastCompactMs = 0;
+    QElapsedTimer FCompactWaiting;   // since the timer was first started for the coming compaction
 };
 
 // The running notepad's search, made by its module (kiblet_007.h).

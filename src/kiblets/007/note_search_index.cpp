@@ -1,15 +1,16 @@
 #include "kiblets/007/note_search_index.h"
 
 #include "kiblets/007/note_search_text.h"
+#include "util/tx_safe_file.h"
 
 #include <QtEndian>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,6 +25,7 @@ constexpr quint8 kKindStamp = 3;
 constexpr quint8 kTitleNull = 1;
 constexpr quint8 kContentNull = 2;
 constexpr qint64 kBlockBytes = 4 << 20;
+static_assert(T007NoteSearchIndex::kMaxContentBytes == std::numeric_limits<quint32>::max());
 
 void SetError(QString* AError, const QString& AText)
 {
@@ -31,17 +33,100 @@ void SetError(QString* AError, const QString& AText)
         *AError = AText;
 }
 
+quint32 ChecksumMore(uLong ACrc, const char* AData, qint64 ALength)
+{
+    // zlib takes at most 4 GB at a time; a note is far smaller, but stay within it anyway.
+    while (ALength > 0) {
+        const uInt part = static_cast<uInt>(std::min<qint64>(ALength, 1 << 30));
+        ACrc = crc32(ACrc, reinterpret_cast<const Bytef*>(AData), part);
+        AData += part;
+        ALength -= part;
+    }
+    return static_cast<quint32>(ACrc);
+}
+
 quint32 Checksum(const char* AHeader, const char* APayload, qint64 APayloadLength)
 {
-    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(AHeader), 28);
-    // zlib takes at most 4 GB at a time; a note is far smaller, but stay within it anyway.
-    while (APayloadLength > 0) {
-        const uInt part = static_cast<uInt>(std::min<qint64>(APayloadLength, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(APayload), part);
-        APayload += part;
-        APayloadLength -= part;
+    return ChecksumMore(crc32(0L, reinterpret_cast<const Bytef*>(AHeader), 28), APayload, APayloadLength);
+}
+
+QString SystemError(int AErrno)
+{
+    return QString::fromLocal8Bit(std::strerror(AErrno));
+}
+
+constexpr mode_t kPrivateMode = 0600;
+
+// A new file only this user can read, never opened through a link: what is left at APath goes
+// first (unlink takes a link itself away, never its target), then the file is created
+// exclusively, so a link or file planted in between is refused. -1 with AError on failure.
+int CreatePrivate(const QString& APath, QString* AError)
+{
+    const QByteArray native = QFile::encodeName(APath);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT) {
+        SetError(AError, QStringLiteral("%1: %2").arg(APath, SystemError(errno)));
+        return -1;
     }
-    return static_cast<quint32>(crc);
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(AError, QStringLiteral("%1: %2").arg(APath, SystemError(errno)));
+        return -1;
+    }
+    // The umask may have taken the owner's bits too.
+    if (::fchmod(fd, kPrivateMode) != 0) {
+        SetError(AError, QStringLiteral("%1: %2").arg(APath, SystemError(errno)));
+        ::close(fd);
+        ::unlink(native.constData());
+        return -1;
+    }
+    return fd;
+}
+
+// The index file itself (not through a link), made private when others could read it. -1 with
+// AError on failure ("missing" when there is none).
+int OpenPrivate(const QString& APath, QString* AError)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(APath).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(AError, errno == ENOENT ? QStringLiteral("missing")
+                         : errno == ELOOP ? QStringLiteral("a link, not the index file")
+                                          : SystemError(errno));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetError(AError, QStringLiteral("not a plain file"));
+        ::close(fd);
+        return -1;
+    }
+    if ((st.st_mode & 0077) != 0 && ::fchmod(fd, kPrivateMode) != 0) {
+        SetError(AError, QStringLiteral("cannot be made private: %1").arg(SystemError(errno)));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool PReadAll(int AFd, qint64 AOffset, char* AInto, qint64 ASize, QString* AError)
+{
+    qint64 done = 0;
+    while (done < ASize) {
+        const ssize_t n = ::pread(AFd, AInto + done, static_cast<size_t>(ASize - done), AOffset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            SetError(AError, n < 0 ? SystemError(errno) : QStringLiteral("short read"));
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 QByteArray FileHeader()
@@ -62,7 +147,11 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::Create(const QString& 
     std::unique_ptr<T007NoteSearchIndex> index(new T007NoteSearchIndex);
     index->FPath = APath;
     index->FFile.setFileName(APath);
-    if (!index->FFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const int fd = CreatePrivate(APath, AError);
+    if (fd < 0)
+        return nullptr;
+    if (!index->FFile.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         SetError(AError, index->FFile.errorString());
         return nullptr;
     }
@@ -81,11 +170,11 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::Open(const QString& AP
     index->FPath = APath;
     QFile& file = index->FFile;
     file.setFileName(APath);
-    if (!file.exists()) {
-        SetError(AError, QStringLiteral("missing"));
+    const int fd = OpenPrivate(APath, AError);
+    if (fd < 0)
         return nullptr;
-    }
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         SetError(AError, file.errorString());
         return nullptr;
     }
@@ -94,7 +183,8 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::Open(const QString& AP
         SetError(AError, QStringLiteral("made by another version"));
         return nullptr;
     }
-    // Read in large blocks; a record that runs past a block starts the next one.
+    // Read in large blocks; a record that runs past a block starts the next one, and one larger
+    // than a block is checked a block at a time.
     QByteArray block;
     qint64 blockStart = kHeaderSize;
     qint64 pos = kHeaderSize;
@@ -105,7 +195,7 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::Open(const QString& AP
                 SetError(AError, file.errorString());
                 return nullptr;
             }
-            block = file.read(std::max<qint64>(kBlockBytes, kRecordHeaderSize));
+            block = file.read(kBlockBytes);
             if (block.size() < kRecordHeaderSize) {
                 SetError(AError, QStringLiteral("torn record at %1").arg(pos));
                 return nullptr;
@@ -121,25 +211,55 @@ std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::Open(const QString& AP
         const qint64 generation = qFromLittleEndian<qint64>(h + 20);
         const quint32 crc = qFromLittleEndian<quint32>(h + 28);
         const qint64 payload = qint64(titleLength) + contentLength;
-        if (magic != kRecordMagic || kind < kKindNote || kind > kKindStamp
+        // (A content's length field holds no more than the largest content.)
+        const bool sizesFit = kind == kKindNote ? titleLength <= kMaxTitleBytes : payload == 0;
+        const bool idFits = kind == kKindStamp ? id == 0 : id > 0;
+        if (magic != kRecordMagic || kind < kKindNote || kind > kKindStamp || !sizesFit || !idFits
             || pos + kRecordHeaderSize + payload > size) {
             SetError(AError, QStringLiteral("damaged record at %1").arg(pos));
             return nullptr;
         }
-        if (pos + kRecordHeaderSize + payload > blockStart + block.size()) {
-            blockStart = pos;
-            if (!file.seek(pos)) {
-                SetError(AError, file.errorString());
-                return nullptr;
+        quint32 actual;
+        if (kRecordHeaderSize + payload <= kBlockBytes) {
+            if (pos + kRecordHeaderSize + payload > blockStart + block.size()) {
+                blockStart = pos;
+                if (!file.seek(pos)) {
+                    SetError(AError, file.errorString());
+                    return nullptr;
+                }
+                block = file.read(kBlockBytes);
+                if (block.size() < kRecordHeaderSize + payload) {
+                    SetError(AError, QStringLiteral("torn record at %1").arg(pos));
+                    return nullptr;
+                }
+                h = block.constData();
             }
-            block = file.read(std::max<qint64>(kBlockBytes, kRecordHeaderSize + payload));
-            if (block.size() < kRecordHeaderSize + payload) {
-                SetError(AError, QStringLiteral("torn record at %1").arg(pos));
-                return nullptr;
+            actual = Checksum(h, h + kRecordHeaderSize, payload);
+        } else {
+            // A record larger than a block: its payload a block at a time; the next record
+            // starts a block of its own.
+            uLong sum = crc32(0L, reinterpret_cast<const Bytef*>(h), 28);
+            qint64 at = pos + kRecordHeaderSize;
+            const qint64 end = at + payload;
+            QByteArray part;
+            while (at < end) {
+                if (!file.seek(at)) {
+                    SetError(AError, file.errorString());
+                    return nullptr;
+                }
+                part = file.read(std::min<qint64>(kBlockBytes, end - at));
+                if (part.isEmpty()) {
+                    SetError(AError, QStringLiteral("torn record at %1").arg(pos));
+                    return nullptr;
+                }
+                sum = ChecksumMore(sum, part.constData(), part.size());
+                at += part.size();
             }
-            h = block.constData();
+            actual = static_cast<quint32>(sum);
+            block.clear();
+            blockStart = end;
         }
-        if (Checksum(h, h + kRecordHeaderSize, payload) != crc) {
+        if (actual != crc) {
             SetError(AError, QStringLiteral("checksum of record at %1").arg(pos));
             return nullptr;
         }
@@ -172,6 +292,7 @@ void T007NoteSearchIndex::Forget(int AArticleID)
     FLiveBytes -= kRecordHeaderSize + e.TitleLength + e.ContentLength;
     e.ArticleID = 0;
     ++FDeadEntries;
+    ++FReplacedNotes;
     FById.erase(it);
     // Keep the list of entries from filling with replaced ones.
     if (FDeadEntries > 4096 && FDeadEntries * 2 > FEntries.size()) {
@@ -186,6 +307,10 @@ bool T007NoteSearchIndex::Append(quint8 AKind, quint8 AFlags, int AArticleID, co
                                  const QByteArray& AContent, qint64 AGeneration)
 {
     if (FBroken)
+        return false;
+    // Refused before anything is written: the file stays as it was.
+    if ((AKind == kKindStamp ? AArticleID != 0 : AArticleID <= 0) || ATitle.size() > kMaxTitleBytes
+        || AContent.size() > kMaxContentBytes)
         return false;
     QByteArray record(kRecordHeaderSize + ATitle.size() + AContent.size(), '\0');
     char* h = record.data();
@@ -249,15 +374,39 @@ bool T007NoteSearchIndex::Stamp(qint64 AGeneration)
     return Append(kKindStamp, 0, 0, {}, {}, AGeneration);
 }
 
-bool T007NoteSearchIndex::MoveTo(const QString& APath, QString* AError)
+bool T007NoteSearchIndex::CopyNote(T007NoteSearchIndex& ASource, int AArticleID, qint64 AGeneration)
 {
-    // A rename replaces the old file in one step: a reader finds the old index or the new one.
-    std::error_code error;
-    std::filesystem::rename(FPath.toStdString(), APath.toStdString(), error);
-    if (error) {
-        SetError(AError, QString::fromStdString(error.message()));
+    const auto it = ASource.FById.constFind(AArticleID);
+    if (it == ASource.FById.constEnd())
+        return Remove(AArticleID, AGeneration);
+    const TEntry e = ASource.FEntries[it.value()];
+    QByteArray payload(qint64(e.TitleLength) + e.ContentLength, Qt::Uninitialized);
+    if (!ASource.ReadAt(e.PayloadOffset, payload.data(), payload.size(), nullptr))
+        return false;
+    return Append(kKindNote, e.Flags, AArticleID, QByteArray::fromRawData(payload.constData(), e.TitleLength),
+                  QByteArray::fromRawData(payload.constData() + e.TitleLength, e.ContentLength), AGeneration);
+}
+
+bool T007NoteSearchIndex::ReadAt(qint64 AOffset, char* AInto, qint64 ASize, QString* AError)
+{
+    return PReadAll(FFile.handle(), AOffset, AInto, ASize, AError);
+}
+
+bool T007NoteSearchIndex::Sync(QString* AError)
+{
+    if (::fdatasync(FFile.handle()) != 0) {
+        SetError(AError, SystemError(errno));
         return false;
     }
+    return true;
+}
+
+bool T007NoteSearchIndex::MoveTo(const QString& APath, QString* AError)
+{
+    // The records reach the disk before the name does; the rename then replaces the old file in
+    // one step: a reader finds the old index or the new one, whole.
+    if (!Sync(AError) || !TxSafeFile::RenameDurably(FPath, APath, AError))
+        return false;
     FPath = APath;
     return true;
 }
@@ -285,30 +434,65 @@ const std::vector<int>& T007NoteSearchIndex::ArticleIDs() const
 
 std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::CompactInto(const QString& APath, QString* AError) const
 {
+    const auto snapshot = Snapshot(AError);
+    return snapshot ? snapshot->CompactInto(APath, AError) : nullptr;
+}
+
+std::unique_ptr<T007NoteSearchIndex> T007NoteSearchIndex::TSnapshot::CompactInto(const QString& APath,
+                                                                                  QString* AError,
+                                                                                  const std::atomic<bool>* ACancel) const
+{
     std::unique_ptr<T007NoteSearchIndex> target = Create(APath, AError);
     if (!target)
         return nullptr;
-    QFile source(FPath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        SetError(AError, source.errorString());
+    const auto fail = [&](const QString& AWhy) {
+        SetError(AError, AWhy);
+        target.reset();
+        ::unlink(QFile::encodeName(APath).constData());
         return nullptr;
-    }
-    for (const TEntry& e : FEntries) {
-        if (e.ArticleID == 0)
+    };
+    // The live notes a block of about kBlockBytes at a time, in file order.
+    QByteArray block;
+    size_t first = 0;
+    while (first < FEntries.size()) {
+        if (FEntries[first].ArticleID == 0) {
+            ++first;
             continue;
-        if (!source.seek(e.PayloadOffset)) {
-            SetError(AError, source.errorString());
-            return nullptr;
         }
-        const QByteArray payload = source.read(qint64(e.TitleLength) + e.ContentLength);
-        if (payload.size() != qint64(e.TitleLength) + e.ContentLength
-            || !target->Append(kKindNote, e.Flags, e.ArticleID, payload.left(e.TitleLength),
-                               payload.mid(e.TitleLength), kUnconfirmed)) {
-            SetError(AError, QStringLiteral("copy failed"));
-            return nullptr;
+        if (ACancel && ACancel->load())
+            return fail(QStringLiteral("cancelled"));
+        const qint64 start = FEntries[first].PayloadOffset;
+        size_t last = first;
+        qint64 end = start + FEntries[first].TitleLength + FEntries[first].ContentLength;
+        while (last + 1 < FEntries.size()) {
+            const TEntry& next = FEntries[last + 1];
+            const qint64 nextEnd = next.PayloadOffset + next.TitleLength + next.ContentLength;
+            if (nextEnd - start > kBlockBytes)
+                break;
+            ++last;
+            end = nextEnd;
         }
+        block.resize(end - start);
+        QString why;
+        if (!ReadAt(start, block.data(), block.size(), &why))
+            return fail(why);
+        for (size_t i = first; i <= last; ++i) {
+            const TEntry& e = FEntries[i];
+            if (e.ArticleID == 0)
+                continue;
+            const char* payload = block.constData() + (e.PayloadOffset - start);
+            if (!target->Append(kKindNote, e.Flags, e.ArticleID, QByteArray::fromRawData(payload, e.TitleLength),
+                                QByteArray::fromRawData(payload + e.TitleLength, e.ContentLength), kUnconfirmed))
+                return fail(QStringLiteral("copy failed: %1").arg(target->FFile.errorString()));
+        }
+        first = last + 1;
     }
     return target;
+}
+
+bool T007NoteSearchIndex::TSnapshot::ReadAt(qint64 AOffset, char* AInto, qint64 ASize, QString* AError) const
+{
+    return PReadAll(FFd, AOffset, AInto, ASize, AError);
 }
 
 bool T007NoteSearchIndex::ConfirmEntry(const TEntry& AEntry, const char* APayload, const TNoteLikePattern& ATitle,
@@ -334,7 +518,7 @@ bool T007NoteSearchIndex::Search(const QVariant& ATitlePattern, const QVariant& 
 std::shared_ptr<const T007NoteSearchIndex::TSnapshot> T007NoteSearchIndex::Snapshot(QString* AError) const
 {
     auto snapshot = std::make_shared<TSnapshot>();
-    snapshot->FFd = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_CLOEXEC);
+    snapshot->FFd = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (snapshot->FFd < 0) {
         SetError(AError, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
@@ -355,18 +539,7 @@ bool T007NoteSearchIndex::TSnapshot::Search(const QVariant& ATitlePattern, const
                                             const std::atomic<bool>* ACancel) const
 {
     const auto read = [this, AError](qint64 AOffset, char* AInto, qint64 ASize) {
-        qint64 done = 0;
-        while (done < ASize) {
-            const ssize_t n = ::pread(FFd, AInto + done, static_cast<size_t>(ASize - done), AOffset + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                SetError(AError, n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("short read"));
-                return false;
-            }
-            done += n;
-        }
-        return true;
+        return ReadAt(AOffset, AInto, ASize, AError);
     };
     return Scan(FEntries, read, ATitlePattern, AContentPattern, AArticleIDs, AError, ACancel);
 }

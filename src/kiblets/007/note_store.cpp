@@ -149,8 +149,9 @@ TAnyDB_Firedac T007NoteStore::List_ByIDs(const std::vector<int>& AFound, const s
             const int low = AFound[i];
             QByteArray map;
             int high = low;
-            for (; i < AFound.size() && AFound[i] - low < kIDsPerMap; ++i) {
-                const int bit = AFound[i] - low;
+            // In 64 bits: notes of opposite signs lie further apart than an int reaches.
+            for (; i < AFound.size() && qint64(AFound[i]) - low < kIDsPerMap; ++i) {
+                const int bit = static_cast<int>(qint64(AFound[i]) - low);
                 if (map.size() <= bit / 6)
                     map.append(bit / 6 + 1 - map.size(), '@');
                 map[bit / 6] = static_cast<char>(map.at(bit / 6) | (1 << (bit % 6)));
