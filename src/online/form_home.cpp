@@ -45,9 +45,8 @@ TFormHome::TFormHome(QWidget* parent) : TBaseChildForm(parent)
 
 void TFormHome::FormActivate()
 {
-    if (!IsFirstActive)
-        return;
-    IsFirstActive = false;
+    // The tab host calls this on the first activation only (it has cleared IsFirstActive by
+    // then): the page is asked for once.
     TimerDelayNav.start();
 }
 

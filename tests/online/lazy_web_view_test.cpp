@@ -4,6 +4,8 @@
 #include "online_fixture.h"
 #include "update_test_support.h"
 
+#include "host/child_form_host.h"
+#include "host/tab_modules.h"
 #include "online/form_home.h"
 #include "online/frame_top_web.h"
 #include "online/lazy_web_view.h"
@@ -78,17 +80,20 @@ TEST_F(BannerStrip, AnHtmlAnswerShowsThePage)
 TEST_F(OnlineFixture, TheHomeTabSaysWhenItsPageCannotBeReached)
 {
     FLinks.ClientRootUrl = QStringLiteral("http://127.0.0.1:9");
-    TFormHome home;
-    home.resize(600, 400);
-    home.show();
-    home.FormActivate();
+    // Shown as the tab strip shows it.
+    TFormClassRegistry::RegisterClass(QStringLiteral("TFormHome"), [](QWidget* p) { return new TFormHome(p); });
+    TChildFormHost host;
+    host.resize(600, 400);
+    host.show();
+    auto* home = qobject_cast<TFormHome*>(host.ShowMdiChildForm(QStringLiteral("TFormHome")));
+    ASSERT_NE(home, nullptr);
     QLabel* said = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (said = home.findChild<QLabel*>(QStringLiteral("lblWebUnreachable"))); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return (said = home->findChild<QLabel*>(QStringLiteral("lblWebUnreachable"))); }, 15000));
     EXPECT_EQ(said->text(), TFormHome::UnreachableText());
     EXPECT_EQ(said->textFormat(), Qt::PlainText);
     EXPECT_TRUE(said->isVisible());
-    EXPECT_EQ(home.wbMain, nullptr);
-    EXPECT_TRUE(home.findChildren<QWebEngineView*>().isEmpty());
+    EXPECT_EQ(home->wbMain, nullptr);
+    EXPECT_TRUE(home->findChildren<QWebEngineView*>().isEmpty());
 }
 
 TEST_F(BannerStrip, AsRootWithoutTheSandboxSwitchTheStripSaysWhy)
