@@ -8,6 +8,7 @@
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
+#include "views/tx_fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,13 +61,7 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     int row = 0;
     lblTitle = new QLabel(QStringLiteral("%1 V%2").arg(name, version), pnlClient);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont big = lblTitle->font();
-    // The dialogs' font is sized in pixels, where pointSize() is -1: the heading grows in the
-    // unit its font is sized in.
-    if (big.pixelSize() > 0)
-        big.setPixelSize(big.pixelSize() + 6);
-    else
-        big.setPointSizeF(big.pointSizeF() + 4);
+    QFont big = TxFonts::Larger(lblTitle->font(), 4);
     big.setBold(true);
     lblTitle->setFont(big);
     grid->addWidget(lblTitle, row++, 0, 1, 2);

@@ -12,3 +12,13 @@ QFont TxFonts::SongPixels(int pixelSize)
     f.setPixelSize(pixelSize > 0 ? pixelSize : 12);
     return f;
 }
+
+QFont TxFonts::Larger(const QFont& AFont, int APoints)
+{
+    QFont f = AFont;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() + (APoints * 4 + 2) / 3);   // 96 dpi: 4 pixels for 3 points
+    else
+        f.setPointSizeF(f.pointSizeF() + APoints);
+    return f;
+}

@@ -12,4 +12,7 @@ public:
     static QFont Song(int pointSize);
     // Dialog bases are designed in pixels rather than points.
     static QFont SongPixels(int pixelSize);
+    // AFont made APoints points larger, in the unit it is sized in: a pixel-sized font answers -1
+    // for its point size, so adding points to that would give a font of about 3 points.
+    static QFont Larger(const QFont& AFont, int APoints);
 };

@@ -5,6 +5,7 @@
 #include "host/site_links.h"
 #include "kiblets/002/options_002.h"
 #include "views/procedure_messages.h"
+#include "views/tx_fonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -53,9 +54,7 @@ void TFormSayMoney::FormCreate()
     grid->addWidget(new QLabel(QStringLiteral("小写金额"), pnlAmount), 0, 0);
     EditAmount = new QLineEdit(pnlAmount);
     EditAmount->setObjectName(QStringLiteral("EditAmount"));
-    QFont big = EditAmount->font();
-    big.setPointSize(big.pointSize() + 4);
-    EditAmount->setFont(big);
+    EditAmount->setFont(TxFonts::Larger(EditAmount->font(), 4));
     grid->addWidget(EditAmount, 0, 1);
     chkGroupByComma = new QCheckBox(QStringLiteral("英文大写金额用逗号分隔千位"), pnlAmount);
     chkGroupByComma->setObjectName(QStringLiteral("chkGroupByComma"));
