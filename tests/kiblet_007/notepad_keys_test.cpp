@@ -105,8 +105,9 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
     TypeInto(box, QStringLiteral("甲"));
     QTest::keyClick(box, Qt::Key_Return);
+    // The search may answer from a thread (the index is read there): its list comes when it comes.
+    EXPECT_TRUE(WaitFor([this] { return ListedIDs() == QList<int>{1}; })) << ListedIDs().size();
     Settle();
-    EXPECT_EQ(ListedIDs(), QList<int>{1});
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(Grid->cboKey->currentText().isEmpty());
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
