@@ -54,7 +54,8 @@ void TFormSayMoney::FormCreate()
     grid->addWidget(new QLabel(QStringLiteral("小写金额"), pnlAmount), 0, 0);
     EditAmount = new QLineEdit(pnlAmount);
     EditAmount->setObjectName(QStringLiteral("EditAmount"));
-    EditAmount->setFont(TxFonts::Larger(EditAmount->font(), 4));
+    const QFont big = TxFonts::Larger(EditAmount->font(), 4);
+    EditAmount->setFont(big);
     grid->addWidget(EditAmount, 0, 1);
     chkGroupByComma = new QCheckBox(QStringLiteral("英文大写金额用逗号分隔千位"), pnlAmount);
     chkGroupByComma->setObjectName(QStringLiteral("chkGroupByComma"));
