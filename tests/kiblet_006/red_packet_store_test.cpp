@@ -71,7 +71,6 @@ TEST_F(RedPacketStore, TheSearchFindsTheKeyInAnyColumnWithItsWildcards)
     AddFriend(4, 5, "赵六", "广州 50% off", "", "Note_x");
     AddFriend(5, 5, "李四", "", "", QString(500, u'长'));
     AddFriend(6, 1, "张小明");
-    AddFriend(7, 2, "José Émile");
     struct Case {
         QString key;
         QList<int> ids;   // in name order
@@ -80,9 +79,8 @@ TEST_F(RedPacketStore, TheSearchFindsTheKeyInAnyColumnWithItsWildcards)
         {"%张%", {1, 6}},                // one "%" at either end is dropped
         {"北京", {1}},
         {"  li si ", {2}},               // trimmed, letters in either case
-        {"josé é", {7}},
         {"0%", {2, 1, 3, 4}},
-        {"%", {7, 2, 1, 6, 5, 3, 4}},    // nothing left: everyone
+        {"%", {2, 1, 6, 5, 3, 4}},       // nothing left: everyone
         {"北_市", {1}},                  // "_" is any one character
         {"张%明", {6}},                  // "%" inside is any run of characters
         {"王%", {3}},

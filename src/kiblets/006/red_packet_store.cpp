@@ -31,29 +31,6 @@ struct TSearchColumn {
 constexpr TSearchColumn kSearchColumns[] = {
     {"FriendName", 50}, {"FriendAddress", 100}, {"FriendPhoneNumbers", 100}, {"Remark", 500}};
 
-// Every letter in its simple upper-case form, one code point for one, as the database's Upper()
-// treats the columns: "josé" finds "José" as "li" finds "Li".
-QString UpperAsTheDatabase(const QString& AText)
-{
-    QString result;
-    result.reserve(AText.size());
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        char32_t c = AText.at(i).unicode();
-        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(AText.at(i), AText.at(i + 1));
-            ++i;
-        }
-        const char32_t upper = QChar::toUpper(c);
-        if (QChar::requiresSurrogates(upper)) {
-            result += QChar(QChar::highSurrogate(upper));
-            result += QChar(QChar::lowSurrogate(upper));
-        } else {
-            result += QChar(static_cast<char16_t>(upper));
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 TAnyDB_Firedac T006RedPacketStore::Statement() const
@@ -109,8 +86,7 @@ TAnyDB_Firedac T006RedPacketStore::Friends_ByKey(const QString& AKey) const
     db.AddSQLText_And_Likes(names.join(u',') + QStringLiteral(",,"), AKey);
     for (int i = 0; i < int(std::size(kSearchColumns)); ++i) {
         if (TAnyFieldParam* p = db.Params().FindWhereParam(QStringLiteral("Key%1").arg(i)))
-            p->VariantValue =
-                FitSearchValue(UpperAsTheDatabase(p->VariantValue.toString()), kSearchColumns[i].Chars);
+            p->VariantValue = FitSearchValue(p->VariantValue.toString(), kSearchColumns[i].Chars);
     }
     // Found friends are listed in name order like every other friend list.
     db.SetSqlNewLine(kFriendOrder);

@@ -29,7 +29,7 @@ public:
     // Listings in name order.
     TAnyDB_Firedac Friends_All() const;
     TAnyDB_Firedac Friends_ByGroupID(int AGroupID) const;
-    // Name, address, telephone or remark containing the whole key, letters in either case
+    // Name, address, telephone or remark containing the whole key, letters A-Z in either case
     // (TAnyDB::AddSQLText_And_Likes): spaces and one "%" at either end are dropped, "%" and "_"
     // inside stay wildcards.
     TAnyDB_Firedac Friends_ByKey(const QString& AKey) const;
