@@ -132,26 +132,33 @@ TEST_F(QuilletEnds, AbandonedStartsEndWithTheirOwnExitCodes)
     }
     EXPECT_EQ(Terminate(Start()), 4);
 
-    // No runtime folder, and the lock folder in the temp folder is a link someone else made.
+    // No runtime folder, and the lock folders in the temp folder are links someone else made:
+    // they are passed over for the user's cache folder, and the program runs.
     QFile::remove(FProgramDir + "/mini007.fdb");
     const QString tmp = FDir.filePath("tmp");
     const QString elsewhere = FDir.filePath("elsewhere");
+    const QString cache = FDir.filePath("cache");
     QDir().mkpath(tmp);
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, tmp + QStringLiteral("/kiblets-%1").arg(::geteuid())));
+    ASSERT_TRUE(QFile::link(elsewhere, tmp + QStringLiteral("/firebird-%1").arg(::geteuid())));
     FEnv.remove("XDG_RUNTIME_DIR");
     FEnv.insert("TMPDIR", tmp);
+    FEnv.insert("XDG_CACHE_HOME", cache);
+    QProcess* running = Start();
+    ASSERT_TRUE(WaitUntilRunning(running));
+    EXPECT_EQ(Terminate(running), 0);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(QFileInfo(cache + "/kiblets").isDir());
+
+    // With the cache folder taken as well, the program cannot keep its locks and says so.
+    ASSERT_TRUE(QDir(cache + "/kiblets").removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, cache + "/kiblets"));
+    QFile::remove(FProgramDir + "/mini007.fdb");
     QByteArray log;
     EXPECT_EQ(Terminate(Start(), &log), 5);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_FALSE(QFile::exists(FProgramDir + "/mini007.fdb"));  // it stopped before the database
-
-    // The same for the database engine's lock folder.
-    ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("/kiblets-%1").arg(::geteuid())));
-    ASSERT_TRUE(QFile::link(elsewhere, tmp + QStringLiteral("/firebird-%1").arg(::geteuid())));
-    EXPECT_EQ(Terminate(Start()), 5);
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
-    EXPECT_FALSE(QFile::exists(FProgramDir + "/mini007.fdb"));
 }
 
 TEST_F(QuilletEnds, OptionsThatCannotBeWrittenOnAFullDiskKeepTheOldFile)

@@ -1,6 +1,7 @@
 #include "kiblets/007/notepad_images.h"
 
 #include "views/menu_images.h"
+#include "views/tool_glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -165,14 +166,6 @@ void Lines(QPainter& p, double AFrom, double ATo)
         p.drawLine(QPointF(AFrom, y), QPointF(ATo, y));
 }
 
-// An X from corner to corner, AInset from the edges.
-void Cross(QPainter& p, const QColor& AColor, double AWidth, double AInset)
-{
-    p.setPen(QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(AInset, AInset), QPointF(kSize - AInset, kSize - AInset));
-    p.drawLine(QPointF(kSize - AInset, AInset), QPointF(AInset, kSize - AInset));
-}
-
 // Two pages, one over the other.
 void TwoPages(QPainter& p)
 {
@@ -196,15 +189,7 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawLine(QPointF(5, 11), QPointF(11, 11));
         });
     case Save:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(30, 60, 120), 1));
-            p.setBrush(QColor(60, 110, 190));
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4.5, 1.5, 7, 5));
-            p.setBrush(QColor(220, 225, 235));
-            p.drawRect(QRectF(3.5, 9.5, 9, 5));
-        });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Save);
     case Undo:
         return Draw([](QPainter& p) {
             p.setPen(QPen(QColor(160, 60, 30), 2, Qt::SolidLine, Qt::RoundCap));
@@ -219,15 +204,9 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawPolygon(QPolygonF({QPointF(1, 6), QPointF(7, 3.5), QPointF(6, 10)}));
         });
     case Edit:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(120, 80, 20), 1));
-            p.setBrush(QColor(250, 200, 70));
-            p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(11, 3), QPointF(13, 5), QPointF(5, 13)}));
-            p.setBrush(QColor(60, 60, 60));
-            p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(5, 13), QPointF(1.5, 14.5)}));
-        });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Edit);
     case Delete:
-        return Draw([](QPainter& p) { Cross(p, QColor(200, 40, 40), 2.6, 3.5); });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Delete);
     case Flag:
         return TxNotepadImages::ToDo();
     case Properties:
@@ -236,24 +215,11 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             Lines(p, 4.5, 11.5);
         });
     case Refresh:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(30, 130, 60), 2, Qt::SolidLine, Qt::RoundCap));
-            p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 270 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(30, 130, 60));
-            p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3), QPointF(9.5, 6.5)}));
-        });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Refresh);
     case Find:
-        return Draw([](QPainter& p) {
-            p.setPen(QPen(QColor(50, 70, 110), 1.6));
-            p.setBrush(QColor(220, 235, 250));
-            p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-            p.setPen(QPen(QColor(50, 70, 110), 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-        });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Find);
     case ClearSearch:
-        return Draw([](QPainter& p) { Cross(p, QColor(110, 110, 110), 2, 4.5); });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::ClearSearch);
     case Insert:
         return Draw([](QPainter& p) {
             Page(p);
@@ -262,7 +228,7 @@ QIcon Tx007Glyphs::Drawn(TGlyph AGlyph)
             p.drawLine(QPointF(8, 8), QPointF(8, 13));
         });
     case Copy:
-        return Draw([](QPainter& p) { TwoPages(p); });
+        return TxToolGlyphs::Drawn(TxToolGlyphs::Copy);
     case CopyAll:
         return Draw([](QPainter& p) {
             TwoPages(p);
