@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 const QString kVersionTable = QStringLiteral("T_KIBLET_SCHEMA");
@@ -208,6 +210,36 @@ bool AddedColumn(const QString& AStatement, TAddedColumn& AColumn)
         return false;
     AColumn.Table = m.captured(1).toUpper();
     AColumn.Column = m.captured(2).toUpper();
+    return true;
+}
+
+// Runs the statements and stores the new version in one transaction, so a failure leaves the
+// database as it was and the next start tries again. AName names the script in messages.
+bool RunWithVersion(TFbConnection* AConnection, const QString& AName, const QStringList& AStatements,
+                    const std::function<bool(QString&)>& AWriteVersion, TDbError& AError)
+{
+    if (!AConnection->StartTransaction(true)) {
+        AError = SchemaError(QStringLiteral("The script %1 cannot start\n").arg(AName) + AConnection->LastError());
+        return false;
+    }
+    auto fail = [&](const QString& AText) {
+        AError = SchemaError(AText);
+        AConnection->Rollback();
+        return false;
+    };
+    for (const QString& statement : AStatements) {
+        if (AConnection->Execute(statement) < 0) {
+            return fail(QStringLiteral("The script %1 failed at the statement\n%2\n%3")
+                            .arg(AName, FirstLine(statement), AConnection->LastError()));
+        }
+    }
+    QString message;
+    if (!AWriteVersion(message))
+        return fail(QStringLiteral("The script %1 ran but its version cannot be stored\n%2").arg(AName, message));
+    // The engine applies the schema changes here; a change it refuses now undoes the whole script.
+    if (!AConnection->Commit()) {
+        return fail(QStringLiteral("The script %1 could not be committed\n%2").arg(AName, AConnection->LastError()));
+    }
     return true;
 }
 
@@ -415,35 +447,11 @@ bool TSchemaUpgrader::AdoptOlderTables(const TKibletSchema& ASchema, bool& AAlte
         return false;
     if (statements.isEmpty())
         return StoreFirstVersion(ASchema, AError);
-    // The columns and the version together, so a failure leaves the database as it was and the
-    // next start tries again.
+    // The columns and the version together.
     const TSchemaStep& step = ASchema.Steps.first();
-    if (!FConnection->StartTransaction(true)) {
-        AError = SchemaError(QStringLiteral("The script %1 cannot start\n").arg(ScriptName(ASchema, step))
-                             + FConnection->LastError());
+    const auto writeVersion = [&](QString& AMessage) { return WriteVersion(ASchema.KibletID, 0, 1, AMessage); };
+    if (!RunWithVersion(FConnection, ScriptName(ASchema, step), statements, writeVersion, AError))
         return false;
-    }
-    auto fail = [&](const QString& AText) {
-        AError = SchemaError(AText);
-        FConnection->Rollback();
-        return false;
-    };
-    for (const QString& statement : statements) {
-        if (FConnection->Execute(statement) < 0) {
-            return fail(QStringLiteral("The script %1 failed at the statement\n%2\n%3")
-                            .arg(ScriptName(ASchema, step), FirstLine(statement), FConnection->LastError()));
-        }
-    }
-    QString message;
-    if (!WriteVersion(ASchema.KibletID, 0, 1, message)) {
-        return fail(QStringLiteral("Version 1 of Kiblet %1 cannot be stored\n")
-                        .arg(ASchema.KibletID, 3, 10, QLatin1Char('0'))
-                    + message);
-    }
-    if (!FConnection->Commit()) {
-        return fail(QStringLiteral("The script %1 could not be committed\n%2")
-                        .arg(ScriptName(ASchema, step), FConnection->LastError()));
-    }
     AAltered = true;
     return true;
 }
@@ -470,29 +478,10 @@ bool TSchemaUpgrader::RunUpgradeScript(const TKibletSchema& ASchema, const TSche
         AError = SchemaError(QStringLiteral("The script %1 is missing or holds no statement").arg(name));
         return false;
     }
-    if (!FConnection->StartTransaction(true)) {
-        AError = SchemaError(QStringLiteral("The script %1 cannot start\n").arg(name) + FConnection->LastError());
-        return false;
-    }
-    auto fail = [&](const QString& AText) {
-        AError = SchemaError(AText);
-        FConnection->Rollback();
-        return false;
+    const auto writeVersion = [&](QString& AMessage) {
+        return WriteVersion(ASchema.KibletID, AStep.Version - 1, AStep.Version, AMessage);
     };
-    for (const QString& statement : statements) {
-        if (FConnection->Execute(statement) < 0) {
-            return fail(QStringLiteral("The script %1 failed at the statement\n%2\n%3")
-                            .arg(name, FirstLine(statement), FConnection->LastError()));
-        }
-    }
-    QString message;
-    if (!WriteVersion(ASchema.KibletID, AStep.Version - 1, AStep.Version, message))
-        return fail(QStringLiteral("The script %1 ran but its version cannot be stored\n%2").arg(name, message));
-    // The engine applies the schema changes here; a change it refuses now undoes the whole script.
-    if (!FConnection->Commit()) {
-        return fail(QStringLiteral("The script %1 could not be committed\n%2").arg(name, FConnection->LastError()));
-    }
-    return true;
+    return RunWithVersion(FConnection, name, statements, writeVersion, AError);
 }
 
 bool TSchemaUpgrader::EnsureDomains(bool& AMade, TDbError& AError)
