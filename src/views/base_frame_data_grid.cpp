@@ -4,11 +4,12 @@
 
 #include "data/db_error.h"
 #include "data/dataset.h"
+#include "data/fb_connection.h"
 #include "data/field.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
 #include "host/globals.h"
-#include "platform/tx_win.h"
+#include "host/program_closing.h"
 #include "platform/user_prompt.h"
 #include "util/tx_ini_file.h"
 #include "views/data_grid_footer.h"
@@ -134,6 +135,11 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     FTimerScroll->setObjectName(QStringLiteral("FTimerScroll"));
     FTimerScroll->setInterval(100);
     FTimerScroll->setSingleShot(true);
+    FTimerReopen = new QTimer(this);
+    FTimerReopen->setObjectName(QStringLiteral("FTimerReopen"));
+    FTimerReopen->setInterval(100);
+    FTimerReopen->setSingleShot(true);
+    connect(FTimerReopen, &QTimer::timeout, this, &TBaseFrameDataGrid::OnTimerReopen);
 
     connect(FTimerScroll, &QTimer::timeout, this, [this] { OnTimerScroll(); });
     connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseRefreshClick(); }); });
@@ -164,6 +170,7 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
 TBaseFrameDataGrid::~TBaseFrameDataGrid()
 {
     FTimerScroll->stop();
+    FTimerReopen->stop();
     try {
         SaveColumnSettings();
     } catch (...) {
@@ -616,12 +623,42 @@ void TBaseFrameDataGrid::ClearLastWhereAndTextColor()
         FModel->ClearColumnTextColors();
 }
 
-void TBaseFrameDataGrid::CloseDataSetAndDelay100ms()
+bool TBaseFrameDataGrid::CloseDataSetAndDelay100ms(std::function<bool()> AThen)
 {
-    if (!FDataSet || !FDataSet->Active())
+    if (FDataSet && FDataSet->Active()) {
+        if (!FDataSet->Close())
+            return false;
+        FPendingReopen = std::move(AThen);
+        FTimerReopen->start();
+        return true;
+    }
+    // Closed already (maybe by the pause of an earlier click, which this one replaces).
+    FTimerReopen->stop();
+    FPendingReopen = nullptr;
+    return AThen ? AThen() : true;
+}
+
+bool TBaseFrameDataGrid::IsReloadPending() const
+{
+    return FTimerReopen->isActive();
+}
+
+void TBaseFrameDataGrid::OnTimerReopen()
+{
+    // The closing steps run on the event loop: while they do (a box of theirs may be up), the
+    // list is not filled again, and once they are done the connection is gone. Should the user
+    // call the closing off, the list is filled as asked.
+    if (TxProgramClosing::Ending()) {
+        FTimerReopen->start();
         return;
-    FDataSet->Close();
-    TxWin::Delayms_ExcludeUserInput(100);
+    }
+    const std::function<bool()> reopen = std::move(FPendingReopen);
+    FPendingReopen = nullptr;
+    if (!reopen || !FDataSet || FDataSet->Active())
+        return;
+    if (FDataSet->Connection() && !FDataSet->Connection()->IsConnected())
+        return;
+    TProcedure::Guarded(this, [&reopen] { reopen(); });
 }
 
 bool TBaseFrameDataGrid::Check_IsNoRecords()
@@ -706,48 +743,60 @@ void TBaseFrameDataGrid::EnableControlAndGoToBookMark()
 // ---------------------------------------------------------------------------------------------
 // Refreshing
 
-bool TBaseFrameDataGrid::ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages, bool AGoLast)
+bool TBaseFrameDataGrid::OpenAndGoLast(bool AGoLast)
 {
-    if (!FDataSet)
-        return false;
-    if (FDataSet->Active() && !FDataSet->Close())
-        return false;
-    // The list shows empty for a moment; what the user clicks meanwhile waits for the reload.
-    if (AProcessMessages)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (ADelay100ms)
-        TxWin::Delayms_ExcludeUserInput(100);
-    if (!FDataSet->Open())
+    if (!FDataSet || !FDataSet->Open())
         return false;
     if (AGoLast)
         FDataSet->Last();
     return true;
 }
 
+bool TBaseFrameDataGrid::ReopenAndGoLast(bool AGoLast)
+{
+    if (!FDataSet)
+        return false;
+    if (FDataSet->Active() && !FDataSet->Close())
+        return false;
+    return OpenAndGoLast(AGoLast);
+}
+
 bool TBaseFrameDataGrid::RefreshAllRecords_Manual()
 {
-    return ReopenAndGoLast(true, true, true);
+    // The list shows empty for a moment before it is filled again, so a click visibly did
+    // something even when nothing changed.
+    const auto reopen = [this] {
+        const bool opened = OpenAndGoLast(true);
+        if (!opened && FDataSet && !FDataSet->LastError().isEmpty())
+            ReportDataSetError(QString());
+        return opened;
+    };
+    if (CloseDataSetAndDelay100ms(reopen))
+        return true;
+    if (FDataSet && FDataSet->Active() && !FDataSet->LastError().isEmpty())
+        ReportDataSetError(QString());
+    return false;
 }
 
 bool TBaseFrameDataGrid::RefreshAllRecords_FollowScroll()
 {
-    return ReopenAndGoLast(false, true, true);
+    return ReopenAndGoLast(true);
 }
 
 bool TBaseFrameDataGrid::RefreshAllRecords_Reopen()
 {
-    return ReopenAndGoLast(false, false, false);
+    return ReopenAndGoLast(false);
 }
 
 bool TBaseFrameDataGrid::RefreshAllRecords_Last()
 {
-    return ReopenAndGoLast(false, false, true);
+    return ReopenAndGoLast(true);
 }
 
 bool TBaseFrameDataGrid::RefreshAllRecords_HoldOld()
 {
     const int key = GetCurrentKeyID();
-    if (!ReopenAndGoLast(false, false, true))
+    if (!ReopenAndGoLast(true))
         return false;
     if (key > 0)
         FDataSet->Locate(F_KeyFieldName, key);
@@ -756,7 +805,7 @@ bool TBaseFrameDataGrid::RefreshAllRecords_HoldOld()
 
 bool TBaseFrameDataGrid::RefreshAllRecords_LocateNew(int ANewID)
 {
-    if (!ReopenAndGoLast(false, false, true))
+    if (!ReopenAndGoLast(true))
         return false;
     if (!F_KeyFieldName.isEmpty())
         FDataSet->Locate(F_KeyFieldName, ANewID);
@@ -1151,8 +1200,7 @@ TStringWithCountList TBaseFrameDataGrid::PickStringWithCountList_ReturnList(cons
 
 void TBaseFrameDataGrid::btnBaseRefreshClick()
 {
-    if (!RefreshAllRecords_Manual() && FDataSet && !FDataSet->LastError().isEmpty())
-        ReportDataSetError(QString());
+    RefreshAllRecords_Manual();
 }
 
 void TBaseFrameDataGrid::btnBaseSearchClick()

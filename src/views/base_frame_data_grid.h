@@ -115,7 +115,15 @@ public:
 
     // ---- list state ----
     void ClearLastWhereAndTextColor();
-    void CloseDataSetAndDelay100ms();
+    // Closes the query and fills the list again 100 ms later by AThen: the list shows empty for
+    // a moment, so the user sees it change. Nothing waits meanwhile. A newer call replaces the
+    // pending AThen; once the program is ending AThen does not run (it is retried while the
+    // closing may still be called off, and dropped with the frame). With the query not open
+    // there is no pause: AThen runs at once. Answers false when the query could not be closed (a
+    // changed row could not be written; AThen does not run), else what AThen answered when it ran
+    // at once, or true while it is pending.
+    bool CloseDataSetAndDelay100ms(std::function<bool()> AThen);
+    bool IsReloadPending() const;
     bool Check_IsNoRecords();
     bool HasRecords() const;
 
@@ -230,6 +238,7 @@ private:
     void RemoveDataSetEvents();
     void OnTimerScroll();
     void RunAction(QAction* AAction);
+    void OnTimerReopen();
     void InitColumns();
     void OnModelAboutToReset();
     void OnModelReset();
@@ -244,7 +253,8 @@ private:
     QStringList VisibleColumnNames() const;
     QWidget* FindOwnerForm() const;
     void ReportDataSetError(const QString& AFirstLine);
-    bool ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages, bool AGoLast);
+    bool ReopenAndGoLast(bool AGoLast);
+    bool OpenAndGoLast(bool AGoLast);
 
     QPointer<TDataSet> FDataSet;
     TDataGridModel* FModel = nullptr;
@@ -256,6 +266,9 @@ private:
     QString FOriginalColumnOrdersText;
     TOriginalColumnWidths FOriginalWidths;
     TBookmark FBookMark;
+    // The list to fill in once the close-and-wait pause is over.
+    QTimer* FTimerReopen = nullptr;
+    std::function<bool()> FPendingReopen;
 
     // The columns as the user arranged them, kept across the model's resets (every open, close
     // and refresh rebuilds its columns): names by logical column, widths by lower-case name.

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <memory>
+
 TFrameRedPacketFriendGrid::TFrameRedPacketFriendGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
 {
     setObjectName(QStringLiteral("frmFriendGrid"));
@@ -109,8 +111,16 @@ void TFrameRedPacketFriendGrid::DoNotice_RefreshAllGroups()
 bool TFrameRedPacketFriendGrid::OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere, bool ACloseFirst)
 {
     FLastWhere = AWhere;
-    if (ACloseFirst)
-        CloseDataSetAndDelay100ms();
+    if (ACloseFirst) {
+        // The statement is a value of its own; the list is filled from it after the pause.
+        auto listing = std::make_shared<TAnyDB_Firedac>(std::move(AListing));
+        return CloseDataSetAndDelay100ms([this, listing] { return OpenListNow(*listing); });
+    }
+    return OpenListNow(AListing);
+}
+
+bool TFrameRedPacketFriendGrid::OpenListNow(TAnyDB_Firedac& AListing)
+{
     TDbError error;
     if (!T006RedPacketStore::Open(AListing, QueryFriend, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取亲友列表失败："));

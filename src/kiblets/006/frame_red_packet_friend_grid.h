@@ -53,4 +53,5 @@ public:
 private:
     void BuildParts();
     bool OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere, bool ACloseFirst);
+    bool OpenListNow(TAnyDB_Firedac& AListing);
 };

@@ -146,8 +146,7 @@ bool TFrameRedPacketInOutGrid::LoadRecords_ByDateRangeMenuItem(QObject* AMenuIte
     if (!TxDateTime::Get_SS_EE_ByMenuItem(AMenuItemSender, SS, EE))
         return false;
     ClearLastWhereAndTextColor();
-    CloseDataSetAndDelay100ms();
-    return LoadRecords_ByDateRange(SS, EE);
+    return CloseDataSetAndDelay100ms([this, SS, EE] { return LoadRecords_ByDateRange(SS, EE); });
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByFriendID(int AFriendID)
@@ -155,8 +154,8 @@ bool TFrameRedPacketInOutGrid::LoadRecords_ByFriendID(int AFriendID)
     TLastWhere where;
     where.SetFriendID(AFriendID);
     FLastWhere = where;
-    CloseDataSetAndDelay100ms();
-    return OpenList(T006RedPacketStore(AnyDB).Gifts_ByFriendID(AFriendID), where);
+    return CloseDataSetAndDelay100ms(
+        [this, AFriendID, where] { return OpenList(T006RedPacketStore(AnyDB).Gifts_ByFriendID(AFriendID), where); });
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByReason(const QString& AReason, bool AIsIn)
@@ -168,12 +167,13 @@ bool TFrameRedPacketInOutGrid::LoadRecords_ByReason(const QString& AReason, bool
 bool TFrameRedPacketInOutGrid::LoadRecords_NoRecord()
 {
     ClearLastWhereAndTextColor();
-    CloseDataSetAndDelay100ms();
-    TDbError error;
-    if (T006RedPacketStore(AnyDB).Gifts_OpenNoRecord(QueryRedPacketIn, &error))
-        return true;
-    TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取红包记录失败："));
-    return false;
+    return CloseDataSetAndDelay100ms([this] {
+        TDbError error;
+        if (T006RedPacketStore(AnyDB).Gifts_OpenNoRecord(QueryRedPacketIn, &error))
+            return true;
+        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取红包记录失败："));
+        return false;
+    });
 }
 
 double TFrameRedPacketInOutGrid::SumIn() const
