@@ -234,6 +234,9 @@ protected:
     QMenu* ToolsBoxMenu() const;
 
 private:
+    void BuildSearchBar();
+    void BuildToolsMenu();
+    void ConnectHandlers();
     void InstallDataSetEvents();
     void RemoveDataSetEvents();
     void OnTimerScroll();
