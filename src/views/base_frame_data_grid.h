@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/any_db.h"
 #include "data/dataset.h"
 #include "views/base_frame_data_control.h"
 #include "views/grid_column_settings.h"
@@ -230,6 +231,13 @@ public:
     void RestartScrollTimer();
 
 protected:
+    // The shape of every listing of a derived frame: the query is filled from the store's
+    // listing, stands on its last row, and the list remembers how it was chosen (AWhere). With
+    // AClosePausing it closes first and fills after the 100 ms pause (CloseDataSetAndDelay100ms).
+    // A listing that cannot be opened is shown, AErrorCaption first, and answers false.
+    bool OpenListing(TAnyDB_Firedac AListing, const TLastWhere& AWhere, const QString& AErrorCaption,
+                     bool AClosePausing = false);
+
     // The menu the tools button pops up: the first of the derived frame's named menus, else ours.
     QMenu* ToolsBoxMenu() const;
 

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 // ---------------------------------------------------------------------------------------------
 // List state
@@ -192,6 +193,25 @@ bool TBaseFrameDataGrid::ReopenAndGoLast(bool AGoLast)
     if (FDataSet->Active() && !FDataSet->Close())
         return false;
     return OpenAndGoLast(AGoLast);
+}
+
+bool TBaseFrameDataGrid::OpenListing(TAnyDB_Firedac AListing, const TLastWhere& AWhere, const QString& AErrorCaption,
+                                     bool AClosePausing)
+{
+    // The statement is a value of its own: after a pause the list is filled from it.
+    auto listing = std::make_shared<TAnyDB_Firedac>(std::move(AListing));
+    const auto open = [this, listing, AWhere, AErrorCaption] {
+        if (!FDataSet)
+            return false;
+        if (!listing->OpenDataSet(FDataSet)) {
+            TProcedure::ShowExceptionBox(listing->LastError().Text, this, AErrorCaption);
+            return false;
+        }
+        FDataSet->Last();
+        FLastWhere = AWhere;
+        return true;
+    };
+    return AClosePausing ? CloseDataSetAndDelay100ms(open) : open();
 }
 
 bool TBaseFrameDataGrid::RefreshAllRecords_Manual()
