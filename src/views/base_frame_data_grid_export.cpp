@@ -11,6 +11,7 @@
 #include "host/child_form_host.h"
 #include "host/globals.h"
 #include "host/program_closing.h"
+#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/tx_ini_file.h"
 #include "views/data_grid_footer.h"

@@ -553,7 +553,7 @@ TEST_F(DataGridFrameTest, CloseAndWaitFillsTheListByATimerAndTheNewestAskWins)
     ProcessEventsFor(250);
     EXPECT_EQ(grid->GetCurrentKeyID(), 10);
 
-    // A newer ask while the list is open again replaces the waiting one.
+    // Left alone, the pause runs out and the list fills.
     ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=1"))));
     ASSERT_TRUE(WaitFor([grid] { return grid->Query->Active(); }));
     EXPECT_EQ(grid->GetCurrentKeyID(), 5);
