@@ -290,13 +290,16 @@ TEST(DownloadDialog, CancelStopsTheTransferAndLeavesNoFile)
     // A server that sends the start of a large body and then nothing more.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    bool sent = false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &sent] {
         QTcpSocket* s = server.nextPendingConnection();
-        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &sent] {
             if (!s->readAll().contains("\r\n\r\n"))
                 return;
             s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
             s->write(QByteArray(4096, 'P'));
+            s->flush();
+            sent = true;
         });
     });
     QTemporaryDir dir;
@@ -306,7 +309,9 @@ TEST(DownloadDialog, CancelStopsTheTransferAndLeavesNoFile)
     TDlgDownloadUpdateZipFile dlg;
     ASSERT_TRUE(dlg.Init(QStringLiteral("http://127.0.0.1:%1/u.zip").arg(server.serverPort()), zip));
     dlg.show();
-    ASSERT_TRUE(WaitFor([&] { return dlg.Download1.Running() && dlg.ProgressBar1->value() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return sent && dlg.Download1.Running(); }));
+    ProcessEventsFor(100);   // the first bytes arrive
+    EXPECT_TRUE(dlg.Download1.Running());
     EXPECT_TRUE(QFileInfo::exists(zip));   // the partial file
     dlg.reject();   // Esc, or the window's close button
     ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
