@@ -4,7 +4,6 @@
 #include "platform/tx_id_http.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -25,6 +24,21 @@ constexpr int CodeRefused = -4;
 
 TDownload::TDownload(QObject* parent) : QObject(parent) {}
 
+TDownload::~TDownload()
+{
+    if (FReply) {
+        disconnect(FReply, nullptr, this, nullptr);
+        FReply->abort();
+        delete FReply;
+        FReply = nullptr;
+    }
+    if (FFile) {
+        FFile->close();
+        FFile->remove();
+        delete FFile;
+    }
+}
+
 void TDownload::AddRequestHeaders(QNetworkRequest& ARequest)
 {
     ARequest.setRawHeader("Accept", TxIdHttp::AcceptHeader);
@@ -36,39 +50,63 @@ void TDownload::AddRequestHeaders(QNetworkRequest& ARequest)
 
 void TDownload::Abort()
 {
+    if (!FReply)
+        return;
     FAbortRequested = true;
-    if (FReply)
-        FReply->abort();
+    FReply->abort();
 }
 
-bool TDownload::Download(const QString& ARemoteUrl, const QString& ALocalFilePath, void* AData)
+QString TDownload::FailureText(int ACode) const
 {
+    return QStringLiteral("URLDownloadToFile失败%1，代码%2").arg(Callback.LocalFilePath).arg(ACode);
+}
+
+void TDownload::FailLater(const QString& AErrorText)
+{
+    FErrorText = AErrorText;
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT Finished(false); }, Qt::QueuedConnection);
+}
+
+void TDownload::Start(const QString& ARemoteUrl, const QString& ALocalFilePath, void* AData)
+{
+    if (FReply) {
+        disconnect(FReply, nullptr, this, nullptr);
+        FReply->abort();
+        FReply->deleteLater();
+        FReply = nullptr;
+    }
+    if (FFile) {
+        FFile->close();
+        FFile->remove();
+        delete FFile;
+        FFile = nullptr;
+    }
     FErrorText.clear();
     FAbortRequested = false;
+    FFailure = 0;
+    FRefusedRedirect.clear();
+    FWritten = 0;
     Callback.RemoteUrl = ARemoteUrl;
     Callback.LocalFilePath = ALocalFilePath;
     Callback.Data = AData;
 
     const QString folder = QFileInfo(ALocalFilePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        FErrorText = QStringLiteral("不能创建本地存储目录");
-        return false;
-    }
-    auto failed = [&](int ACode) {
-        FErrorText = QStringLiteral("URLDownloadToFile失败%1，代码%2").arg(ALocalFilePath).arg(ACode);
-        return false;
-    };
-    if (!TUpdateSettings::IsAllowedUrl(ARemoteUrl)) {
-        FErrorText = TUpdateSettings::RefusedUrlText(ARemoteUrl);
-        return false;
+    if (!QDir().mkpath(folder))
+        return FailLater(QStringLiteral("不能创建本地存储目录"));
+    if (!TUpdateSettings::IsAllowedUrl(ARemoteUrl))
+        return FailLater(TUpdateSettings::RefusedUrlText(ARemoteUrl));
+
+    FFile = new QFile(ALocalFilePath);
+    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        delete FFile;
+        FFile = nullptr;
+        return FailLater(FailureText(CodeCannotWrite));
     }
 
-    QFile file(ALocalFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failed(CodeCannotWrite);
-
-    QNetworkAccessManager manager;
-    manager.setCache(nullptr);
+    if (!FManager) {
+        FManager = new QNetworkAccessManager(this);
+        FManager->setCache(nullptr);
+    }
     QNetworkRequest request{QUrl(ARemoteUrl)};
     AddRequestHeaders(request);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -77,85 +115,87 @@ bool TDownload::Download(const QString& ARemoteUrl, const QString& ALocalFilePat
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(InactivityTimeoutMs);
 
-    QNetworkReply* reply = manager.get(request);
-    FReply = reply;
-    int failure = 0;
-    QString refusedRedirect;
-    qint64 written = 0;
-    QEventLoop loop;
-
-    // Redirects are followed only to addresses that are themselves allowed.
-    connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl& target) {
-        if (TUpdateSettings::IsAllowedUrl(target.toString()))
-            Q_EMIT reply->redirectAllowed();
-        else {
-            refusedRedirect = TUpdateSettings::RefusedUrlText(target.toString());
-            failure = CodeRefused;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
-        if (failure != 0)
-            return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            reply->readAll();  // error bodies are not kept
-            return;
-        }
-        const QByteArray chunk = reply->readAll();
-        if (written + chunk.size() > MaxBytes) {
-            failure = CodeTooLarge;
-            reply->abort();
-            return;
-        }
-        if (file.write(chunk) != chunk.size()) {
-            failure = CodeCannotWrite;
-            reply->abort();
-            return;
-        }
-        written += chunk.size();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received, qint64 total) {
-        if (Callback.OnDownloading)
+    FReply = FManager->get(request);
+    connect(FReply, &QNetworkReply::redirected, this, &TDownload::OnRedirected);
+    connect(FReply, &QNetworkReply::readyRead, this, &TDownload::OnReadyRead);
+    connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (Callback.OnDownloading && FReply)
             Callback.OnDownloading(Callback.Data, received, QStringLiteral("downloading"),
-                                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                   FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                    total < 0 ? 0 : total);
     });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    connect(FReply, &QNetworkReply::finished, this, &TDownload::OnFinished);
+}
 
-    // Whatever arrived with the end of the transfer.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (failure == 0 && status == 200 && reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        if (written + rest.size() > MaxBytes)
-            failure = CodeTooLarge;
-        else if (file.write(rest) != rest.size())
-            failure = CodeCannotWrite;
-        else
-            written += rest.size();
+void TDownload::OnRedirected(const QUrl& ATarget)
+{
+    // Redirects are followed only to addresses that are themselves allowed.
+    if (TUpdateSettings::IsAllowedUrl(ATarget.toString())) {
+        Q_EMIT FReply->redirectAllowed();
+        return;
     }
+    FRefusedRedirect = TUpdateSettings::RefusedUrlText(ATarget.toString());
+    FFailure = CodeRefused;
+    FReply->abort();
+}
+
+void TDownload::OnReadyRead()
+{
+    if (FFailure != 0 || !FReply)
+        return;
+    const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200) {
+        FReply->readAll();   // error bodies are not kept
+        return;
+    }
+    const QByteArray chunk = FReply->readAll();
+    if (FWritten + chunk.size() > MaxBytes) {
+        FFailure = CodeTooLarge;
+        FReply->abort();
+        return;
+    }
+    if (FFile->write(chunk) != chunk.size()) {
+        FFailure = CodeCannotWrite;
+        FReply->abort();
+        return;
+    }
+    FWritten += chunk.size();
+}
+
+void TDownload::OnFinished()
+{
+    QNetworkReply* reply = FReply;
+    if (!reply)
+        return;
+    // Whatever arrived with the end of the transfer.
+    OnReadyRead();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     FReply = nullptr;
     reply->deleteLater();
 
-    const bool flushed = file.flush();
-    file.close();
-    if (failure == 0 && !FAbortRequested && error == QNetworkReply::NoError && status == 200 && flushed)
-        return true;
-    file.remove();
-    if (!refusedRedirect.isEmpty()) {
-        FErrorText = refusedRedirect;
-        return false;
+    const bool flushed = FFile->flush();
+    FFile->close();
+    const bool ok = FFailure == 0 && !FAbortRequested && error == QNetworkReply::NoError && status == 200 && flushed;
+    if (!ok)
+        FFile->remove();
+    delete FFile;
+    FFile = nullptr;
+    if (ok) {
+        Q_EMIT Finished(true);
+        return;
     }
-    if (failure != 0)
-        return failed(failure);
-    if (FAbortRequested)
-        return failed(CodeAborted);
-    if (error != QNetworkReply::NoError && status == 0)
-        return failed(static_cast<int>(error));
-    if (status != 200)
-        return failed(status);
-    return failed(CodeCannotWrite);
+    if (!FRefusedRedirect.isEmpty())
+        FErrorText = FRefusedRedirect;
+    else if (FFailure != 0)
+        FErrorText = FailureText(FFailure);
+    else if (FAbortRequested)
+        FErrorText = FailureText(CodeAborted);
+    else if (error != QNetworkReply::NoError && status == 0)
+        FErrorText = FailureText(static_cast<int>(error));
+    else if (status != 200)
+        FErrorText = FailureText(status);
+    else
+        FErrorText = FailureText(CodeCannotWrite);
+    Q_EMIT Finished(false);
 }

@@ -1,7 +1,6 @@
 #include "online/download_dialog.h"
 
 #include "online/update_flash.h"
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/tx_url.h"
 #include "views/dialog_placement.h"
@@ -42,6 +41,7 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* parent) : QDialog(
     Download1.Callback.OnDownloading = [this](void*, qint64 progress, const QString&, int, qint64 max) {
         OnDownloading(progress, max);
     };
+    connect(&Download1, &TDownload::Finished, this, &TDlgDownloadUpdateZipFile::OnDownloadFinished);
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1.start();
@@ -75,15 +75,19 @@ void TDlgDownloadUpdateZipFile::OnDownloading(qint64 AProgress, qint64 AProgress
         ProgressBar1->setMaximum(static_cast<int>(std::max<qint64>(1, AProgressMax / 1024)));
         ProgressBar1->setValue(static_cast<int>(std::min(AProgress, AProgressMax) / 1024));
     }
-    ProgressBar1->repaint();
 }
 
 void TDlgDownloadUpdateZipFile::reject()
 {
+    if (FSucceeded)
+        return;   // the file is complete; the dialog ends with OK in a moment
     if (FDownloading) {
-        Download1.Abort();  // the download then fails and the dialog ends with cancel
+        // The user cancels: the transfer stops, the partial file goes, nothing more is said.
+        FCancelled = true;
+        Download1.Abort();
         return;
     }
+    Timer1.stop();
     QDialog::reject();
 }
 
@@ -94,18 +98,23 @@ void TDlgDownloadUpdateZipFile::Timer1Timer()
     Timer1.stop();
     FRequestedUrl = TxUrl::AddRand(FRemoteURL);
     FDownloading = true;
-    const bool ok = Download1.Download(FRequestedUrl, FLocalFilePath, this);
+    Download1.Start(FRequestedUrl, FLocalFilePath, this);
+}
+
+void TDlgDownloadUpdateZipFile::OnDownloadFinished(bool AOk)
+{
     FDownloading = false;
-    if (ok) {
+    if (AOk && !FCancelled) {
+        FSucceeded = true;
         ProgressBar1->setValue(ProgressBar1->maximum());
-        ProgressBar1->repaint();
-        TxWin::Delayms_ExcludeUserInput(500);
-        accept();
+        // The full bar stays a moment before the dialog ends.
+        QTimer::singleShot(500, this, [this] { accept(); });
         return;
     }
     QFile::remove(FLocalFilePath);
-    TxUserPrompt::Current().MessageBox(this, TxFlashUpdateForMaster2019::DownloadFailedText(), MsgFlags::IconStop,
-                                       QString());
+    if (!FCancelled)
+        TxUserPrompt::Current().MessageBox(this, TxFlashUpdateForMaster2019::DownloadFailedText(), MsgFlags::IconStop,
+                                           QString());
     QDialog::reject();
 }
 

@@ -11,6 +11,7 @@ class QPushButton;
 
 // "下载升级包": downloads the update package on the first timer tick after it is shown, with a
 // progress bar; ends with OK when the file is complete, with cancel otherwise (the user was told).
+// Esc or closing the window cancels a running download: no file is left and nothing is said.
 class TDlgDownloadUpdateZipFile : public QDialog {
     Q_OBJECT
 public:
@@ -41,10 +42,13 @@ protected:
 private:
     void Timer1Timer();
     void OnDownloading(qint64 AProgress, qint64 AProgressMax);
+    void OnDownloadFinished(bool AOk);
 
     QString FRemoteURL;
     QString FLocalFilePath;
     QString FRequestedUrl;
     bool FDownloading = false;
+    bool FCancelled = false;
+    bool FSucceeded = false;
     bool FPlaced = false;
 };

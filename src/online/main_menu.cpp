@@ -28,7 +28,9 @@
 TDmMainMenu::TDmMainMenu(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DmMainMenu"));
-    FetchPopularKibletsText = [] { return TMyHttpUtils::DoHttp_GetPopularKibletsString(); };
+    FetchPopularKibletsText = [this](std::function<void(const QString&)> ADone) {
+        TMyHttpUtils::DoHttp_GetPopularKibletsString(this, std::move(ADone));
+    };
     DataModuleCreate();
 }
 
@@ -261,11 +263,11 @@ void TDmMainMenu::Action_OpenBackupFolderExecute(QAction* AItem)
         TxWin::Shell_OpenFolder_OrParent(dir);
 }
 
-void TDmMainMenu::BuildMenuItems_PopularKiblets()
+void TDmMainMenu::BuildMenuItems_PopularKiblets(const QString& AListText)
 {
     ClearBetween(menuOtherSoftware, menuPopularKiblet_Mod, menuPopularKiblet_End);
     TPopularKibletList list;
-    list.ReadFromText(FetchPopularKibletsText ? FetchPopularKibletsText() : QString());
+    list.ReadFromText(AListText);
     for (int i = 0; i < list.Count(); ++i) {
         const TPopularKiblet* k = list.Items(i);
         auto* item = new QAction(TxShownText::Menu(QStringLiteral("Zanbu·%1").arg(k->ChsName)), menuOtherSoftware);
@@ -282,7 +284,9 @@ void TDmMainMenu::menuPopularSoftwareFolderClick()
     if (!IsFirstClickOtherSoftwareMenu)
         return;
     IsFirstClickOtherSoftwareMenu = false;
-    BuildMenuItems_PopularKiblets();
+    // The items join the menu when the answer is in (an open menu shows them at once).
+    if (FetchPopularKibletsText)
+        FetchPopularKibletsText([this](const QString& AText) { BuildMenuItems_PopularKiblets(AText); });
 }
 
 void TDmMainMenu::menuPopularKiblet_ModClick(QAction* AItem)

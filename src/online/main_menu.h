@@ -23,7 +23,8 @@ public:
     // Set by the update check once it is built in; the menu items call it.
     static std::function<void()>& OnUpdateManual();
     // Where the popular list comes from (the client service unless a test says otherwise).
-    std::function<QString()> FetchPopularKibletsText;
+    // Returns at once; ADone gets the list text (empty on any failure) from the event loop.
+    std::function<void(std::function<void(const QString& AText)> ADone)> FetchPopularKibletsText;
 
     QPointer<QMenuBar> MainMenu1;
     QMenu* menuSystem = nullptr;
@@ -56,7 +57,7 @@ public:
     // closing disks that are in use; trimmed, without empties and repeats, sorted.
     static QStringList BackupBaseDirs(const TBackupSettings& S);
     void BuildMenuItems_BackupDirs();
-    void BuildMenuItems_PopularKiblets();
+    void BuildMenuItems_PopularKiblets(const QString& AListText);
 
     void menuDatabaseFolderClick();
     void menuPopularSoftwareFolderClick();

@@ -7,6 +7,8 @@
 #include "util/ini_document.h"
 #include "util/tx_url.h"
 
+#include <QCoreApplication>
+
 QString TPopularKiblet::GetAppIDName() const { return TKibletUtils::MakeAppIDName(AppID, AppName); }
 
 TPopularKiblet* TPopularKibletList::AddOne(int AAppID, const QString& AAppName, const QString& AChsName)
@@ -47,8 +49,6 @@ void TPopularKibletList::ReadFromText(const QString& AText)
     }
 }
 
-void TPopularKibletList::ReadFromWeb() { ReadFromText(TMyHttpUtils::DoHttp_GetPopularKibletsString()); }
-
 void TPopularKibletList::ReadFromKibletConfigs()
 {
     if (!KibletConfigs)
@@ -61,12 +61,13 @@ void TPopularKibletList::ReadFromKibletConfigs()
     }
 }
 
-QString TMyHttpUtils::DoHttp_GetPopularKibletsString()
+void TMyHttpUtils::DoHttp_GetPopularKibletsString(QObject* AContext, std::function<void(const QString&)> ADone)
 {
-    if (!SiteLinks)
-        return QString();
-    QString text;
-    if (!TxIdHttp::HttpGet_GetResponseText(TxUrl::AddRand(SiteLinks->PopularKibletsUrl()), text, 5000))
-        return QString();
-    return text;
+    if (!SiteLinks) {
+        QMetaObject::invokeMethod(AContext ? AContext : QCoreApplication::instance(), [ADone] { ADone(QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    TxIdHttp::HttpGet_GetResponseText(
+        TxUrl::AddRand(SiteLinks->PopularKibletsUrl()), AContext,
+        [ADone](bool AOk, const QString& AText) { ADone(AOk ? AText : QString()); }, 5000);
 }

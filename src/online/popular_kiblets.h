@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QObject;
 
 // One of the maker's popular Kiblets, as the client service lists them.
 class TPopularKiblet {
@@ -24,8 +27,6 @@ public:
     // Reads the list text (INI whose section names are "id_CodeName_DisplayName"); sections
     // that do not split into a positive identifier and two non-empty names are skipped.
     void ReadFromText(const QString& AText);
-    // Fetches the list from the client service; a failed request adds nothing.
-    void ReadFromWeb();
     // The Kiblets of the configuration resource, without those whose display name starts "xxx".
     void ReadFromKibletConfigs();
 
@@ -39,6 +40,7 @@ private:
 
 class TMyHttpUtils {
 public:
-    // The popular list text; empty on any failure (5 s time-out).
-    static QString DoHttp_GetPopularKibletsString();
+    // Fetches the popular list text; ADone gets it from the event loop, empty on any failure (5 s
+    // time-out). Nothing runs when AContext goes first.
+    static void DoHttp_GetPopularKibletsString(QObject* AContext, std::function<void(const QString&)> ADone);
 };

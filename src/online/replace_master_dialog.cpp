@@ -3,9 +3,9 @@
 #include "host/startup.h"
 #include "online/update_environment.h"
 #include "platform/instance_lock.h"
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "views/dialog_placement.h"
+#include "views/timed_steps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,10 +59,13 @@ TDlgReplaceMaster::TDlgReplaceMaster(const QString& AUpdateDir, const QString& A
     layout->addWidget(btnCancel);
     resize(400, 100);
 
+    FSteps = new TTimedSteps(this);
     TimerReplace.setInterval(100);
     connect(&TimerReplace, &QTimer::timeout, this, [this] { TimerReplaceTimer(); });
     TimerReplace.start();
 }
+
+TDlgReplaceMaster::~TDlgReplaceMaster() { ReleaseLock(); }
 
 void TDlgReplaceMaster::showEvent(QShowEvent* event)
 {
@@ -104,11 +107,9 @@ QString TDlgReplaceMaster::MasterLockName() const
 
 bool TDlgReplaceMaster::IsMasterRunning() const { return TxInstanceLock::ExistsMutex(MasterLockName()); }
 
-void TDlgReplaceMaster::DisplayHint(const QString& AHint, int AWaitTickCount)
+void TDlgReplaceMaster::DisplayHint(const QString& AHint)
 {
     lblNow->setText(AHint);
-    lblNow->repaint();
-    TxWin::Delayms_ExcludeUserInput(AWaitTickCount);
 }
 
 bool TDlgReplaceMaster::DoUpdate_01_CheckFiles()
@@ -138,31 +139,53 @@ bool TDlgReplaceMaster::DoUpdate_04_ReplaceFiles()
     return false;
 }
 
-bool TDlgReplaceMaster::RunReplace()
+void TDlgReplaceMaster::StartReplace()
 {
     FSucceeded = false;
     // The old program's lock: taken and held during the swap, so it cannot start half replaced.
-    const int lock = TxInstanceLock::CreateMutex(MasterLockName());
-    if (lock == 0) {
+    FLock = TxInstanceLock::CreateMutex(MasterLockName());
+    if (FLock == 0) {
         TxUserPrompt::Current().MessageBox(this, InUseText(FMasterExeName), MsgFlags::IconStop,
                                            QStringLiteral("升级失败"));
-        return false;
+        Finish(false);
+        return;
     }
-    DisplayHint(QStringLiteral("正在检测升级包是否完整..."), HintWaitMs);
-    bool ok = DoUpdate_01_CheckFiles();
-    if (ok) {
-        DisplayHint(QStringLiteral("正在替换文件..."), HintWaitMs);
-        ok = DoUpdate_04_ReplaceFiles();
-    }
-    TxInstanceLock::DestroyMutex(lock);
-    if (!ok)
-        return false;
-    FSucceeded = true;
-    setWindowTitle(QStringLiteral("升级成功！"));
-    DisplayHint(QStringLiteral("恭喜，升级成功！"), HintWaitMs);
-    TxUserPrompt::Current().MessageBox(this, SuccessText(), MsgFlags::IconInformation, QString());
-    TUpdateEnvironment::Current().StartProgram(FMasterDir + FMasterExeName, {});
-    return true;
+    // Each hint stays a moment, so the user can read what is being done.
+    DisplayHint(QStringLiteral("正在检测升级包是否完整..."));
+    FSteps->Then(HintWaitMs, [this] {
+        if (!DoUpdate_01_CheckFiles())
+            return Finish(false);
+        DisplayHint(QStringLiteral("正在替换文件..."));
+    });
+    FSteps->Then(HintWaitMs, [this] {
+        const bool ok = DoUpdate_04_ReplaceFiles();
+        ReleaseLock();
+        if (!ok)
+            return Finish(false);
+        FSucceeded = true;
+        setWindowTitle(QStringLiteral("升级成功！"));
+        DisplayHint(QStringLiteral("恭喜，升级成功！"));
+    });
+    FSteps->Then(HintWaitMs, [this] {
+        TxUserPrompt::Current().MessageBox(this, SuccessText(), MsgFlags::IconInformation, QString());
+        TUpdateEnvironment::Current().StartProgram(FMasterDir + FMasterExeName, {});
+        Finish(true);
+    });
+    FSteps->Start();
+}
+
+void TDlgReplaceMaster::ReleaseLock()
+{
+    if (FLock != 0)
+        TxInstanceLock::DestroyMutex(FLock);
+    FLock = 0;
+}
+
+void TDlgReplaceMaster::Finish(bool AOk)
+{
+    FSteps->Cancel();
+    ReleaseLock();
+    done(AOk ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TDlgReplaceMaster::TimerReplaceTimer()
@@ -176,8 +199,7 @@ void TDlgReplaceMaster::TimerReplaceTimer()
     if (IsMasterRunning() && FTimerTickCount <= WaitBeforeReplaceMs + MaxLockWaitMs)
         return;
     TimerReplace.stop();
-    const bool ok = RunReplace();
-    done(ok ? QDialog::Accepted : QDialog::Rejected);
+    StartReplace();
 }
 
 int TDlgReplaceMaster::RunInstaller(const QString& AUpdateDir, const QString& AMasterExeName,

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class TTimedSteps;
 
 // The installer run: "_TempUpdate/_Main MasterExeName=<name>" waits for the old
 // program to end, swaps the program's files (rolling back on failure), starts the new program
@@ -23,6 +24,7 @@ public:
     // refused by DoUpdate_01_CheckFiles); AAppIDName: e.g. "007_Quillet".
     TDlgReplaceMaster(const QString& AUpdateDir, const QString& AMasterExeName, const QString& AAppIDName,
                       QWidget* parent = nullptr);
+    ~TDlgReplaceMaster() override;
 
     QLabel* lblNow = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -39,7 +41,7 @@ public:
     // waits for the old program's lock before it gives up.
     int WaitBeforeReplaceMs = 4000;
     int MaxLockWaitMs = 30000;
-    // The pause of each DisplayHint.
+    // How long each hint of the run stays before the next step.
     int HintWaitMs = 200;
 
     // The lock name of the old program.
@@ -47,15 +49,16 @@ public:
     // True when the old program (its lock) still runs.
     bool IsMasterRunning() const;
 
-    void DisplayHint(const QString& AHint, int AWaitTickCount);
+    void DisplayHint(const QString& AHint);
     bool DoUpdate_01_CheckFiles();
     bool DoUpdate_04_ReplaceFiles();
     // What happened, after the dialog ended.
     bool Succeeded() const { return FSucceeded; }
     const TSwapResult& SwapResult() const { return FSwapResult; }
 
-    // The whole run after the wait: lock, check, swap, start the new program. Answers success.
-    bool RunReplace();
+    // The whole run after the wait, step by step with a hint shown before each: lock, check,
+    // swap, start the new program; the dialog then ends (accepted on success).
+    void StartReplace();
 
     // The texts of the boxes.
     static QString InUseText(const QString& AMasterFileName);
@@ -74,7 +77,12 @@ protected:
 private:
     void TimerReplaceTimer();
 
+    void ReleaseLock();
+    void Finish(bool AOk);
+
     bool FSucceeded = false;
     bool FPlaced = false;
+    int FLock = 0;
+    TTimedSteps* FSteps = nullptr;
     TSwapResult FSwapResult;
 };

@@ -17,12 +17,14 @@ namespace {
 TUpdateEnvironment MakeReal()
 {
     TUpdateEnvironment e;
-    e.FetchText = [](const QString& AUrl, QString& AText) {
+    e.FetchText = [](const QString& AUrl, std::function<void(bool, const QString&)> ADone) {
         if (!TUpdateSettings::IsAllowedUrl(AUrl)) {
-            AText = TUpdateSettings::RefusedUrlText(AUrl);
-            return false;
+            const QString refused = TUpdateSettings::RefusedUrlText(AUrl);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [ADone, refused] { ADone(false, refused); }, Qt::QueuedConnection);
+            return;
         }
-        return TxIdHttp::HttpGet_GetResponseText(AUrl, AText, 5000);
+        TxIdHttp::HttpGet_GetResponseText(AUrl, QCoreApplication::instance(), ADone, 5000);
     };
     e.DownloadZip = [](const QString& ARemoteZipUrl, const QString& ALocalZipPath) {
         return TDlgDownloadUpdateZipFile::Execute(ARemoteZipUrl, ALocalZipPath);

@@ -8,7 +8,9 @@
 // file, the modal download dialog, starting a program, and closing the running program.
 struct TUpdateEnvironment {
     // GET with the 5 s read time-out (TxIdHttp); refuses addresses TUpdateSettings does not allow.
-    std::function<bool(const QString& AUrl, QString& AText)> FetchText;
+    // Returns at once; ADone hears the outcome (the body, or the reason it failed) from the event
+    // loop.
+    std::function<void(const QString& AUrl, std::function<void(bool AOk, const QString& AText)> ADone)> FetchText;
     // Shows the download dialog modally; true when it ended with OK (the file is then complete).
     std::function<bool(const QString& ARemoteZipUrl, const QString& ALocalZipPath)> DownloadZip;
     // Starts a program detached with an argument list (TxWin::StartProgram).

@@ -4,6 +4,7 @@
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form_instance.h"
+#include "host/program_closing.h"
 #include "host/site_links.h"
 #include "host/startup.h"
 #include "online/my_ini_utils.h"
@@ -167,10 +168,29 @@ bool TakeManifest(TUpdateParamRecord& R, const QString& AText, QString* AError)
 
 } // namespace
 
-bool TxFlashUpdateForMaster2019::Update_Auto(TUpdateParamRecord& R)
+void TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R, TDone ADone)
 {
-    QString text;
-    const bool fetched = TUpdateEnvironment::Current().FetchText(R.RemoteTxtUrl, text);
+    TUpdateEnvironment::Current().FetchText(R.RemoteTxtUrl, [R, ADone](bool AFetched, const QString& AText) {
+        // An answer that comes while the program is closing offers nothing.
+        TUpdateParamRecord r = R;
+        const bool started = !TxProgramClosing::Ending() && Update_Auto_WithText(r, AFetched, AText);
+        if (ADone)
+            ADone(started);
+    });
+}
+
+void TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R, TDone ADone)
+{
+    TUpdateEnvironment::Current().FetchText(R.RemoteTxtUrl, [R, ADone](bool AFetched, const QString& AText) {
+        TUpdateParamRecord r = R;
+        const bool started = !TxProgramClosing::Ending() && Update_Manual_WithText(r, AFetched, AText);
+        if (ADone)
+            ADone(started);
+    });
+}
+
+bool TxFlashUpdateForMaster2019::Update_Auto_WithText(TUpdateParamRecord& R, bool fetched, const QString& text)
+{
     QString version1;
     const TAutoDecision decision = DecideAuto(fetched, text, R.CurrentVersion, &version1);
     if (decision == TAutoDecision::Nothing)
@@ -196,10 +216,8 @@ bool TxFlashUpdateForMaster2019::Update_Auto(TUpdateParamRecord& R)
     return DownloadZip_UnZip_WinExec(R);
 }
 
-bool TxFlashUpdateForMaster2019::Update_Manual(TUpdateParamRecord& R)
+bool TxFlashUpdateForMaster2019::Update_Manual_WithText(TUpdateParamRecord& R, bool fetched, const QString& text)
 {
-    QString text;
-    const bool fetched = TUpdateEnvironment::Current().FetchText(R.RemoteTxtUrl, text);
     QString version1;
     switch (DecideManual(fetched, text, R.CurrentVersion, &version1)) {
     case TManualOutcome::FetchFailed:
@@ -352,18 +370,14 @@ TUpdateParamRecord TUpdate_UI::MakeUpdateParams()
     return ::MakeUpdateParams(links, *CurrentKiblet, optionsIni, programDir, master);
 }
 
-bool TUpdate_UI::Update_Auto()
+void TUpdate_UI::Update_Auto()
 {
-    if (!CurrentKiblet)
-        return false;
-    TUpdateParamRecord r = MakeUpdateParams();
-    return TxFlashUpdateForMaster2019::Update_Auto(r);
+    if (CurrentKiblet)
+        TxFlashUpdateForMaster2019::Update_Auto(MakeUpdateParams());
 }
 
-bool TUpdate_UI::Update_Manual()
+void TUpdate_UI::Update_Manual()
 {
-    if (!CurrentKiblet)
-        return false;
-    TUpdateParamRecord r = MakeUpdateParams();
-    return TxFlashUpdateForMaster2019::Update_Manual(r);
+    if (CurrentKiblet)
+        TxFlashUpdateForMaster2019::Update_Manual(MakeUpdateParams());
 }

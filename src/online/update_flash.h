@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "online/update_params.h"
 
 #include <QString>
@@ -39,9 +41,15 @@ public:
     // (AServerVersion). Then R.Package holds it; otherwise false and AError says why.
     static bool CheckManifest(TUpdateParamRecord& R, double AServerVersion, QString* AError = nullptr);
 
-    // Both answer true only when an installer was started (the program is then ending).
-    static bool Update_Auto(TUpdateParamRecord& R);
-    static bool Update_Manual(TUpdateParamRecord& R);
+    // Both fetch the information file on the event loop and return at once; the rest (the boxes,
+    // the download, the installer) follows when it has arrived, and ADone then hears true only
+    // when an installer was started (the program is then ending).
+    using TDone = std::function<void(bool AInstallerStarted)>;
+    static void Update_Auto(const TUpdateParamRecord& R, TDone ADone = {});
+    static void Update_Manual(const TUpdateParamRecord& R, TDone ADone = {});
+    // What follows once the information file's GET has ended (AFetched, AText as it answered).
+    static bool Update_Auto_WithText(TUpdateParamRecord& R, bool AFetched, const QString& AText);
+    static bool Update_Manual_WithText(TUpdateParamRecord& R, bool AFetched, const QString& AText);
 
     // Download into <program>/_TempUpdate/update.zip, check it against the manifest, unpack, start
     // the installer. R.Package must hold the checked manifest (CheckManifest).
@@ -74,6 +82,6 @@ public:
 class TUpdate_UI {
 public:
     static TUpdateParamRecord MakeUpdateParams();
-    static bool Update_Auto();
-    static bool Update_Manual();
+    static void Update_Auto();
+    static void Update_Manual();
 };

@@ -5,12 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -152,15 +150,6 @@ QString TxWin::GetComputerName() { return QSysInfo::machineHostName().trimmed().
 bool TxWin::IsControlDown()
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
-void TxWin::Delayms_ExcludeUserInput(int ms)
-{
-    if (ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString TxWin::BuildOpenFileFilter(bool addAllFiles, const QString& filterExpression, const QString& filterText)

@@ -42,11 +42,6 @@ public:
 
     static bool IsControlDown();
 
-    // A visible pause of ms milliseconds: the windows keep painting and timers run, but clicks
-    // and keys wait until it is over, so nothing the user does can start inside the step that
-    // pauses (a list reload, a tree rebuild).
-    static void Delayms_ExcludeUserInput(int ms);
-
     // The open-file dialog through the program's answerer; the filter gets "text (expr)" and, when
     // addAllFiles, "全部文件 (*.*)". Answers the chosen path or empty.
     static QString ShowDialog_OpenFile_2(const QString& path, const QString& title, bool addAllFiles,

@@ -4,11 +4,12 @@
 
 #include "data/db_error.h"
 #include "data/dataset.h"
+#include "data/fb_connection.h"
 #include "data/field.h"
 #include "host/app_paths.h"
 #include "host/child_form_host.h"
 #include "host/globals.h"
-#include "platform/tx_win.h"
+#include "host/program_closing.h"
 #include "platform/user_prompt.h"
 #include "util/tx_ini_file.h"
 #include "views/data_grid_footer.h"
@@ -55,11 +56,6 @@ QStringList SplitFieldNames(const QString& ANames)
     return names;
 }
 
-QString OptionsIniPath()
-{
-    return App ? App->GetOptionsIniFilePath() : QString();
-}
-
 } // namespace
 
 TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
@@ -72,7 +68,35 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     TxToolGlyphs::Dress(btnBaseRefresh, TxToolGlyphs::Refresh, QStringLiteral("重新读取列表"));
     TxToolGlyphs::Dress(btnBaseSearch, TxToolGlyphs::Find, QStringLiteral("按关键词查找"));
     TxToolGlyphs::Dress(btnBaseToolsBox, TxToolGlyphs::ToolsBox, QStringLiteral("移到最前或最后、表格复位、导出Excel文件"));
+    BuildSearchBar();
 
+    Grid1 = new TDataGridView(this);
+    Grid1Footer = new TDataGridFooter(Grid1, this);
+    ClientLayout()->addWidget(pnlSearch);
+    ClientLayout()->addWidget(Grid1, 1);
+    ClientLayout()->addWidget(Grid1Footer);
+    BuildToolsMenu();
+
+    FTimerScroll = new QTimer(this);
+    FTimerScroll->setObjectName(QStringLiteral("FTimerScroll"));
+    FTimerScroll->setInterval(100);
+    FTimerScroll->setSingleShot(true);
+    FTimerReopen = new QTimer(this);
+    FTimerReopen->setObjectName(QStringLiteral("FTimerReopen"));
+    FTimerReopen->setInterval(100);
+    FTimerReopen->setSingleShot(true);
+    ConnectHandlers();
+
+    Grid1->DragDataProvider = [this]() -> QMimeData* {
+        const TRecordDragData data = CurrentDragData();
+        if (!HasRecords() || data.Ids.isEmpty())
+            return nullptr;
+        return CreateRecordDragMimeData(data);
+    };
+}
+
+void TBaseFrameDataGrid::BuildSearchBar()
+{
     // The search bar, hidden until "查找" shows it.
     auto* searchFrame = new QFrame(this);
     searchFrame->setFrameShape(QFrame::NoFrame);
@@ -105,13 +129,10 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     searchLayout->addWidget(btnSearchCancel);
     searchLayout->addStretch(1);
     pnlSearch->hide();
+}
 
-    Grid1 = new TDataGridView(this);
-    Grid1Footer = new TDataGridFooter(Grid1, this);
-    ClientLayout()->addWidget(pnlSearch);
-    ClientLayout()->addWidget(Grid1, 1);
-    ClientLayout()->addWidget(Grid1Footer);
-
+void TBaseFrameDataGrid::BuildToolsMenu()
+{
     PopupMenuBaseToolsBox = new QMenu(this);
     PopupMenuBaseToolsBox->setObjectName(QStringLiteral("PopupMenuBaseToolsBox"));
     auto addItem = [this](const char* name, const QString& caption) {
@@ -129,12 +150,11 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     popBase_ResetAll = addItem("popBase_ResetAll", QStringLiteral("表格复位（排列顺序、宽度）"));
     PopupMenuBaseToolsBox->addSeparator();
     popBase_Export = addItem("popBase_Export", QStringLiteral("导出Excel文件"));
+}
 
-    FTimerScroll = new QTimer(this);
-    FTimerScroll->setObjectName(QStringLiteral("FTimerScroll"));
-    FTimerScroll->setInterval(100);
-    FTimerScroll->setSingleShot(true);
-
+void TBaseFrameDataGrid::ConnectHandlers()
+{
+    connect(FTimerReopen, &QTimer::timeout, this, &TBaseFrameDataGrid::OnTimerReopen);
     connect(FTimerScroll, &QTimer::timeout, this, [this] { OnTimerScroll(); });
     connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseRefreshClick(); }); });
     connect(btnBaseSearch, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseSearchClick(); }); });
@@ -152,18 +172,12 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
             [this](const QPoint& p) { TProcedure::Guarded(this, [this, p] { Grid1RightButtonUp(p); }); });
     connect(Grid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { TProcedure::Guarded(this, [this, i] { Grid1CellClick(i.row(), i.column()); }); });
-
-    Grid1->DragDataProvider = [this]() -> QMimeData* {
-        const TRecordDragData data = CurrentDragData();
-        if (!HasRecords() || data.Ids.isEmpty())
-            return nullptr;
-        return CreateRecordDragMimeData(data);
-    };
 }
 
 TBaseFrameDataGrid::~TBaseFrameDataGrid()
 {
     FTimerScroll->stop();
+    FTimerReopen->stop();
     try {
         SaveColumnSettings();
     } catch (...) {
@@ -328,233 +342,6 @@ void TBaseFrameDataGrid::RunAction(QAction* AAction)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Columns: designed layout, the user's layout, the options file
-
-int TBaseFrameDataGrid::DesignedColumnWidth(const QString& AFieldName) const
-{
-    if (const TOriginalColumnWidth* w = FOriginalWidths.Find_ByFieldName(AFieldName))
-        return w->Width;
-    const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
-    const int chars = field ? field->DisplayWidth() : 10;
-    return qMax(chars, 1) * Grid1->fontMetrics().horizontalAdvance(u'0') + 4;
-}
-
-int TBaseFrameDataGrid::LogicalColumnOf(const QString& AFieldName) const
-{
-    for (int i = 0; i < FColumnNames.size(); ++i) {
-        if (FColumnNames.at(i).compare(AFieldName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QStringList TBaseFrameDataGrid::VisibleColumnNames() const
-{
-    QStringList names;
-    for (const QString& name : FLayoutOrder) {
-        if (!FHiddenColumns.contains(name.toLower()))
-            names << name;
-    }
-    return names;
-}
-
-QString TBaseFrameDataGrid::CurrentColumnOrdersText() const
-{
-    return VisibleColumnNames().join(u',');
-}
-
-int TBaseFrameDataGrid::ColumnWidth(const QString& AFieldName) const
-{
-    if (LogicalColumnOf(AFieldName) < 0)
-        return -1;
-    return FLayoutWidths.value(AFieldName.toLower(), -1);
-}
-
-void TBaseFrameDataGrid::SetColumnWidth(const QString& AFieldName, int AWidth)
-{
-    const int c = LogicalColumnOf(AFieldName);
-    if (c >= 0)
-        Grid1->horizontalHeader()->resizeSection(c, AWidth);
-}
-
-void TBaseFrameDataGrid::MoveColumn(const QString& AFieldName, int AVisualIndex)
-{
-    const int c = LogicalColumnOf(AFieldName);
-    if (c < 0)
-        return;
-    QHeaderView* h = Grid1->horizontalHeader();
-    h->moveSection(h->visualIndex(c), qBound(0, AVisualIndex, h->count() - 1));
-}
-
-void TBaseFrameDataGrid::CaptureLayout()
-{
-    if (FApplyingLayout || !FColumnsInitialized || !FModel)
-        return;
-    QHeaderView* h = Grid1->horizontalHeader();
-    if (h->count() == 0 || h->count() != FColumnNames.size())
-        return;
-    QStringList order;
-    for (int v = 0; v < h->count(); ++v)
-        order << FColumnNames.at(h->logicalIndex(v));
-    FLayoutOrder = order;
-    for (int c = 0; c < h->count(); ++c) {
-        // a hidden column measures 0 and keeps the width it had
-        if (!h->isSectionHidden(c))
-            FLayoutWidths.insert(FColumnNames.at(c).toLower(), h->sectionSize(c));
-    }
-}
-
-void TBaseFrameDataGrid::ApplyOrder(const QStringList& AOrder)
-{
-    QHeaderView* h = Grid1->horizontalHeader();
-    int position = 0;
-    for (const QString& name : AOrder) {
-        const int c = LogicalColumnOf(name);
-        if (c < 0)
-            continue;
-        const int from = h->visualIndex(c);
-        if (from != position)
-            h->moveSection(from, position);
-        ++position;
-    }
-}
-
-void TBaseFrameDataGrid::ApplyLayout()
-{
-    QHeaderView* h = Grid1->horizontalHeader();
-    FApplyingLayout = true;
-    for (int c = 0; c < FColumnNames.size(); ++c) {
-        const QString key = FColumnNames.at(c).toLower();
-        h->resizeSection(c, FLayoutWidths.value(key, DesignedColumnWidth(FColumnNames.at(c))));
-        Grid1->setColumnHidden(c, FHiddenColumns.contains(key));
-    }
-    ApplyOrder(FLayoutOrder);
-    FApplyingLayout = false;
-    CaptureLayout();
-}
-
-void TBaseFrameDataGrid::OnModelAboutToReset()
-{
-    CaptureLayout();
-}
-
-void TBaseFrameDataGrid::OnModelReset()
-{
-    RecalculateSums();
-    if (!FModel || FModel->columnCount() == 0)
-        return;   // the names of the last columns stay for saving
-    FColumnNames.clear();
-    for (int c = 0; c < FModel->columnCount(); ++c)
-        FColumnNames << FModel->FieldOfColumn(c)->FieldName();
-    if (!FColumnsInitialized) {
-        if (FSetUp)
-            InitColumns();
-        return;
-    }
-    ApplyLayout();
-}
-
-void TBaseFrameDataGrid::InitColumns()
-{
-    FColumnNames.clear();
-    for (int c = 0; c < FModel->columnCount(); ++c)
-        FColumnNames << FModel->FieldOfColumn(c)->FieldName();
-    QHeaderView* h = Grid1->horizontalHeader();
-
-    // The designed layout: fields in their order, widths from their display widths.
-    FApplyingLayout = true;
-    FOriginalWidths.Clear();
-    for (int c = 0; c < FColumnNames.size(); ++c)
-        h->resizeSection(c, DesignedColumnWidth(FColumnNames.at(c)));
-    FOriginalWidths.ReadFromGrid(Grid1);
-    FLayoutOrder = FColumnNames;
-    for (int c = 0; c < FColumnNames.size(); ++c)
-        FLayoutWidths.insert(FColumnNames.at(c).toLower(), h->sectionSize(c));
-    FApplyingLayout = false;
-    FColumnsInitialized = true;
-    FOriginalColumnOrdersText = CurrentColumnOrdersText();
-
-    const QString ini = OptionsIniPath();
-    if (FSettingsName.isEmpty() || ini.isEmpty()) {
-        ApplyLayout();
-        return;
-    }
-    // The user's order, then the user's widths, each column on its own.
-    FSavedOrderText = TxIniFile::ReadString(ini, TGridColumnSettings::OrdersSection(), FSettingsName);
-    FLayoutOrder = TGridColumnSettings::ApplyOrderText(FLayoutOrder, FSavedOrderText);
-    FComfortableColumnWidthsStringsText =
-        TxIniFile::ReadOneSectionStringsText(ini, TGridColumnSettings::WidthsSection(FSettingsName));
-    FSavedWidthsText = FComfortableColumnWidthsStringsText;
-    for (const TOriginalColumnWidth& w : TGridColumnSettings::ParseWidthsText(FComfortableColumnWidthsStringsText)) {
-        const int c = LogicalColumnOf(w.FieldName);
-        if (c < 0 || TGridColumnSettings::IsTooFarOut(w.Width, DesignedColumnWidth(w.FieldName)))
-            continue;
-        FLayoutWidths.insert(FColumnNames.at(c).toLower(), w.Width);
-    }
-    ApplyLayout();
-}
-
-void TBaseFrameDataGrid::SaveColumnSettings()
-{
-    if (!FColumnsInitialized || FSettingsName.isEmpty())
-        return;
-    const QString ini = OptionsIniPath();
-    if (ini.isEmpty())
-        return;
-    CaptureLayout();
-
-    const QString order = CurrentColumnOrdersText();
-    if (TGridColumnSettings::SameOrderText(order, FOriginalColumnOrdersText)) {
-        if (!FSavedOrderText.isEmpty())
-            TxIniFile::EraseNameValue(ini, TGridColumnSettings::OrdersSection(), FSettingsName);
-        FSavedOrderText.clear();
-    } else if (!TGridColumnSettings::SameOrderText(order, FSavedOrderText)) {
-        TxIniFile::WriteString(ini, TGridColumnSettings::OrdersSection(), FSettingsName, order);
-        FSavedOrderText = order;
-    }
-
-    QList<TGridColumnWidthInfo> columns;
-    for (const QString& name : VisibleColumnNames())
-        columns.append({name, FLayoutWidths.value(name.toLower()), DesignedColumnWidth(name)});
-    const QString widths = TGridColumnSettings::BuildWidthsText(columns);
-    if (!TGridColumnSettings::SameWidthsText(widths, FSavedWidthsText)) {
-        const QString section = TGridColumnSettings::WidthsSection(FSettingsName);
-        if (widths.isEmpty())
-            TxIniFile::EraseSection(ini, section);
-        else
-            TxIniFile::WriteOneSectionStringsText(ini, section, widths);
-        FSavedWidthsText = widths;
-    }
-}
-
-bool TBaseFrameDataGrid::IsOrderAsDesigned() const
-{
-    return TGridColumnSettings::SameOrderText(CurrentColumnOrdersText(), FOriginalColumnOrdersText);
-}
-
-bool TBaseFrameDataGrid::IsWidthAsDesigned() const
-{
-    for (const QString& name : VisibleColumnNames()) {
-        if (FLayoutWidths.value(name.toLower()) != DesignedColumnWidth(name))
-            return false;
-    }
-    return true;
-}
-
-void TBaseFrameDataGrid::ResetColumnOrders()
-{
-    ApplyOrder(FOriginalColumnOrdersText.split(u',', Qt::SkipEmptyParts));
-    CaptureLayout();
-}
-
-void TBaseFrameDataGrid::ResetColumnWidths()
-{
-    for (int c = 0; c < FColumnNames.size(); ++c)
-        Grid1->horizontalHeader()->resizeSection(c, DesignedColumnWidth(FColumnNames.at(c)));
-    CaptureLayout();
-}
-
-// ---------------------------------------------------------------------------------------------
 // The current row between grid and query
 
 void TBaseFrameDataGrid::SyncViewToDataSet(int ARow)
@@ -599,317 +386,6 @@ void TBaseFrameDataGrid::OnViewCurrentRowChanged(int ARow)
 void TBaseFrameDataGrid::ReportDataSetError(const QString& AFirstLine)
 {
     TProcedure::ShowExceptionBox(FDataSet ? FDataSet->LastError() : QString(), this, AFirstLine);
-}
-
-// ---------------------------------------------------------------------------------------------
-// List state
-
-bool TBaseFrameDataGrid::HasRecords() const
-{
-    return FDataSet && FDataSet->Active() && FDataSet->RecordCount() > 0;
-}
-
-void TBaseFrameDataGrid::ClearLastWhereAndTextColor()
-{
-    FLastWhere.Clear();
-    if (FModel)
-        FModel->ClearColumnTextColors();
-}
-
-void TBaseFrameDataGrid::CloseDataSetAndDelay100ms()
-{
-    if (!FDataSet || !FDataSet->Active())
-        return;
-    FDataSet->Close();
-    TxWin::Delayms_ExcludeUserInput(100);
-}
-
-bool TBaseFrameDataGrid::Check_IsNoRecords()
-{
-    if (HasRecords())
-        return false;
-    TProcedure::ShowHintText(Grid1, QStringLiteral("一条记录也没有！"), 1500, MsgFlags::IconStop);
-    return true;
-}
-
-int TBaseFrameDataGrid::GetCurrentKeyID() const
-{
-    return F_KeyFieldName.isEmpty() ? 0 : GetCurrentInteger(F_KeyFieldName);
-}
-
-int TBaseFrameDataGrid::GetCurrentInteger(const QString& AFieldName) const
-{
-    if (!HasRecords())
-        return 0;
-    const TField* f = FDataSet->FindField(AFieldName);
-    return f ? f->AsInteger() : 0;
-}
-
-double TBaseFrameDataGrid::GetCurrentFloat(const QString& AFieldName) const
-{
-    if (!HasRecords())
-        return 0;
-    const TField* f = FDataSet->FindField(AFieldName);
-    return f ? f->AsFloat() : 0;
-}
-
-QString TBaseFrameDataGrid::GetCurrentString(const QString& AFieldName) const
-{
-    if (!HasRecords())
-        return QString();
-    const TField* f = FDataSet->FindField(AFieldName);
-    return f ? f->AsString() : QString();
-}
-
-QString TBaseFrameDataGrid::GetCurrentFriendName() const
-{
-    if (!HasRecords())
-        return QString();
-    for (const char* name : {"FriendName", "Calc_FriendName"}) {
-        const TField* f = FDataSet->FindField(QLatin1String(name));
-        if (f && f->Visible())
-            return f->AsString();
-    }
-    return QString();
-}
-
-int TBaseFrameDataGrid::GetLastWhereGroupID_Or_CurrentGroupID() const
-{
-    const int id = FLastWhere.GetGroupID();
-    return id > 0 ? id : GetCurrentGroupID();
-}
-
-int TBaseFrameDataGrid::GetLastWhereFriendID_Or_CurrentFriendID() const
-{
-    const int id = FLastWhere.GetFriendID();
-    return id > 0 ? id : GetCurrentFriendID();
-}
-
-void TBaseFrameDataGrid::DisableControlAndSaveBookMark()
-{
-    if (!FDataSet)
-        return;
-    FBookMark = FDataSet->GetBookmark();
-    FDataSet->DisableControls();
-}
-
-void TBaseFrameDataGrid::EnableControlAndGoToBookMark()
-{
-    if (!FDataSet)
-        return;
-    if (FBookMark.IsValid() && FDataSet->BookmarkValid(FBookMark))
-        FDataSet->GotoBookmark(FBookMark);
-    FBookMark = TBookmark();
-    FDataSet->EnableControls();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Refreshing
-
-bool TBaseFrameDataGrid::ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages, bool AGoLast)
-{
-    if (!FDataSet)
-        return false;
-    if (FDataSet->Active() && !FDataSet->Close())
-        return false;
-    // The list shows empty for a moment; what the user clicks meanwhile waits for the reload.
-    if (AProcessMessages)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (ADelay100ms)
-        TxWin::Delayms_ExcludeUserInput(100);
-    if (!FDataSet->Open())
-        return false;
-    if (AGoLast)
-        FDataSet->Last();
-    return true;
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_Manual()
-{
-    return ReopenAndGoLast(true, true, true);
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_FollowScroll()
-{
-    return ReopenAndGoLast(false, true, true);
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_Reopen()
-{
-    return ReopenAndGoLast(false, false, false);
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_Last()
-{
-    return ReopenAndGoLast(false, false, true);
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_HoldOld()
-{
-    const int key = GetCurrentKeyID();
-    if (!ReopenAndGoLast(false, false, true))
-        return false;
-    if (key > 0)
-        FDataSet->Locate(F_KeyFieldName, key);
-    return true;
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_LocateNew(int ANewID)
-{
-    if (!ReopenAndGoLast(false, false, true))
-        return false;
-    if (!F_KeyFieldName.isEmpty())
-        FDataSet->Locate(F_KeyFieldName, ANewID);
-    return true;
-}
-
-bool TBaseFrameDataGrid::RefreshAllRecords_Default()
-{
-    if (!FDataSet || !FDataSet->Active())
-        return false;
-    return FDataSet->Refresh();
-}
-
-bool TBaseFrameDataGrid::RefreshCurrentRecord()
-{
-    if (!HasRecords())
-        return false;
-    return FDataSet->RefreshRecord();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Changing records
-
-bool TBaseFrameDataGrid::Sub_Base_DeleteCurrentRecord(const QString& AFieldName)
-{
-    if (Check_IsNoRecords())
-        return false;
-    const TField* f = FDataSet->FindField(AFieldName);
-    const QString text = f ? f->AsString() : QString();
-    const QString question = text.isEmpty() ? QStringLiteral("真的要删除选中的记录吗？")
-                                            : QStringLiteral("真的要删除记录<%1>吗？").arg(text);
-    if (TProcedure::MsgBox(this, question, MsgFlags::IconQuestion | MsgFlags::YesNo, QStringLiteral("删除确认")) !=
-        MsgAnswer::Yes)
-        return false;
-    if (FDataSet->Delete())
-        return true;
-    if (!FDataSet->LastError().isEmpty())
-        ReportDataSetError(QStringLiteral("删除记录失败："));
-    return false;
-}
-
-bool TBaseFrameDataGrid::Sub_Base_ChangeGroupID_AfterDrag(int ANewGroupID)
-{
-    if (!HasRecords() || F_TableName.isEmpty() || F_KeyFieldName.isEmpty())
-        return false;
-    const TField* group = FDataSet->FindField(QStringLiteral("GroupID"));
-    if (!group || group->AsInteger() == ANewGroupID)
-        return false;
-    const int key = GetCurrentKeyID();
-    if (key < 1)
-        return false;
-    TDbError error;
-    if (!TGroupUtils::Store().MoveRecordToGroup(F_TableName, F_KeyFieldName, key, ANewGroupID, &error)) {
-        // Nothing was moved: say so rather than let the list look as if it had been.
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("移动记录失败："));
-        return false;
-    }
-    RefreshAllRecords_Default();
-    return true;
-}
-
-bool TBaseFrameDataGrid::Sub_Base_ChangeGroupID_AfterMove(int ANewGroupID)
-{
-    if (!HasRecords())
-        return false;
-    TField* group = FDataSet->FindField(QStringLiteral("GroupID"));
-    if (!group || group->AsInteger() == ANewGroupID || GetCurrentKeyID() < 1)
-        return false;
-    const bool wasBrowsing = FDataSet->State() == dsBrowse;
-    const QVariant oldGroup = group->AsVariant();
-    if (FDataSet->Edit() && group->SetAsInteger(ANewGroupID) && FDataSet->Post())
-        return true;
-    const QString error = FDataSet->LastError();
-    // Undo only the move: changes the user made to the row before stay pending.
-    if (wasBrowsing)
-        FDataSet->Cancel();
-    else if (FDataSet->State() == dsEdit || FDataSet->State() == dsInsert)
-        group->SetValue(oldGroup);
-    if (!error.isEmpty())
-        TProcedure::ShowExceptionBox(error, this, QStringLiteral("移动记录失败："));
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Export
-
-TGridExportTable TBaseFrameDataGrid::BuildExportTable() const
-{
-    TGridExportTable table;
-    table.Caption = ExportModuleName;
-    if (!FModel || !FDataSet)
-        return table;
-    QHeaderView* h = Grid1->horizontalHeader();
-    QList<TField*> fields;
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (h->isSectionHidden(c))
-            continue;
-        TField* f = FModel->FieldOfColumn(c);
-        if (!f)
-            continue;
-        fields << f;
-        table.Columns.append({f->DisplayLabel(), f->Alignment() & Qt::AlignHorizontal_Mask, h->sectionSize(c)});
-    }
-    const int rows = FDataSet->Active() ? FDataSet->RecordCount() : 0;
-    for (int r = 0; r < rows; ++r) {
-        QList<TGridExportCell> cells;
-        for (TField* f : fields) {
-            TGridExportCell cell;
-            cell.Text = FDataSet->DisplayTextAt(r, f);
-            if (f->IsNumeric() && !FDataSet->IsNullAt(r, f))
-                cell.Number = FDataSet->ValueAt(r, f);
-            cells << cell;
-        }
-        table.Rows << cells;
-    }
-    return table;
-}
-
-bool TBaseFrameDataGrid::Sub_ExportToFile_ByModuleName(const QString& AModuleName)
-{
-    if (Check_IsNoRecords())
-        return false;
-    const QString suggested = TGridExport::SuggestedFileName(AModuleName, TxClock::Now());
-    int filterIndex = 0;
-    const QString chosen = TxUserPrompt::Current().SaveFileNameWithFilter(
-        this, QStringLiteral("导出"), TxWin::GetDocumentsDir() + suggested, TGridExport::FilterText(), filterIndex);
-    if (chosen.trimmed().isEmpty())
-        return false;
-    const TGridExportFormat format = TGridExport::FormatOfFilterIndex(filterIndex);
-    const QString fileName = TGridExport::FileNameWithExtension(chosen, format);
-    // The dialog asked about the name as typed; a suffix added here names another file, which
-    // is not replaced without asking.
-    if (fileName != chosen.trimmed() && QFileInfo::exists(fileName)
-        && TProcedure::MsgBox(this, TGridExport::ReplaceQuestion(fileName), MsgFlags::YesNo | MsgFlags::IconWarning,
-                              QStringLiteral("确认另存为"))
-               != MsgAnswer::Yes)
-        return false;
-
-    const TGridExportTable table = BuildExportTable();
-    if (table.Rows.isEmpty()) {
-        TProcedure::MsgBox(this, QStringLiteral("一条记录也没有，导出失败！"), MsgFlags::IconStop, QStringLiteral("失败"));
-        return false;
-    }
-    QString error;
-    if (!TGridExport::WriteFile(fileName, table, format, error)) {
-        TProcedure::MsgBox(this, error, MsgFlags::IconStop, QStringLiteral("错误"));
-        return false;
-    }
-    if (TProcedure::MsgBox(this, QStringLiteral("导出成功！目标文件：%1\r\n\r\n立即打开查看吗？").arg(fileName),
-                           MsgFlags::IconInformation | MsgFlags::YesNo, QStringLiteral("导出成功！")) == MsgAnswer::Yes)
-        TxWin::Shell_OpenFile(fileName);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1003,156 +479,11 @@ void TBaseFrameDataGrid::ToolBar_HideToolsBox()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The checked column
-
-bool TBaseFrameDataGrid::CurrentIsChecked() const
-{
-    if (!HasRecords())
-        return false;
-    const TField* f = FDataSet->FindField(TDataGridModel::CheckedFieldName());
-    return f && f->AsBoolean();
-}
-
-bool TBaseFrameDataGrid::WalkCheckedRows(const std::function<bool(int)>& AWantChecked)
-{
-    if (!HasRecords())
-        return false;
-    TField* checked = FDataSet->FindField(TDataGridModel::CheckedFieldName());
-    if (!checked)
-        return false;
-    bool ok = true;
-    DisableControlAndSaveBookMark();
-    if (FDataSet->First()) {
-        while (!FDataSet->Eof()) {
-            const bool want = AWantChecked(FDataSet->RecNo() - 1);
-            if (checked->AsBoolean() != want) {
-                if (!FDataSet->Edit() || !checked->SetAsBoolean(want) || !FDataSet->Post()) {
-                    FDataSet->Cancel();
-                    ok = false;
-                    break;
-                }
-            }
-            if (!FDataSet->Next() && !FDataSet->Eof()) {
-                ok = false;
-                break;
-            }
-        }
-    } else {
-        ok = false;
-    }
-    const QString error = ok ? QString() : FDataSet->LastError();
-    EnableControlAndGoToBookMark();
-    if (!error.isEmpty())
-        TProcedure::ShowExceptionBox(error, this);
-    return ok;
-}
-
-bool TBaseFrameDataGrid::Chk_SetAllChecked(bool AChecked)
-{
-    return WalkCheckedRows([AChecked](int) { return AChecked; });
-}
-
-bool TBaseFrameDataGrid::Chk_ReverseChecked()
-{
-    const TField* checked = FDataSet ? FDataSet->FindField(TDataGridModel::CheckedFieldName()) : nullptr;
-    if (!checked)
-        return false;
-    // Read before the walk: each row's value as it was.
-    QList<bool> before;
-    for (int r = 0; r < FDataSet->RecordCount(); ++r)
-        before << FDataSet->ValueAt(r, checked).toBool();
-    return WalkCheckedRows([&before](int row) { return row >= 0 && row < before.size() ? !before.at(row) : false; });
-}
-
-int TBaseFrameDataGrid::Chk_GetCheckedRecordCount() const
-{
-    const TField* checked = FDataSet ? FDataSet->FindField(TDataGridModel::CheckedFieldName()) : nullptr;
-    if (!checked || !HasRecords())
-        return 0;
-    int count = 0;
-    for (int r = 0; r < FDataSet->RecordCount(); ++r) {
-        if (FDataSet->ValueAt(r, checked).toBool())
-            ++count;
-    }
-    return count;
-}
-
-double TBaseFrameDataGrid::Chk_SumOfChecked(const QString& AFieldName) const
-{
-    const TField* checked = FDataSet ? FDataSet->FindField(TDataGridModel::CheckedFieldName()) : nullptr;
-    const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
-    if (!checked || !field || !HasRecords())
-        return 0;
-    double sum = 0;
-    for (int r = 0; r < FDataSet->RecordCount(); ++r) {
-        if (FDataSet->ValueAt(r, checked).toBool())
-            sum += FDataSet->ValueAt(r, field).toDouble();
-    }
-    return sum;
-}
-
-bool TBaseFrameDataGrid::Chk_SetCheckedByFieldName(const QString& AFieldName, const QVariant& AValue)
-{
-    const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
-    if (!field)
-        return false;
-    const QString wanted = AValue.toString();
-    return WalkCheckedRows([this, field, wanted](int row) {
-        const QVariant v = FDataSet->ValueAt(row, field);
-        return !v.isNull() && v.toString() == wanted;
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Counting a column
-
-void TBaseFrameDataGrid::PickIntegerWithCountList(const QString& AFieldName, TIntegerWithCountList& AList) const
-{
-    AList.Clear();
-    const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
-    if (!field || !HasRecords())
-        return;
-    for (int r = 0; r < FDataSet->RecordCount(); ++r) {
-        const int v = FDataSet->ValueAt(r, field).toInt();
-        if (v > 0)
-            AList.AddOne(v);
-    }
-}
-
-void TBaseFrameDataGrid::PickStringWithCountList(const QString& AFieldName, TStringWithCountList& AList) const
-{
-    AList.Clear();
-    const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
-    if (!field || !HasRecords())
-        return;
-    for (int r = 0; r < FDataSet->RecordCount(); ++r) {
-        const QString v = FDataSet->ValueAt(r, field).toString();
-        if (!v.isEmpty())
-            AList.AddOne(v);
-    }
-}
-
-TIntegerWithCountList TBaseFrameDataGrid::PickIntegerWithCountList_ReturnList(const QString& AFieldName) const
-{
-    TIntegerWithCountList list;
-    PickIntegerWithCountList(AFieldName, list);
-    return list;
-}
-
-TStringWithCountList TBaseFrameDataGrid::PickStringWithCountList_ReturnList(const QString& AFieldName) const
-{
-    TStringWithCountList list;
-    PickStringWithCountList(AFieldName, list);
-    return list;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Handlers
 
 void TBaseFrameDataGrid::btnBaseRefreshClick()
 {
-    if (!RefreshAllRecords_Manual() && FDataSet && !FDataSet->LastError().isEmpty())
-        ReportDataSetError(QString());
+    RefreshAllRecords_Manual();
 }
 
 void TBaseFrameDataGrid::btnBaseSearchClick()

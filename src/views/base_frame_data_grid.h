@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/any_db.h"
 #include "data/dataset.h"
 #include "views/base_frame_data_control.h"
 #include "views/grid_column_settings.h"
@@ -115,7 +116,15 @@ public:
 
     // ---- list state ----
     void ClearLastWhereAndTextColor();
-    void CloseDataSetAndDelay100ms();
+    // Closes the query and fills the list again 100 ms later by AThen: the list shows empty for
+    // a moment, so the user sees it change. Nothing waits meanwhile. A newer call replaces the
+    // pending AThen; once the program is ending AThen does not run (it is retried while the
+    // closing may still be called off, and dropped with the frame). With the query not open
+    // there is no pause: AThen runs at once. Answers false when the query could not be closed (a
+    // changed row could not be written; AThen does not run), else what AThen answered when it ran
+    // at once, or true while it is pending.
+    bool CloseDataSetAndDelay100ms(std::function<bool()> AThen);
+    bool IsReloadPending() const;
     bool Check_IsNoRecords();
     bool HasRecords() const;
 
@@ -222,14 +231,25 @@ public:
     void RestartScrollTimer();
 
 protected:
+    // The shape of every listing of a derived frame: the query is filled from the store's
+    // listing, stands on its last row, and the list remembers how it was chosen (AWhere). With
+    // AClosePausing it closes first and fills after the 100 ms pause (CloseDataSetAndDelay100ms).
+    // A listing that cannot be opened is shown, AErrorCaption first, and answers false.
+    bool OpenListing(TAnyDB_Firedac AListing, const TLastWhere& AWhere, const QString& AErrorCaption,
+                     bool AClosePausing = false);
+
     // The menu the tools button pops up: the first of the derived frame's named menus, else ours.
     QMenu* ToolsBoxMenu() const;
 
 private:
+    void BuildSearchBar();
+    void BuildToolsMenu();
+    void ConnectHandlers();
     void InstallDataSetEvents();
     void RemoveDataSetEvents();
     void OnTimerScroll();
     void RunAction(QAction* AAction);
+    void OnTimerReopen();
     void InitColumns();
     void OnModelAboutToReset();
     void OnModelReset();
@@ -244,7 +264,8 @@ private:
     QStringList VisibleColumnNames() const;
     QWidget* FindOwnerForm() const;
     void ReportDataSetError(const QString& AFirstLine);
-    bool ReopenAndGoLast(bool ADelay100ms, bool AProcessMessages, bool AGoLast);
+    bool ReopenAndGoLast(bool AGoLast);
+    bool OpenAndGoLast(bool AGoLast);
 
     QPointer<TDataSet> FDataSet;
     TDataGridModel* FModel = nullptr;
@@ -256,6 +277,9 @@ private:
     QString FOriginalColumnOrdersText;
     TOriginalColumnWidths FOriginalWidths;
     TBookmark FBookMark;
+    // The list to fill in once the close-and-wait pause is over.
+    QTimer* FTimerReopen = nullptr;
+    std::function<bool()> FPendingReopen;
 
     // The columns as the user arranged them, kept across the model's resets (every open, close
     // and refresh rebuilds its columns): names by logical column, widths by lower-case name.

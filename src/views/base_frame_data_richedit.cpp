@@ -1,6 +1,5 @@
 #include "views/base_frame_data_richedit.h"
 
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
 
@@ -73,12 +72,6 @@ void TBaseFrameDataRichedit::Sub_Copy_SelectedOrAll()
 void TBaseFrameDataRichedit::Clear()
 {
     RichEdit1->clear();
-}
-
-void TBaseFrameDataRichedit::ClearAndDelay100ms()
-{
-    Clear();
-    TxWin::Delayms_ExcludeUserInput(100);
 }
 
 void TBaseFrameDataRichedit::SetBgColor_InfoBK()

@@ -27,8 +27,6 @@ public:
     void Clear();
     void ClearMemo() { Clear(); }
     void Display_None() { Clear(); }
-    // Empties the text, lets pending messages run and waits 100 ms.
-    void ClearAndDelay100ms();
     // The pale yellow background of information texts.
     void SetBgColor_InfoBK();
 

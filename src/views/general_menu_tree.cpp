@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "platform/tx_win.h"
+#include "views/timed_steps.h"
 #include "util/tx_date_time.h"
 #include "util/tx_str.h"
 #include "views/menu_tree.h"
@@ -47,8 +47,9 @@ void TFrameGeneralMenuTree::BuildTree()
 void TFrameGeneralMenuTree::RebuildTree()
 {
     tv->clear();
-    TxWin::Delayms_ExcludeUserInput(100);
-    BuildTree();
+    if (!FRebuildSteps)
+        FRebuildSteps = new TTimedSteps(this);
+    FRebuildSteps->Then(100, [this] { BuildTree(); }).Start();
 }
 
 void TFrameGeneralMenuTree::DoAction_BySelecedNode() { TxMenuTree::ClickNode(tv->currentItem()); }

@@ -8,6 +8,7 @@
 class QAction;
 class QMenu;
 class QTreeWidget;
+class TTimedSteps;
 
 // A navigation tree built from one or two menus, for views without groups.
 class TFrameGeneralMenuTree : public QWidget {
@@ -21,7 +22,8 @@ public:
     bool FAutoClearSelectionAfterMenuClick = false;
 
     void BuildTree();
-    // Clears, lets pending messages run, waits 100 ms, builds.
+    // Empties the tree at once and builds it again 100 ms later; a newer call replaces a pending
+    // one.
     void RebuildTree();
     void DoAction_BySelecedNode();
     // The selected node's menu item (null when none).
@@ -39,4 +41,5 @@ protected:
 private:
     QPoint FMouseDownPos;
     bool FMouseDown = false;
+    TTimedSteps* FRebuildSteps = nullptr;
 };

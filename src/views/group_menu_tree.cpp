@@ -1,5 +1,7 @@
 #include "views/group_menu_tree.h"
 
+#include "views/timed_steps.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -13,7 +15,6 @@
 #include <memory>
 
 #include "host/globals.h"
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/tx_shown_text.h"
 #include "views/dlg_group.h"
@@ -172,8 +173,9 @@ void TFrameGroupMenuTree::RebuildTree()
 {
     FMouseDownInfoForDrag = TMouseDownInfo();
     tv->clear();
-    TxWin::Delayms_ExcludeUserInput(100);
-    BuildTree();
+    if (!FRebuildSteps)
+        FRebuildSteps = new TTimedSteps(this);
+    FRebuildSteps->Then(100, [this] { BuildTree(); }).Start();
 }
 
 void TFrameGroupMenuTree::TrySelectFirstNode()

@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class IRecordDragSource;
 class TFrameGroupMenuTree;
 class TGroup;
+class TTimedSteps;
 
 // Where the left button went down on a group node, for starting a drag.
 struct TMouseDownInfo {
@@ -79,7 +80,8 @@ public:
     std::function<void(QTreeWidgetItem* ANode)> FStartDrag;
 
     void BuildTree();
-    // From the database again, after a short pause that lets pending messages run.
+    // Empties the tree at once and builds it from the database again 100 ms later; a newer call
+    // replaces a pending one.
     void RebuildTree();
     void TrySelectFirstNode();
     void TryExpandGroupAll();
@@ -158,6 +160,8 @@ private:
     bool FinishMove(const QList<QTreeWidgetItem*>& AMoved, bool AAnyMoved);
     // A move that could not be written: tell the user and show what the database holds.
     void MoveFailed();
+
+    TTimedSteps* FRebuildSteps = nullptr;
     TDbError FLastMoveError;   // why the last group move could not be written
     bool AskMoveWithChildren(QTreeWidgetItem* ANode);
     void RebuildMoveToItems();

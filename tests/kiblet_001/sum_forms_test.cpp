@@ -12,6 +12,7 @@
 #include "kiblets/001/kiblet_001.h"
 #include "kiblets/001/sum_grid_model.h"
 #include "kiblets/001/sum_grid_view.h"
+#include "views/timed_steps.h"
 #include "data/dataset.h"
 
 #include <QAction>
@@ -241,7 +242,8 @@ TEST_F(SumFormsTest, SingleColumnGridFollowsTheKeysAndGrows)
     PressKey(grid, Qt::Key_Tab);
     EXPECT_EQ(grid->currentIndex(), frame->FModel->index(last, TSumGridModel::colValue));
 
-    frame->btnDeleteRowClick();   // the last row goes; two empty rows are kept
+    frame->btnDeleteRowClick();   // the last row goes (after it showed selected); two empty rows are kept
+    ASSERT_TRUE(WaitFor([frame] { return !frame->FSteps->Running(); }));
     EXPECT_EQ(frame->FModel->DataRowCount(), 10);
     EXPECT_EQ(grid->currentIndex().row(), 9);
 }
@@ -298,7 +300,8 @@ TEST_F(SumFormsTest, MoneyGridAppliesItsRulesWhenAnEditEnds)
     EXPECT_EQ(frame->FModel->CellText(0, TSumGridModel::colQty), QString());
     EXPECT_EQ(frame->FModel->CellText(0, TSumGridModel::colMoney), QString());
 
-    frame->btnCopyClick();
+    frame->btnCopyClick();   // each row lights up in turn before the text goes to the clipboard
+    ASSERT_TRUE(WaitFor([frame] { return !frame->FSteps->Running(); }));
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral("107.00")));
     EXPECT_EQ(grid->currentIndex(), frame->FModel->index(0, TSumGridModel::colPrice));
 }

@@ -159,7 +159,8 @@ TEST_F(WxExpressDialogs, RefusedInputsCopyNothingSaveNothingAndKeepTheDialogOpen
     dlg.cboWaybillNo->setEditText(QString(30, u'7'));
     TxNoteText::SetEditorText(dlg.memoReceiver, QString(200, QChar(0x5F20)));
     dlg.btnOK->click();
-    EXPECT_FALSE(dlg.isVisible());
+    // It shows the copy a moment, then saves and closes.
+    ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
     EXPECT_EQ(Stored(1).ReceiverAddress, QString(200, QChar(0x5F20)));
 }
 
@@ -200,8 +201,8 @@ TEST_F(WxExpressDialogs, AFailedInsertSaysSoAndKeepsTheParcelForAnotherTry)
     dlg.cboWaybillNo->setEditText(QStringLiteral("SF999"));
     TxNoteText::SetEditorText(dlg.memoReceiver, QStringLiteral("王五"));
     dlg.btnOK->click();
+    ASSERT_TRUE(WaitFor([&] { return dlg.btnOK->isEnabled(); }));
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_TRUE(dlg.btnOK->isEnabled());
     EXPECT_EQ(dlg.FResultTrackID, 0);
     EXPECT_EQ(Clipboard(), dlg.WxCodeText());
     ASSERT_EQ(Messages().size(), 1);
@@ -210,7 +211,7 @@ TEST_F(WxExpressDialogs, AFailedInsertSaysSoAndKeepsTheParcelForAnotherTry)
     // With the waybill put right, OK logs it.
     dlg.cboWaybillNo->setEditText(QStringLiteral("SF998"));
     dlg.btnOK->click();
-    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
     EXPECT_EQ(Stored(dlg.FResultTrackID).WayBillNo, QStringLiteral("SF998"));
 }
 
@@ -224,7 +225,9 @@ TEST_F(WxExpressDialogs, TheSfButtonAddsTheMissingOneAndExplainsItselfOtherwise)
     EXPECT_EQ(dlg.WaybillNo(), QStringLiteral("SF123456789012"));
     EXPECT_TRUE(dlg.memoWxCode->toPlainText().contains(T005WxExpressTrack::SfWarningLine()));
     dlg.btnFixSF->click();
-    EXPECT_EQ(dlg.cboWaybillNo->currentText(), QStringLiteral("SF1123456789012"));
+    // The old number shows selected a moment before it is replaced.
+    EXPECT_EQ(dlg.cboWaybillNo->lineEdit()->selectedText(), dlg.cboWaybillNo->currentText());
+    ASSERT_TRUE(WaitFor([&] { return dlg.cboWaybillNo->currentText() == QStringLiteral("SF1123456789012"); }));
     EXPECT_EQ(dlg.cboWaybillNo->lineEdit()->cursorPosition(), 15);
     EXPECT_FALSE(dlg.memoWxCode->toPlainText().contains(QStringLiteral("*****")));
     EXPECT_EQ(HintOver(dlg.memoReceiver), QStringLiteral("已修正，给顺丰快递单号补上数字1"));
@@ -245,6 +248,7 @@ TEST_F(WxExpressDialogs, TheSfButtonAddsTheMissingOneAndExplainsItselfOtherwise)
     EXPECT_EQ(Messages().size(), 1);
 
     dlg.btnOK->click();
+    ASSERT_TRUE(WaitFor([&] { return dlg.FResultTrackID > 0; }));
     EXPECT_EQ(Stored(dlg.FResultTrackID).WayBillNo, QStringLiteral("SF1123456789012"));
 }
 
@@ -329,7 +333,7 @@ TEST_F(WxExpressDialogs, TheViewCopiesTheMessageWithItsRemarkAndReportsACorrecti
     EXPECT_TRUE(dlg.WxCodeText().endsWith(QStringLiteral("备注：易碎\r\n")));
     dlg.show();
     dlg.btnCopyAll->click();
-    EXPECT_EQ(Clipboard(), dlg.WxCodeText());
+    ASSERT_TRUE(WaitFor([&] { return Clipboard() == dlg.WxCodeText(); }));
     EXPECT_EQ(HintOver(dlg.memoWxCode), QStringLiteral("成功复制到剪贴板！"));
     EXPECT_FALSE(dlg.FChanged);
 
@@ -345,7 +349,8 @@ TEST_F(WxExpressDialogs, TheViewCopiesTheMessageWithItsRemarkAndReportsACorrecti
     EXPECT_TRUE(dlg.WxCodeText().endsWith(QStringLiteral("备注：当面验货\r\n")));
 
     dlg.btnCopyAndClose->click();
-    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isVisible());   // the copy shows a moment first
+    ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
     EXPECT_TRUE(Clipboard().endsWith(QStringLiteral("备注：当面验货\r\n")));
 
     TDlgWxExpressTrackView missing;

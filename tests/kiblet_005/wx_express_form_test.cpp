@@ -5,6 +5,7 @@
 #include "util/tx_date_time.h"
 #include "views/general_menu_tree.h"
 #include "views/menu_tree.h"
+#include "support/test_waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,8 @@ protected:
         ASSERT_NE(node, nullptr) << qPrintable(AItem->objectName());
         Form->frmLeftTree->tv->setCurrentItem(node);
         Form->frmLeftTree->DoAction_BySelecedNode();
+        // The list closes for a moment and fills again.
+        EXPECT_TRUE(WaitFor([this] { return !Form->frmGrid->IsReloadPending(); }));
     }
 };
 

@@ -156,7 +156,8 @@ protected:
     void Settle(TBaseFrameDataGrid* AGrid)
     {
         ProcessPendingEvents();
-        EXPECT_TRUE(WaitFor([AGrid] { return !AGrid->FTimerScroll->isActive(); }));
+        // A list that closed for its pause fills again first; then the after-scroll tick.
+        EXPECT_TRUE(WaitFor([AGrid] { return !AGrid->IsReloadPending() && !AGrid->FTimerScroll->isActive(); }));
         ProcessPendingEvents();
     }
 

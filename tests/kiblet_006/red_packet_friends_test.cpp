@@ -139,6 +139,7 @@ TEST_F(RedPacketFriends_, TheSearchBarFindsFriendsInEveryGroup)
         SCOPED_TRACE(c.key.toStdString());
         Friends()->cboKey->setEditText(c.key);
         Friends()->btnSearchOK->click();
+        Settle(Friends());
         EXPECT_EQ(IDs(Friends(), "FriendID"), c.ids);
         EXPECT_EQ(Friends()->FLastWhere.F_Type, wtNoneOrOther);
     }

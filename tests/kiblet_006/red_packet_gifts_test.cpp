@@ -32,6 +32,7 @@ protected:
         ASSERT_NE(node, nullptr);
         InOutForm->frmLeftTree->tv->setCurrentItem(node);
         InOutForm->frmLeftTree->DoAction_BySelecedNode();
+        Settle(Grid());
     }
     // Adds a gift through the dialog as the user does; answers the new identifier.
     int AddThroughDialog(bool AIsIn, const std::function<void(TDlgRedPacketInOut*)>& AWork)
@@ -116,6 +117,7 @@ TEST_F(RedPacketGifts, ReceivedAndGivenSitInTheirOwnColumnsAndAreSummedByRange)
     EXPECT_EQ(Listed(), (QList<int>{5, 4, 1, 3, 2}));
     confirm = true;
     EXPECT_TRUE(Grid()->LoadRecords_ByDateRangeMenuItem(InOutForm->menuInDateTime_OtherDays));
+    Settle(Grid());
     EXPECT_EQ(Listed(), (QList<int>{4, 1}));
     TxDateTime::SetDateRangeDialog({});
     // A sender that is no menu item, or a name without a range, changes nothing.

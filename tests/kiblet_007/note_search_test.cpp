@@ -531,6 +531,7 @@ TEST_F(NoteSearchTest, SearchListSearchesAgainWhenRefreshed)
     EXPECT_EQ(ListedIDs(), Listed(T007NoteStore(&FDatabase).List_ByKey(key)));
     // Another list forgets the search.
     ASSERT_TRUE(Grid->LoadRecords_All());
+    WaitForList();
     EXPECT_TRUE(Grid->SearchKey().isEmpty());
 }
 

@@ -100,7 +100,9 @@ protected:
     void Settle()
     {
         ProcessPendingEvents();
-        EXPECT_TRUE(WaitFor([this] { return !Grid->FTimerScroll->isActive(); })) << "the pane never followed the list";
+        // A list that closed for its pause fills again first; then the after-scroll tick.
+        EXPECT_TRUE(WaitFor([this] { return !Grid->IsReloadPending() && !Grid->FTimerScroll->isActive(); }))
+            << "the pane never followed the list";
         ProcessPendingEvents();
     }
 
@@ -142,10 +144,20 @@ protected:
     }
 
     TDataSet* List() const { return Grid->QueryArticle; }
-    int CurrentID() const { return Grid->GetCurrentArticleID(); }
+    int CurrentID() const
+    {
+        WaitForList();
+        return Grid->GetCurrentArticleID();
+    }
+    // A list closed for its pause is read once it is filled again.
+    void WaitForList() const
+    {
+        EXPECT_TRUE(WaitFor([this] { return !Grid->IsReloadPending(); })) << "the list was never filled again";
+    }
     // The identifiers of the listed notes, in list order.
     QList<int> ListedIDs() const
     {
+        WaitForList();
         QList<int> ids;
         TField* f = List()->FindField(QStringLiteral("ArticleID"));
         for (int r = 0; f && r < List()->RecordCount(); ++r)

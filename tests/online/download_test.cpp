@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,7 +100,7 @@ TEST(UpdateFetch, InformationFileGetCarriesTheHeaders)
     const QString url = links.UpdateInfoUrl(QStringLiteral("007_Quillet"));
 
     QString text;
-    ASSERT_TRUE(TUpdateEnvironment::Current().FetchText(url, text)) << text.toStdString();
+    ASSERT_TRUE(FetchTextAndWait(url, text)) << text.toStdString();
     EXPECT_EQ(text, QStringLiteral("[Version]\nVersion1=1.02\nVersion2=1.02\n；中文\n"));
     ASSERT_EQ(server.Requests.size(), 1u);
     const auto& req = server.Requests[0];
@@ -115,7 +117,7 @@ TEST(UpdateFetch, InformationFileGetCarriesTheHeaders)
     // 404: a failure whose text is the error's message.
     server.Set(path, 404, "gone");
     text.clear();
-    EXPECT_FALSE(TUpdateEnvironment::Current().FetchText(url, text));
+    EXPECT_FALSE(FetchTextAndWait(url, text));
     EXPECT_FALSE(text.isEmpty());
     EXPECT_NE(text, QStringLiteral("gone"));
 }
@@ -132,17 +134,17 @@ TEST(UpdateFetch, ManualCheckAgainstTheServer)
     server.Set(QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.txt"), 200,
                "[Version]\nVersion1=1.02\nVersion2=1.02\n");
     TScopedPrompt prompt;
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(r));
+    EXPECT_FALSE(UpdateManualAndWait(r));
     ASSERT_EQ(prompt.Prompt.History.size(), 1u);
     EXPECT_EQ(prompt.Prompt.History[0].caption, QStringLiteral("升级"));
 
     server.Set(QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.txt"), 200, "");
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(r));
+    EXPECT_FALSE(UpdateManualAndWait(r));
     ASSERT_EQ(prompt.Prompt.History.size(), 2u);
     EXPECT_EQ(prompt.Prompt.History[1].text, QStringLiteral("检测失败，升级信息为空"));
 
     server.Set(QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.txt"), 404, "");
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(r));
+    EXPECT_FALSE(UpdateManualAndWait(r));
     ASSERT_EQ(prompt.Prompt.History.size(), 3u);
     EXPECT_TRUE(prompt.Prompt.History[2].text.startsWith(QStringLiteral("无法检测新版本，请重试！\n\n")));
     EXPECT_GT(prompt.Prompt.History[2].text.size(), QStringLiteral("无法检测新版本，请重试！\n\n").size());
@@ -170,7 +172,7 @@ TEST(Download, StreamsTheBodyToTheFileWithProgress)
         seenData = AData;
     };
     const QString url = server.Root() + QStringLiteral("/update/Kiblets/007_Quillet/007_Quillet.zip?rand=12");
-    ASSERT_TRUE(d.Download(url, local, &data)) << d.ErrorText().toStdString();
+    ASSERT_TRUE(DownloadAndWait(d, url, local, &data)) << d.ErrorText().toStdString();
     EXPECT_EQ(ReadFile(local), body);
     EXPECT_GT(events, 0);
     EXPECT_EQ(last, body.size());
@@ -195,40 +197,40 @@ TEST(Download, FailuresLeaveNoFile)
     const QString local = dir.filePath(QStringLiteral("update.zip"));
     TDownload d;
 
-    EXPECT_FALSE(d.Download(server.Root() + QStringLiteral("/missing.zip"), local));
+    EXPECT_FALSE(DownloadAndWait(d, server.Root() + QStringLiteral("/missing.zip"), local));
     EXPECT_FALSE(QFileInfo::exists(local));
     EXPECT_EQ(d.ErrorText(), QStringLiteral("URLDownloadToFile失败%1，代码404").arg(local));
 
     // A redirect to plain http elsewhere is not followed.
-    EXPECT_FALSE(d.Download(server.Root() + QStringLiteral("/away.zip"), local));
+    EXPECT_FALSE(DownloadAndWait(d, server.Root() + QStringLiteral("/away.zip"), local));
     EXPECT_FALSE(QFileInfo::exists(local));
     EXPECT_TRUE(d.ErrorText().contains(QStringLiteral("http://files.zanbu.example/evil.zip")));
 
     // One within the allowed addresses is.
-    ASSERT_TRUE(d.Download(server.Root() + QStringLiteral("/moved.zip"), local)) << d.ErrorText().toStdString();
+    ASSERT_TRUE(DownloadAndWait(d, server.Root() + QStringLiteral("/moved.zip"), local)) << d.ErrorText().toStdString();
     EXPECT_EQ(ReadFile(local), QByteArray("PK-real"));
 
     // Plain http elsewhere is never asked.
     const size_t asked = server.Requests.size();
-    EXPECT_FALSE(d.Download(QStringLiteral("http://files.zanbu.example/x.zip"), local));
+    EXPECT_FALSE(DownloadAndWait(d, QStringLiteral("http://files.zanbu.example/x.zip"), local));
     EXPECT_EQ(server.Requests.size(), asked);
 
     // Nothing listens: a network error.
     TDownload e;
-    EXPECT_FALSE(e.Download(QStringLiteral("http://127.0.0.1:1/x.zip"), local));
+    EXPECT_FALSE(DownloadAndWait(e, QStringLiteral("http://127.0.0.1:1/x.zip"), local));
     EXPECT_FALSE(QFileInfo::exists(local));
     EXPECT_TRUE(e.ErrorText().startsWith(QStringLiteral("URLDownloadToFile失败")));
 
     // Too large.
     TDownload f;
     f.MaxBytes = 3;
-    EXPECT_FALSE(f.Download(server.Root() + QStringLiteral("/real.zip"), local));
+    EXPECT_FALSE(DownloadAndWait(f, server.Root() + QStringLiteral("/real.zip"), local));
     EXPECT_FALSE(QFileInfo::exists(local));
 
     // A folder that cannot be made.
     WriteFile(dir.filePath(QStringLiteral("plain")), "x");
     TDownload g;
-    EXPECT_FALSE(g.Download(server.Root() + QStringLiteral("/real.zip"), dir.filePath(QStringLiteral("plain/sub/u.zip"))));
+    EXPECT_FALSE(DownloadAndWait(g, server.Root() + QStringLiteral("/real.zip"), dir.filePath(QStringLiteral("plain/sub/u.zip"))));
     EXPECT_EQ(g.ErrorText(), QStringLiteral("不能创建本地存储目录"));
 }
 
@@ -281,4 +283,40 @@ TEST(DownloadDialog, FailureIsToldAndLeavesNoFile)
     EXPECT_EQ(prompt.Prompt.History[0].text, QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！"));
     EXPECT_EQ(prompt.Prompt.History[0].caption, QString());
     EXPECT_EQ(prompt.Prompt.History[0].flags, MsgFlags::IconStop);
+}
+
+TEST(DownloadDialog, CancelStopsTheTransferAndLeavesNoFile)
+{
+    // A server that sends the start of a large body and then nothing more.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    bool sent = false;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &sent] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &sent] {
+            if (!s->readAll().contains("\r\n\r\n"))
+                return;
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+            s->write(QByteArray(4096, 'P'));
+            s->flush();
+            sent = true;
+        });
+    });
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("_TempUpdate/update.zip"));
+    TScopedPrompt prompt;
+
+    TDlgDownloadUpdateZipFile dlg;
+    ASSERT_TRUE(dlg.Init(QStringLiteral("http://127.0.0.1:%1/u.zip").arg(server.serverPort()), zip));
+    dlg.show();
+    ASSERT_TRUE(WaitFor([&] { return sent && dlg.Download1.Running(); }));
+    ProcessEventsFor(100);   // the first bytes arrive
+    EXPECT_TRUE(dlg.Download1.Running());
+    EXPECT_TRUE(QFileInfo::exists(zip));   // the partial file
+    dlg.reject();   // Esc, or the window's close button
+    ASSERT_TRUE(WaitFor([&] { return !dlg.isVisible(); }));
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.Download1.Running());
+    EXPECT_FALSE(QFileInfo::exists(zip));
+    EXPECT_TRUE(prompt.Prompt.History.empty());   // a cancel is not reported as a failure
 }

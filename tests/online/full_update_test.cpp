@@ -117,7 +117,7 @@ TEST(FullUpdate, FromVersionAToVersionB)
     WriteFile(u.Dir + QStringLiteral("_TempUpdate/_stale.txt_"), "old");
 
     TUpdateParamRecord r = u.Params();
-    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    ASSERT_TRUE(UpdateAutoAndWait(r));
 
     // "force": the information box, then the download; no other box.
     ASSERT_EQ(u.Prompt.Prompt.History.size(), 1u);
@@ -164,7 +164,7 @@ TEST(FullUpdate, OldProgramStillHoldingItsLockKeepsVersionA)
     u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=ask\n"));
     u.Prompt.Prompt.Answers.push_back(MsgAnswer::Yes);
     TUpdateParamRecord r = u.Params();
-    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    ASSERT_TRUE(UpdateAutoAndWait(r));
     ASSERT_EQ(u.Started.size(), 1);
 
     const int held = TxInstanceLock::CreateMutex(
@@ -202,7 +202,7 @@ TEST(FullUpdate, RefusedPackagesInstallNothing)
             row.password ? QString::fromLatin1(row.password) : QString::fromLatin1(TUpdateSettings::DefaultZipPassword);
         u.Serve(entries, password, QStringLiteral("1.0=force\n"));
         TUpdateParamRecord r = u.Params();
-        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
+        EXPECT_FALSE(UpdateAutoAndWait(r)) << row.why;
         ASSERT_EQ(u.Prompt.Prompt.History.size(), 2u) << row.why;
         EXPECT_EQ(u.Prompt.Prompt.History[1].text, QStringLiteral("升级包下载不完整，请稍后再试！")) << row.why;
         EXPECT_EQ(u.Prompt.Prompt.History[1].caption, QStringLiteral("升级失败")) << row.why;
@@ -253,7 +253,7 @@ TEST(FullUpdate, APackageIsWhatItsSignedManifestSays)
         u.Server.Set(kTxtPath, 200,
                      InfoText(QStringLiteral("1.02"), QStringLiteral("1.0=force\n"), row.lines(zip)).toUtf8());
         TUpdateParamRecord r = u.Params();
-        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r)) << row.why;
+        EXPECT_FALSE(UpdateAutoAndWait(r)) << row.why;
         EXPECT_EQ(u.Server.Requests.size(), row.downloads ? 2u : 1u) << row.why;
         EXPECT_EQ(u.Prompt.Prompt.History.size(), row.downloads ? 2u : 0u) << row.why;
         EXPECT_TRUE(u.Started.isEmpty()) << row.why;
@@ -265,7 +265,7 @@ TEST(FullUpdate, APackageIsWhatItsSignedManifestSays)
         m.Server.Set(kZipPath, 200, zip);
         m.Server.Set(kTxtPath, 200, InfoText(QStringLiteral("1.02"), QString(), row.lines(zip)).toUtf8());
         TUpdateParamRecord mr = m.Params();
-        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(mr)) << row.why;
+        EXPECT_FALSE(UpdateManualAndWait(mr)) << row.why;
         ASSERT_FALSE(m.Prompt.Prompt.History.empty()) << row.why;
         if (!row.downloads) {
             ASSERT_EQ(m.Prompt.Prompt.History.size(), 1u) << row.why;
@@ -287,7 +287,7 @@ TEST(FullUpdate, APackageNeverReplacesTheUsersData)
         entries.push_back({QString::fromUtf8(name), "evil"});
     u.Serve(entries, QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     TUpdateParamRecord r = u.Params();
-    ASSERT_TRUE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    ASSERT_TRUE(UpdateAutoAndWait(r));
     EXPECT_EQ(u.RunInstaller(), QDialog::Accepted);
     EXPECT_EQ(u.Read(QStringLiteral("Quillet")), QByteArray("B-program"));
     EXPECT_EQ(u.Read(QStringLiteral("readme.txt")), QByteArray("evil"));  // an ordinary file is installed
@@ -312,7 +312,7 @@ TEST(FullUpdate, ALinkNamedTempUpdateIsNeverWrittenThroughOrEmptied)
             entries.erase(entries.begin());  // no installer: the failure path cleans up
         u.Serve(entries, QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
         TUpdateParamRecord r = u.Params();
-        EXPECT_EQ(TxFlashUpdateForMaster2019::Update_Auto(r), succeeds);
+        EXPECT_EQ(UpdateAutoAndWait(r), succeeds);
         EXPECT_EQ(ReadFile(elsewhere.filePath(QStringLiteral("thesis.txt"))), QByteArray("years of work"));
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("thesis.txt")});
         if (succeeds) {
@@ -340,7 +340,7 @@ TEST(FullUpdate, CompiledInKeyRefusesATestSignedPackage)
     r.PublicKey = MakeUpdateParams(TCopyright(), TKibletConfig(), u.Dir + QStringLiteral("Options.ini"), u.Dir,
                                    QStringLiteral("Quillet"))
                       .PublicKey;
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_FALSE(UpdateAutoAndWait(r));
     EXPECT_TRUE(u.Prompt.Prompt.History.empty());
     EXPECT_EQ(u.Server.Requests.size(), 1u);  // never downloaded
     u.ExpectA();
@@ -352,7 +352,7 @@ TEST(FullUpdate, DownloadFailureLeavesNoTempFolder)
     u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     u.Server.Set(kZipPath, 500, "busy");
     TUpdateParamRecord r = u.Params();
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_FALSE(UpdateAutoAndWait(r));
     ASSERT_EQ(u.Prompt.Prompt.History.size(), 2u);
     EXPECT_EQ(u.Prompt.Prompt.History[1].text, QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！"));
     EXPECT_FALSE(u.TempUpdateExists());
@@ -366,7 +366,7 @@ TEST(FullUpdate, InstallerThatCannotStartKeepsTheProgram)
     u.Serve(u.VersionB(), QString::fromLatin1(TUpdateSettings::DefaultZipPassword), QStringLiteral("1.0=force\n"));
     TUpdateEnvironment::Current().StartProgram = [](const QString&, const QStringList&) { return false; };
     TUpdateParamRecord r = u.Params();
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+    EXPECT_FALSE(UpdateAutoAndWait(r));
     EXPECT_EQ(u.Closed, 0);
     EXPECT_FALSE(u.TempUpdateExists());
     u.ExpectA();

@@ -139,9 +139,9 @@ TEST_F(MainMenuTest, PopularListIsFetchedOnceAndFillsBetweenTheMarkers)
 {
     TDmMainMenu menu;
     int fetches = 0;
-    menu.FetchPopularKibletsText = [&] {
+    menu.FetchPopularKibletsText = [&](std::function<void(const QString&)> ADone) {
         ++fetches;
-        return QStringLiteral("[1_Sum_计算器]\n[2_SayMoney_大写]\n[1_sum_again]\n[0_Bad_x]\n[3_OnlyTwo]\n");
+        ADone(QStringLiteral("[1_Sum_计算器]\n[2_SayMoney_大写]\n[1_sum_again]\n[0_Bad_x]\n[3_OnlyTwo]\n"));
     };
     menu.menuPopularSoftwareFolderClick();
     menu.menuPopularSoftwareFolderClick();
@@ -156,9 +156,9 @@ TEST_F(MainMenuTest, FailedPopularRequestLeavesFixedItemsAndIsNotRepeated)
 {
     TDmMainMenu menu;
     int fetches = 0;
-    menu.FetchPopularKibletsText = [&] {
+    menu.FetchPopularKibletsText = [&](std::function<void(const QString&)> ADone) {
         ++fetches;
-        return QString();
+        ADone(QString());
     };
     menu.menuPopularSoftwareFolderClick();
     menu.menuPopularSoftwareFolderClick();

@@ -3,6 +3,7 @@
 #include "host/globals.h"
 #include "online/online_environment.h"
 #include "online/update_flash.h"
+#include "online/update_environment.h"
 #include "platform/user_prompt.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,14 @@ TEST(OnlineEnvironment, NoKibletNoCheck)
     if (CurrentKiblet)
         GTEST_SKIP() << "another test left a Kiblet running";
     TScopedPrompt prompt;
-    EXPECT_FALSE(TUpdate_UI::Update_Auto());
-    EXPECT_FALSE(TUpdate_UI::Update_Manual());
+    int fetches = 0;
+    TUpdateEnvironment::Current().FetchText = [&](const QString&, std::function<void(bool, const QString&)>) {
+        ++fetches;
+    };
+    TUpdate_UI::Update_Auto();
+    TUpdate_UI::Update_Manual();
+    TUpdateEnvironment::Reset();
+    EXPECT_EQ(fetches, 0);
     EXPECT_TRUE(prompt.Prompt.History.empty());
 }
 

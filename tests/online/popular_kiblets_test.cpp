@@ -3,6 +3,7 @@
 #include "online/frame_top_web.h"
 #include "online/main_menu.h"
 #include "online/popular_kiblets.h"
+#include "support/test_waits.h"
 
 #include <QAction>
 #include <QMenu>
@@ -53,13 +54,17 @@ TEST_F(PopularKibletsWebTest, ListFromTheClientServiceFillsTheMenu)
     FLinks.ClientServiceHost = server.Root();
     TDmMainMenu menu;  // fetches through the real request
     menu.menuPopularSoftwareFolderClick();
+    const auto captions = [&] {
+        QStringList list;
+        for (QAction* a : menu.menuOtherSoftware->actions())
+            if (a->objectName().startsWith(TDmMainMenu::PopularItemNamePrefix()))
+                list << a->text();
+        return list;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !captions().isEmpty(); }));
     ASSERT_EQ(server.RequestLines.size(), 1);
     EXPECT_TRUE(server.RequestLines[0].startsWith("GET /client004/Kiblets/GetPopularKibletsString?rand="));
-    QStringList captions;
-    for (QAction* a : menu.menuOtherSoftware->actions())
-        if (a->objectName().startsWith(TDmMainMenu::PopularItemNamePrefix()))
-            captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Zanbu·计算器", "Zanbu·快递"}));
+    EXPECT_EQ(captions(), (QStringList{"Zanbu·计算器", "Zanbu·快递"}));
 }
 
 TEST_F(PopularKibletsWebTest, ErrorStatusGivesNothing)
@@ -67,10 +72,15 @@ TEST_F(PopularKibletsWebTest, ErrorStatusGivesNothing)
     TOneAnswerServer server(500, "[1_Sum_计算器]");
     ASSERT_TRUE(server.isListening());
     FLinks.ClientServiceHost = server.Root();
-    EXPECT_TRUE(TMyHttpUtils::DoHttp_GetPopularKibletsString().isEmpty());
-    TPopularKibletList list;
-    list.ReadFromWeb();
-    EXPECT_EQ(list.Count(), 0);
+    bool answered = false;
+    QString text = QStringLiteral("unchanged");
+    QObject context;
+    TMyHttpUtils::DoHttp_GetPopularKibletsString(&context, [&](const QString& AText) {
+        answered = true;
+        text = AText;
+    });
+    ASSERT_TRUE(WaitFor([&] { return answered; }));
+    EXPECT_TRUE(text.isEmpty());
 }
 
 TEST_F(PopularKibletsWebTest, BannerStripWaitsForItsWindow)

@@ -231,9 +231,8 @@ struct TCheckRun {
 
     void Install()
     {
-        TUpdateEnvironment::Current().FetchText = [this](const QString&, QString& AText) {
-            AText = Text;
-            return Fetched;
+        TUpdateEnvironment::Current().FetchText = [this](const QString&, std::function<void(bool, const QString&)> ADone) {
+            ADone(Fetched, Text);
         };
         TUpdateEnvironment::Current().DownloadZip = [this](const QString&, const QString&) {
             ++DownloadCalls;
@@ -299,7 +298,7 @@ TEST(UpdateCheck, AutomaticAsksForcesOrStaysSilent)
         run.Text = row.text;
         run.Install();
         TUpdateParamRecord r = Params(row.current);
-        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Auto(r));
+        EXPECT_FALSE(UpdateAutoAndWait(r));
         const auto& asked = prompt.Prompt.History;
         // The failed download is told by the download dialog itself (scripted away here).
         ASSERT_EQ(asked.size(), row.flags.size()) << row.text.toStdString() << " @ " << row.current;
@@ -353,7 +352,7 @@ TEST(UpdateCheck, ManualTellsEveryOutcome)
         run.Text = row.text;
         run.Install();
         TUpdateParamRecord r = Params(row.current);
-        EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(r));
+        EXPECT_FALSE(UpdateManualAndWait(r));
         ASSERT_EQ(prompt.Prompt.History.size(), 1u) << row.message.toStdString();
         EXPECT_EQ(prompt.Prompt.History[0].flags, row.flags);
         EXPECT_EQ(prompt.Prompt.History[0].caption, row.caption);
@@ -368,7 +367,7 @@ TEST(UpdateCheck, RefusedAddressIsAFailedFetch)
     TScopedPrompt prompt;
     TUpdateParamRecord r = Params(1.0);
     r.RemoteTxtUrl = QStringLiteral("http://files.example/update/Kiblets/007_Quillet/007_Quillet.txt");
-    EXPECT_FALSE(TxFlashUpdateForMaster2019::Update_Manual(r));
+    EXPECT_FALSE(UpdateManualAndWait(r));
     ASSERT_EQ(prompt.Prompt.History.size(), 1u);
     EXPECT_TRUE(prompt.Prompt.History[0].text.startsWith(QStringLiteral("无法检测新版本，请重试！\n\n")));
     EXPECT_TRUE(prompt.Prompt.History[0].text.contains(r.RemoteTxtUrl));

@@ -205,3 +205,48 @@ inline QByteArray ReadFile(const QString& APath)
     QFile f(APath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The update's entry points and the download run on the event loop; these wait for their end.
+#include "online/download.h"
+#include "online/update_flash.h"
+#include "support/test_waits.h"
+
+#include <optional>
+
+inline bool UpdateAutoAndWait(const TUpdateParamRecord& R)
+{
+    std::optional<bool> started;
+    TxFlashUpdateForMaster2019::Update_Auto(R, [&](bool AStarted) { started = AStarted; });
+    WaitFor([&] { return started.has_value(); }, 30000);
+    return started.value_or(false);
+}
+
+inline bool UpdateManualAndWait(const TUpdateParamRecord& R)
+{
+    std::optional<bool> started;
+    TxFlashUpdateForMaster2019::Update_Manual(R, [&](bool AStarted) { started = AStarted; });
+    WaitFor([&] { return started.has_value(); }, 30000);
+    return started.value_or(false);
+}
+
+inline bool FetchTextAndWait(const QString& AUrl, QString& AText)
+{
+    std::optional<bool> ok;
+    TUpdateEnvironment::Current().FetchText(AUrl, [&](bool AOk, const QString& AAnswer) {
+        ok = AOk;
+        AText = AAnswer;
+    });
+    WaitFor([&] { return ok.has_value(); }, 30000);
+    return ok.value_or(false);
+}
+
+inline bool DownloadAndWait(TDownload& ADownload, const QString& AUrl, const QString& ALocal, void* AData = nullptr)
+{
+    std::optional<bool> ok;
+    const QMetaObject::Connection c =
+        QObject::connect(&ADownload, &TDownload::Finished, [&](bool AOk) { ok = AOk; });
+    ADownload.Start(AUrl, ALocal, AData);
+    WaitFor([&] { return ok.has_value(); }, 30000);
+    QObject::disconnect(c);
+    return ok.value_or(false);
+}

@@ -4,12 +4,13 @@
 #include "platform/tx_win.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/test_waits.h"
 
 TEST(TxHardwareCode, CpuIdText)
 {
@@ -59,17 +60,12 @@ TEST(TxLinkFile, WritesAnExecutableLauncher)
     EXPECT_FALSE(TxLinkFile::CreateLink("/x", "/proc/forbidden/x.desktop"));
 }
 
-TEST(TxWin, FoldersWaitsAndFilters)
+TEST(TxWin, FoldersAndFilters)
 {
     QTemporaryDir dir;
     EXPECT_EQ(TxWin::FirstExistingFolder(dir.filePath("missing/deeper")), QDir::cleanPath(dir.path()));
     EXPECT_EQ(TxWin::FirstExistingFolder(dir.path()), QDir::cleanPath(dir.path()));
     EXPECT_FALSE(TxWin::Shell_OpenFolder(dir.filePath("missing")));
-
-    QElapsedTimer t;
-    t.start();
-    TxWin::Delayms_ExcludeUserInput(0);
-    EXPECT_LT(t.elapsed(), 1000);  // returns at once (generous bound, not a timing test)
 
     EXPECT_EQ(TxWin::BuildOpenFileFilter(true, "*.txt", QString::fromUtf8("文本文件")),
               QString::fromUtf8("文本文件 (*.txt);;全部文件 (*.*)"));
@@ -128,15 +124,34 @@ private:
     QByteArray FResponse;
 };
 
+// The GET's outcome, waited for on the event loop.
+struct TGetOutcome {
+    bool Done = false;
+    bool Ok = false;
+    QString Text;
+};
+
+TGetOutcome Get(const QString& AUrl, int ATimeoutMs)
+{
+    TGetOutcome outcome;
+    QObject context;
+    TxIdHttp::HttpGet_GetResponseText(AUrl, &context, [&](bool AOk, const QString& AText) {
+        outcome = {true, AOk, AText};
+    }, ATimeoutMs);
+    EXPECT_FALSE(outcome.Done);   // the call returns before the answer
+    EXPECT_TRUE(WaitFor([&] { return outcome.Done; }, 20000));
+    return outcome;
+}
+
 } // namespace
 
 TEST(TxIdHttp, GetOutcomes)
 {
     {
         TOneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n\xe4\xb8\xad\x61\x62\x63");
-        QString text;
-        EXPECT_TRUE(TxIdHttp::HttpGet_GetResponseText(server.Url(), text, 5000));
-        EXPECT_EQ(text, QString::fromUtf8("中abc"));
+        const TGetOutcome got = Get(server.Url(), 5000);
+        EXPECT_TRUE(got.Ok);
+        EXPECT_EQ(got.Text, QString::fromUtf8("中abc"));
         EXPECT_TRUE(server.Request.startsWith("GET /p?a=1 HTTP/1.1"));
         EXPECT_TRUE(server.Request.contains("Accept-Language: zh-cn"));
         EXPECT_TRUE(server.Request.contains("User-Agent: Mozilla/5.0 (Windows NT 6.2; Win64; x64)"));
@@ -144,14 +159,25 @@ TEST(TxIdHttp, GetOutcomes)
     }
     {
         TOneShotServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        QString text = "unchanged";
-        EXPECT_FALSE(TxIdHttp::HttpGet_GetResponseText(server.Url(), text, 5000));
-        EXPECT_NE(text, "unchanged");  // Qt reports 404 as an error: its message is returned
+        const TGetOutcome got = Get(server.Url(), 5000);
+        EXPECT_FALSE(got.Ok);
+        EXPECT_FALSE(got.Text.isEmpty());  // Qt reports 404 as an error: its message is returned
     }
     {
         TOneShotServer silent{QByteArray()};  // accepts and never answers
-        QString text;
-        EXPECT_FALSE(TxIdHttp::HttpGet_GetResponseText(silent.Url(), text, 300));
-        EXPECT_FALSE(text.isEmpty());
+        const TGetOutcome got = Get(silent.Url(), 300);
+        EXPECT_FALSE(got.Ok);
+        EXPECT_FALSE(got.Text.isEmpty());
+    }
+    {
+        // A caller that goes before the answer hears nothing.
+        TOneShotServer silent{QByteArray()};
+        bool called = false;
+        {
+            QObject context;
+            TxIdHttp::HttpGet_GetResponseText(silent.Url(), &context, [&](bool, const QString&) { called = true; }, 300);
+        }
+        ProcessEventsFor(600);
+        EXPECT_FALSE(called);
     }
 }

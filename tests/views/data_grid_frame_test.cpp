@@ -4,6 +4,7 @@
 #include "data/field.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
+#include "host/program_closing.h"
 #include "host/program_context.h"
 #include "platform/user_prompt.h"
 #include "util/ini_document.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -270,6 +272,7 @@ TEST_F(DataGridFrameTest, OrderIsSavedAndErasedWhenBackToDesign)
     grid->MoveColumn(QStringLiteral("GroupID"), 0);
     EXPECT_EQ(grid->CurrentColumnOrdersText(), QStringLiteral("GROUPID,ARTICLEID,TITLE"));
     ASSERT_TRUE(grid->RefreshAllRecords_Manual());
+    ASSERT_TRUE(WaitFor([grid] { return grid->Query->Active(); }));
     EXPECT_EQ(grid->CurrentColumnOrdersText(), QStringLiteral("GROUPID,ARTICLEID,TITLE"));
     CloseForm();
     EXPECT_EQ(Ini(QStringLiteral("DBGridOrders"), key), QStringLiteral("GROUPID,ARTICLEID,TITLE"));
@@ -523,3 +526,76 @@ TEST_F(DataGridFrameTest, CheckedColumnCountsAndSums)
 }
 
 #include "data_grid_frame_test.moc"
+
+// The list closes and fills again 100 ms later by a timer, never inside a nested event loop: a
+// newer list replaces one still waiting, and nothing is filled once the program is ending.
+TEST_F(DataGridFrameTest, CloseAndWaitFillsTheListByATimerAndTheNewestAskWins)
+{
+    TNoteTestGrid* grid = NewGrid();
+    const auto listing = [grid](const QString& AWhere) {
+        return [grid, AWhere] {
+            TAnyDB_Firedac db = AnyDB->Statement();
+            if (!db.OpenDataSet(grid->Query, QStringLiteral("select * from T_007_ARTICLE where %1 order by ArticleID").arg(AWhere)))
+                return false;
+            grid->Query->Last();
+            return true;
+        };
+    };
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=1"))));
+    // Back at once, the list empty until the pause is over.
+    EXPECT_FALSE(grid->Query->Active());
+    EXPECT_TRUE(grid->IsReloadPending());
+    // A second ask while the first waits: the list is closed already, so it runs at once and the
+    // first one never does.
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=2"))));
+    EXPECT_FALSE(grid->IsReloadPending());
+    EXPECT_EQ(grid->Query->RecordCount(), 5);
+    EXPECT_EQ(grid->GetCurrentKeyID(), 10);
+    ProcessEventsFor(250);
+    EXPECT_EQ(grid->GetCurrentKeyID(), 10);
+
+    // Left alone, the pause runs out and the list fills.
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=1"))));
+    ASSERT_TRUE(WaitFor([grid] { return grid->Query->Active(); }));
+    EXPECT_EQ(grid->GetCurrentKeyID(), 5);
+
+    // The program begins closing during the pause: nothing is filled while it closes; should the
+    // closing be called off, the list is filled as asked.
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=2"))));
+    TxProgramClosing::SetEnding(true);
+    ProcessEventsFor(300);
+    EXPECT_FALSE(grid->Query->Active());
+    TxProgramClosing::SetEnding(false);
+    ASSERT_TRUE(WaitFor([grid] { return grid->Query->Active(); }));
+    EXPECT_EQ(grid->GetCurrentKeyID(), 10);
+
+    // The connection closed during the pause (the exit backup detaches first): nothing is opened
+    // on it and nothing is reported.
+    TScopedPrompt prompt;
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms(listing(QStringLiteral("GroupID=1"))));
+    FDatabase.CloseConnection();
+    ASSERT_TRUE(WaitFor([grid] { return !grid->IsReloadPending(); }));
+    EXPECT_FALSE(grid->Query->Active());
+    EXPECT_TRUE(prompt.Prompt.History.empty());
+
+    // A frame that goes with its pause pending takes the pause with it.
+    ASSERT_TRUE(FDatabase.OpenConnection());
+    grid = NewGrid();
+    bool ran = false;
+    ASSERT_TRUE(grid->CloseDataSetAndDelay100ms([&ran] { return ran = true; }));
+    CloseForm();
+    ProcessEventsFor(250);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(DataGridFrameTest, TheRefreshButtonEmptiesTheListForAMoment)
+{
+    TNoteTestGrid* grid = NewGrid();
+    grid->Query->First();
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ArticleID=10"));
+    grid->btnBaseRefresh->click();
+    EXPECT_FALSE(grid->Query->Active());
+    ASSERT_TRUE(WaitFor([grid] { return grid->Query->Active(); }));
+    EXPECT_EQ(grid->Query->RecordCount(), 9);
+    EXPECT_EQ(grid->GetCurrentKeyID(), 9);   // on the last row
+}

@@ -431,6 +431,8 @@ TEST_F(GroupTree, MenuMoves)
 
     // The stored order is the order of the next build.
     FTree->RebuildTree();
+    EXPECT_EQ(FTree->tv->topLevelItemCount(), 0);   // empty for a moment
+    ASSERT_TRUE(WaitFor([this] { return FTree->tv->topLevelItemCount() > 0; }));
     EXPECT_EQ(Shown(), QStringLiteral("2(7) 3(1,6) 4 5"));
 }
 

@@ -80,14 +80,7 @@ TFrameSumHistoryGrid::~TFrameSumHistoryGrid()
 
 bool TFrameSumHistoryGrid::LoadRecords_All()
 {
-    TAnyDB_Firedac listing = T001SumStore(AnyDB).List_All();
-    TDbError error;
-    if (!T001SumStore::Open(listing, QuerySum, &error)) {
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("历史记录打开失败："));
-        return false;
-    }
-    QuerySum->Last();
-    return true;
+    return OpenListing(T001SumStore(AnyDB).List_All(), TLastWhere(), QStringLiteral("历史记录打开失败："));
 }
 
 void TFrameSumHistoryGrid::RefreshKeepingRow()

@@ -1,5 +1,6 @@
 #include "kiblets/001/frame_input_control_0_base.h"
 
+#include "views/timed_steps.h"
 #include "data/sys_record.h"
 #include "host/globals.h"
 #include "host/layout_utils.h"
@@ -107,6 +108,7 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, int ADelayMs, QW
     connect(btnSaveResult, &QPushButton::clicked, this,
             [this] { TProcedure::Guarded(this, [this] { btnSaveResultClick(); }); });
 
+    FSteps = new TTimedSteps(this);
     TimerDelayCalc = new QTimer(this);
     TimerDelayCalc->setObjectName(QStringLiteral("TimerDelayCalc"));
     TimerDelayCalc->setInterval(ADelayMs);

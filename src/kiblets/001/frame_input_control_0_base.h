@@ -15,6 +15,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
+class TTimedSteps;
 
 // The base of the three input frames of the sum calculator: the mode's editor in the client
 // panel, a footer with the total (or, when lines are invalid, one naming them) and the saving of
@@ -42,6 +43,9 @@ public:
     QAction* popSaveResultToPre;
     QAction* popSaveResultToNew;
     QTimer* TimerDelayCalc;
+    // The steps the user watches (a demo filling in, a row shown before it goes, a copy flashing
+    // each row); clicks and keys wait for them.
+    TTimedSteps* FSteps;
 
     int GetKind() const { return FKind; }
 

@@ -2,7 +2,7 @@
 
 #include "kiblets/001/dlg_sum1_sort.h"
 #include "kiblets/001/sum_text_utils.h"
-#include "platform/tx_win.h"
+#include "views/timed_steps.h"
 #include "platform/user_prompt.h"
 #include "util/tx_str.h"
 #include "views/procedure_messages.h"
@@ -257,19 +257,14 @@ void TFrameInputControl_1_Memo::btnDemoClick()
     ReplaceMemoText(QString());
     CalcAndDisplay();
     // The sum builds up line by line where the user can watch it; keys and clicks wait.
-    QPointer<TFrameInputControl_1_Memo> self(this);
-    TxWin::Delayms_ExcludeUserInput(200);
-    if (!self)
-        return;
-    Memo1->setFocus();
+    FSteps->Then(200, [this] { Memo1->setFocus(); });
     for (int i = 1; i <= 9; ++i) {
-        QTextCursor cursor = Memo1->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText((i > 1 ? QStringLiteral("\n") : QString()) + QString::number(i * 100));
-        Memo1->setTextCursor(cursor);
-        Memo1->repaint();
-        TxWin::Delayms_ExcludeUserInput(100);
-        if (!self)
-            return;
+        FSteps->Then(i == 1 ? 0 : 100, [this, i] {
+            QTextCursor cursor = Memo1->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText((i > 1 ? QStringLiteral("\n") : QString()) + QString::number(i * 100));
+            Memo1->setTextCursor(cursor);
+        });
     }
+    FSteps->Start();
 }

@@ -2,7 +2,7 @@
 
 #include "kiblets/001/sum_grid_model.h"
 #include "kiblets/001/sum_grid_view.h"
-#include "platform/tx_win.h"
+#include "views/timed_steps.h"
 #include "views/procedure_messages.h"
 #include "views/tool_glyphs.h"
 
@@ -41,17 +41,13 @@ void TFrameInputControl_2_Grid::btnDemoClick()
     FModel->ClearAllCells();
     FModel->GrowDataRows(11);   // 12 rows with the header
     CalcAndDisplay();
-    QPointer<TFrameInputControl_2_Grid> self(this);
-    TxWin::Delayms_ExcludeUserInput(200);
-    if (!self)
-        return;
-    Grid1->setFocus();
+    // The sum builds up row by row where the user can watch it.
+    FSteps->Then(200, [this] { Grid1->setFocus(); });
     for (int i = 1; i <= 9; ++i) {
-        FModel->SetCellText(i - 1, TSumGridModel::colValue, QString::number(i * 100));
-        CalcAndDisplay();
-        Grid1->repaint();
-        TxWin::Delayms_ExcludeUserInput(100);
-        if (!self)
-            return;
+        FSteps->Then(i == 1 ? 0 : 100, [this, i] {
+            FModel->SetCellText(i - 1, TSumGridModel::colValue, QString::number(i * 100));
+            CalcAndDisplay();
+        });
     }
+    FSteps->Start();
 }

@@ -2,7 +2,7 @@
 
 #include "kiblets/001/sum_grid_model.h"
 #include "kiblets/001/sum_grid_view.h"
-#include "platform/tx_win.h"
+#include "views/timed_steps.h"
 #include "platform/user_prompt.h"
 #include "views/procedure_messages.h"
 #include "views/tool_glyphs.h"
@@ -137,18 +137,17 @@ void TFrameInputControl_GridBase::btnDeleteRowClick()
         return;
     const int row = current.row();
     const int col = qMax(1, current.column());
-    QPointer<TFrameInputControl_GridBase> self(this);
     // The row shows selected for a moment, so the user sees which one goes.
     Grid1->selectRow(row);
-    TxWin::Delayms_ExcludeUserInput(200);
-    if (!self)
-        return;
-    FModel->DeleteRow(row);
-    FModel->EnsureEmptyRowsBelowContent();
-    const int target = qMin(row, FModel->DataRowCount() - 1);
-    Grid1->clearSelection();
-    Grid1->setCurrentIndex(FModel->index(target, col));
-    CalcAndDisplay();
+    FSteps->Then(200, [this, row, col] {
+        FModel->DeleteRow(row);
+        FModel->EnsureEmptyRowsBelowContent();
+        const int target = qMin(row, FModel->DataRowCount() - 1);
+        Grid1->clearSelection();
+        Grid1->setCurrentIndex(FModel->index(target, col));
+        CalcAndDisplay();
+    });
+    FSteps->Start();
 }
 
 void TFrameInputControl_GridBase::btnClearClick()
@@ -168,18 +167,17 @@ void TFrameInputControl_GridBase::btnCopyClick()
     const QString text = FModel->GetCopyText(EditSumValue->text());
     const QModelIndex former = Grid1->currentIndex();
     const auto behavior = Grid1->selectionBehavior();
-    QPointer<TFrameInputControl_GridBase> self(this);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int r = 0; r < FModel->DataRowCount() && r < kMaxFlashedRows; ++r) {
-        Grid1->selectRow(r);
-        Grid1->repaint();
-        TxWin::Delayms_ExcludeUserInput(20);
-        if (!self)
-            return;
-    }
-    Grid1->setSelectionBehavior(behavior);
-    Grid1->clearSelection();
-    Grid1->setCurrentIndex(former);
-    QApplication::clipboard()->setText(text);
-    TProcedure::ShowHintText(this, QStringLiteral("成功复制到剪贴板"));
+    // Each row lights up in turn, so the user sees what goes onto the clipboard.
+    for (int r = 0; r < FModel->DataRowCount() && r < kMaxFlashedRows; ++r)
+        FSteps->Then(r == 0 ? 0 : 20, [this, r] { Grid1->selectRow(r); });
+    const QPersistentModelIndex formerIndex(former);
+    FSteps->Then(20, [this, text, formerIndex, behavior] {
+        Grid1->setSelectionBehavior(behavior);
+        Grid1->clearSelection();
+        Grid1->setCurrentIndex(formerIndex);
+        QApplication::clipboard()->setText(text);
+        TProcedure::ShowHintText(this, QStringLiteral("成功复制到剪贴板"));
+    });
+    FSteps->Start();
 }

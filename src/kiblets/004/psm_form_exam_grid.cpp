@@ -76,14 +76,8 @@ TPsmFrameExamGrid::~TPsmFrameExamGrid()
 bool TPsmFrameExamGrid::LoadRecords_ByRuleID(int ARuleID)
 {
     FRuleID = ARuleID;
-    TAnyDB_Firedac listing = TPsmStore(AnyDB).List_Exams_ByRuleID(PsmApp ? PsmApp->StudentID : 0, ARuleID);
-    TDbError error;
-    if (!TPsmStore::Open(listing, QueryExam, &error)) {
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取练习记录失败："));
-        return false;
-    }
-    QueryExam->Last();
-    return true;
+    return OpenListing(TPsmStore(AnyDB).List_Exams_ByRuleID(PsmApp ? PsmApp->StudentID : 0, ARuleID), TLastWhere(),
+                       QStringLiteral("读取练习记录失败："));
 }
 
 void TPsmFrameExamGrid::BuildSpeedUnitMenu()

@@ -4,11 +4,11 @@
 #include "host/globals.h"
 #include "kiblets/005/express_company.h"
 #include "kiblets/005/wx_express_utils.h"
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
 #include "views/note_text.h"
 #include "views/procedure_messages.h"
+#include "views/timed_steps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,11 +26,6 @@ namespace {
 
 // The pale green of the message memos.
 const char* const kMessageStyle = "QPlainTextEdit { background-color: #E8F8E0; }";
-
-void LetMessagesRun()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 } // namespace
 
@@ -94,6 +89,7 @@ TDlgWxExpressTrack::TDlgWxExpressTrack(QWidget* AOwner) : TBaseDlgOKCancel(AOwne
     btnOK->setDefault(false);
     btnOK->setAutoDefault(false);
 
+    FSteps = new TTimedSteps(this);
     TimerSelectStars = new QTimer(this);
     TimerSelectStars->setObjectName(QStringLiteral("TimerSelectStars"));
     TimerSelectStars->setSingleShot(true);
@@ -205,30 +201,34 @@ void TDlgWxExpressTrack::btnFixSFClick()
                            MsgFlags::IconWarning);
         return;
     }
-    QLineEdit* edit = cboWaybillNo->lineEdit();
-    edit->selectAll();
-    LetMessagesRun();
-    TxWin::Delayms_ExcludeUserInput(100);
-    cboWaybillNo->setEditText(T005WxExpressUtils::FixShortSfWaybillNo(waybill));
-    edit->setCursorPosition(edit->text().size());
-    RebuildWxCode();
-    TProcedure::ShowHintText(memoReceiver, QStringLiteral("已修正，给顺丰快递单号补上数字1"), 1500,
-                             MsgFlags::IconInformation);
+    // The old number shows selected for a moment before it is replaced.
+    cboWaybillNo->lineEdit()->selectAll();
+    FSteps->Then(100, [this, waybill] {
+        QLineEdit* edit = cboWaybillNo->lineEdit();
+        cboWaybillNo->setEditText(T005WxExpressUtils::FixShortSfWaybillNo(waybill));
+        edit->setCursorPosition(edit->text().size());
+        RebuildWxCode();
+        TProcedure::ShowHintText(memoReceiver, QStringLiteral("已修正，给顺丰快递单号补上数字1"), 1500,
+                                 MsgFlags::IconInformation);
+    });
+    FSteps->Start();
 }
 
 void TDlgWxExpressTrack::btnOKClick()
 {
     TBaseDlgOKCancel::btnOKClick();
-    // From the first click until the dialog closes: a second click during the waits below would
+    // From the first click until the dialog closes: a second click during the pauses that follow would
     // otherwise log the parcel twice.
     btnOK->setEnabled(false);
-    if (CopyAndSave())
-        return;
+    // The dialog stays open while the copy is shown; the last step closes it.
     SetModalResult(mrNone);
-    btnOK->setEnabled(true);
+    if (CanCopyAndSave())
+        CopyThenSave();
+    else
+        btnOK->setEnabled(true);
 }
 
-bool TDlgWxExpressTrack::CopyAndSave()
+bool TDlgWxExpressTrack::CanCopyAndSave()
 {
     const QString waybill = WaybillNo();
     if (waybill.isEmpty()) {
@@ -258,16 +258,30 @@ bool TDlgWxExpressTrack::CopyAndSave()
         cboWaybillNo->setFocus();
         return false;
     }
+    return true;
+}
 
+void TDlgWxExpressTrack::CopyThenSave()
+{
     memoWxCode->selectAll();
     memoWxCode->setFocus();
     QApplication::clipboard()->setText(FWxCodeText);
-    LetMessagesRun();
-    TxWin::Delayms_ExcludeUserInput(20);
-    TProcedure::ShowHintText(memoWxCode, QStringLiteral("成功复制到剪贴板！"), 1500, MsgFlags::IconInformation);
-    LetMessagesRun();
-    TxWin::Delayms_ExcludeUserInput(400);
+    FSteps->Then(20, [this] {
+        TProcedure::ShowHintText(memoWxCode, QStringLiteral("成功复制到剪贴板！"), 1500, MsgFlags::IconInformation);
+    });
+    FSteps->Then(400, [this] {
+        if (!Save()) {
+            btnOK->setEnabled(true);
+            return;
+        }
+        SetModalResult(mrOk);
+        done(QDialog::Accepted);
+    });
+    FSteps->Start();
+}
 
+bool TDlgWxExpressTrack::Save()
+{
     T005WxExpressTrack track = MakeTrack();
     TDbError error;
     if (!track.DB_Insert(AnyDB, &error)) {

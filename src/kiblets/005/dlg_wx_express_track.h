@@ -8,6 +8,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TTimedSteps;
 
 // A new parcel: the waybill and the receiver go in, the WeChat message comes out. OK copies the
 // message to the clipboard and logs the parcel.
@@ -53,7 +54,13 @@ protected:
     void btnOKClick() override;
 
 private:
-    bool CopyAndSave();
+    // What OK refuses (the hint or box is shown); true when the parcel can be copied and saved.
+    bool CanCopyAndSave();
+    // Copies the message, shows that it did, and saves the parcel a moment later; the dialog
+    // closes when the parcel is logged and stays open (OK usable again) when it is not.
+    void CopyThenSave();
+    bool Save();
+    TTimedSteps* FSteps;
     T005WxExpressTrack MakeTrack() const;
 
     QString FWxCodeText;

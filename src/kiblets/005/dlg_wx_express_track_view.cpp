@@ -2,10 +2,10 @@
 
 #include "host/globals.h"
 #include "kiblets/005/dlg_wx_express_track_modify.h"
-#include "platform/tx_win.h"
 #include "platform/user_prompt.h"
 #include "views/note_text.h"
 #include "views/procedure_messages.h"
+#include "views/timed_steps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +35,7 @@ TDlgWxExpressTrackView::TDlgWxExpressTrackView(QWidget* AOwner) : TBaseDlgTopBar
     btnCopyAndClose = tool("btnCopyAndClose", QStringLiteral("复制并关闭"));
     btnModify = tool("btnModify", QStringLiteral("修改"));
 
+    FSteps = new TTimedSteps(this);
     memoWxCode = new QPlainTextEdit(pnlClient);
     memoWxCode->setObjectName(QStringLiteral("memoWxCode"));
     memoWxCode->setReadOnly(true);
@@ -62,7 +63,7 @@ void TDlgWxExpressTrackView::LoadTrack(int ATrackID)
     memoWxCode->setPlainText(TxNoteText::ToEditorText(FWxCodeText));
 }
 
-void TDlgWxExpressTrackView::btnCopyAllClick()
+void TDlgWxExpressTrackView::AddCopySteps()
 {
     const QTextCursor cursor = memoWxCode->textCursor();
     const bool allSelected = cursor.selectionStart() == 0
@@ -72,21 +73,26 @@ void TDlgWxExpressTrackView::btnCopyAllClick()
         QTextCursor none = memoWxCode->textCursor();
         none.clearSelection();
         memoWxCode->setTextCursor(none);
-        memoWxCode->repaint();
-        TxWin::Delayms_ExcludeUserInput(50);
     }
-    memoWxCode->selectAll();
-    memoWxCode->setFocus();
-    QApplication::clipboard()->setText(FWxCodeText);
-    TProcedure::ShowHintText(memoWxCode, QStringLiteral("成功复制到剪贴板！"), 1500, MsgFlags::IconInformation);
+    FSteps->Then(allSelected ? 0 : 50, [this] {
+        memoWxCode->selectAll();
+        memoWxCode->setFocus();
+        QApplication::clipboard()->setText(FWxCodeText);
+        TProcedure::ShowHintText(memoWxCode, QStringLiteral("成功复制到剪贴板！"), 1500, MsgFlags::IconInformation);
+    });
+}
+
+void TDlgWxExpressTrackView::btnCopyAllClick()
+{
+    AddCopySteps();
+    FSteps->Start();
 }
 
 void TDlgWxExpressTrackView::btnCopyAndCloseClick()
 {
-    btnCopyAllClick();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TxWin::Delayms_ExcludeUserInput(500);
-    close();
+    AddCopySteps();
+    FSteps->Then(500, [this] { close(); });
+    FSteps->Start();
 }
 
 void TDlgWxExpressTrackView::btnModifyClick()

@@ -5,6 +5,7 @@
 
 class QPlainTextEdit;
 class QToolButton;
+class TTimedSteps;
 
 // Shows a logged parcel's WeChat message with its remark, to copy it again or correct the row.
 class TDlgWxExpressTrackView : public TBaseDlgTopBar {
@@ -30,7 +31,11 @@ public:
     void btnModifyClick();
 
 private:
+    // Appends the steps of a copy: the selection visibly goes away and comes back whole.
+    void AddCopySteps();
+
     QString FWxCodeText;
+    TTimedSteps* FSteps;
 };
 
 class TDlgWxExpressTrackView_UI {

@@ -19,6 +19,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace {
+
+// The first line of the box a list that cannot be read shows.
+QString ReadFailedText() { return QStringLiteral("读取微信填单记录失败："); }
+
+} // namespace
+
 TFrameWxExpressTrackGrid::TFrameWxExpressTrackGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
 {
     setObjectName(QStringLiteral("frmGrid"));
@@ -94,31 +101,20 @@ void TFrameWxExpressTrackGrid::BuildParts()
     on(btnDelete, [](TFrameWxExpressTrackGrid* f) { f->Sub_DeleteRecord(); });
 }
 
-bool TFrameWxExpressTrackGrid::OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere)
-{
-    ClearLastWhereAndTextColor();
-    TDbError error;
-    if (!T005TrackStore::Open(AListing, QueryTrack, &error)) {
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取微信填单记录失败："));
-        return false;
-    }
-    QueryTrack->Last();
-    FLastWhere = AWhere;
-    return true;
-}
-
 bool TFrameWxExpressTrackGrid::LoadRecords_All()
 {
     TLastWhere where;
     where.SetAll();
-    return OpenList(T005TrackStore(AnyDB).List_All(), where);
+    ClearLastWhereAndTextColor();
+    return OpenListing(T005TrackStore(AnyDB).List_All(), where, ReadFailedText());
 }
 
 bool TFrameWxExpressTrackGrid::LoadRecords_ByDateRange(TDateTime SS, TDateTime EE)
 {
     TLastWhere where;
     where.SetDateTimeRange(SS, EE);
-    return OpenList(T005TrackStore(AnyDB).List_ByDateRange(SS, EE), where);
+    ClearLastWhereAndTextColor();
+    return OpenListing(T005TrackStore(AnyDB).List_ByDateRange(SS, EE), where, ReadFailedText());
 }
 
 int TFrameWxExpressTrackGrid::Sub_AddRecord(int ACompanyID)

@@ -46,5 +46,4 @@ public:
 
 private:
     void BuildParts();
-    bool OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere);
 };

@@ -136,8 +136,7 @@ void TWxExpressMainForm::FormActivate()
 
 void TWxExpressMainForm::menuTrackAllClick()
 {
-    frmGrid->CloseDataSetAndDelay100ms();
-    frmGrid->LoadRecords_All();
+    frmGrid->CloseDataSetAndDelay100ms([this] { return frmGrid->LoadRecords_All(); });
 }
 
 void TWxExpressMainForm::menuTrackDateClick(QAction* AItem)
@@ -146,8 +145,7 @@ void TWxExpressMainForm::menuTrackDateClick(QAction* AItem)
     TDateTime EE = 0;
     if (!TFrameGeneralMenuTree::Get_SS_EE(AItem, SS, EE))
         return;
-    frmGrid->CloseDataSetAndDelay100ms();
-    frmGrid->LoadRecords_ByDateRange(SS, EE);
+    frmGrid->CloseDataSetAndDelay100ms([this, SS, EE] { return frmGrid->LoadRecords_ByDateRange(SS, EE); });
 }
 
 QString TWxExpressMainForm::BottomPageUrl()

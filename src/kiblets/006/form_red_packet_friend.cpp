@@ -111,7 +111,6 @@ void TFormRedPacketFriend::FormActivate()
 
 void TFormRedPacketFriend::menuGroupAllClick()
 {
-    frmFriendGrid->CloseDataSetAndDelay100ms();
     frmFriendGrid->LoadRecords_All();
 }
 
@@ -120,7 +119,6 @@ void TFormRedPacketFriend::menuGroupMod1Click()
     const int id = frmLeftTree->SelectedGroupID();
     if (id <= 0)
         return;
-    frmFriendGrid->CloseDataSetAndDelay100ms();
     frmFriendGrid->LoadRecords_ByGroupID(id);
 }
 

@@ -15,6 +15,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace {
+
+// The first line of the box a list that cannot be read shows.
+QString ReadFailedText() { return QStringLiteral("读取亲友列表失败："); }
+
+} // namespace
+
 TFrameRedPacketFriendGrid::TFrameRedPacketFriendGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
 {
     setObjectName(QStringLiteral("frmFriendGrid"));
@@ -106,31 +113,17 @@ void TFrameRedPacketFriendGrid::DoNotice_RefreshAllGroups()
 // ---------------------------------------------------------------------------------------------
 // Listing
 
-bool TFrameRedPacketFriendGrid::OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere, bool ACloseFirst)
-{
-    FLastWhere = AWhere;
-    if (ACloseFirst)
-        CloseDataSetAndDelay100ms();
-    TDbError error;
-    if (!T006RedPacketStore::Open(AListing, QueryFriend, &error)) {
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取亲友列表失败："));
-        return false;
-    }
-    QueryFriend->Last();
-    return true;
-}
-
 bool TFrameRedPacketFriendGrid::LoadRecords_All()
 {
     ClearLastWhereAndTextColor();
-    return OpenList(T006RedPacketStore(AnyDB).Friends_All(), TLastWhere(), true);
+    return OpenListing(T006RedPacketStore(AnyDB).Friends_All(), TLastWhere(), ReadFailedText(), true);
 }
 
 bool TFrameRedPacketFriendGrid::LoadRecords_ByGroupID(int AGroupID)
 {
     TLastWhere where;
     where.SetGroupID(AGroupID);
-    return OpenList(T006RedPacketStore(AnyDB).Friends_ByGroupID(AGroupID), where, true);
+    return OpenListing(T006RedPacketStore(AnyDB).Friends_ByGroupID(AGroupID), where, ReadFailedText(), true);
 }
 
 bool TFrameRedPacketFriendGrid::LoadRecords_ByKey(const QString& AKey)
@@ -139,7 +132,7 @@ bool TFrameRedPacketFriendGrid::LoadRecords_ByKey(const QString& AKey)
     const QString key = AKey.trimmed();
     if (key.isEmpty())
         return LoadRecords_All();
-    return OpenList(T006RedPacketStore(AnyDB).Friends_ByKey(key), TLastWhere(), false);
+    return OpenListing(T006RedPacketStore(AnyDB).Friends_ByKey(key), TLastWhere(), ReadFailedText());
 }
 
 void TFrameRedPacketFriendGrid::btnSearchOKClick()

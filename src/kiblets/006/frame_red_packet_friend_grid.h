@@ -52,5 +52,4 @@ public:
 
 private:
     void BuildParts();
-    bool OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere, bool ACloseFirst);
 };

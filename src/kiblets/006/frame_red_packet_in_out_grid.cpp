@@ -18,6 +18,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace {
+
+// The first line of the box a list that cannot be read shows.
+QString ReadFailedText() { return QStringLiteral("读取红包记录失败："); }
+
+} // namespace
+
 TFrameRedPacketInOutGrid::TFrameRedPacketInOutGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
 {
     setObjectName(QStringLiteral("frmInOutGrid"));
@@ -116,27 +123,14 @@ void TFrameRedPacketInOutGrid::BuildParts()
 // ---------------------------------------------------------------------------------------------
 // Listing
 
-bool TFrameRedPacketInOutGrid::OpenList(TAnyDB_Firedac AListing, const TLastWhere& AWhere)
-{
-    FLastWhere = AWhere;
-    TDbError error;
-    if (!T006RedPacketStore::Open(AListing, QueryRedPacketIn, &error)) {
-        // An empty list would read as "no gifts" with sums of 0: say what happened instead.
-        TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取红包记录失败："));
-        return false;
-    }
-    QueryRedPacketIn->Last();
-    return true;
-}
-
 bool TFrameRedPacketInOutGrid::LoadRecords_All()
 {
-    return OpenList(T006RedPacketStore(AnyDB).Gifts_All(), FLastWhere);
+    return OpenListing(T006RedPacketStore(AnyDB).Gifts_All(), FLastWhere, ReadFailedText());
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByDateRange(TDateTime SS, TDateTime EE)
 {
-    return OpenList(T006RedPacketStore(AnyDB).Gifts_ByDateRange(SS, EE), FLastWhere);
+    return OpenListing(T006RedPacketStore(AnyDB).Gifts_ByDateRange(SS, EE), FLastWhere, ReadFailedText());
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByDateRangeMenuItem(QObject* AMenuItemSender)
@@ -146,8 +140,7 @@ bool TFrameRedPacketInOutGrid::LoadRecords_ByDateRangeMenuItem(QObject* AMenuIte
     if (!TxDateTime::Get_SS_EE_ByMenuItem(AMenuItemSender, SS, EE))
         return false;
     ClearLastWhereAndTextColor();
-    CloseDataSetAndDelay100ms();
-    return LoadRecords_ByDateRange(SS, EE);
+    return CloseDataSetAndDelay100ms([this, SS, EE] { return LoadRecords_ByDateRange(SS, EE); });
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByFriendID(int AFriendID)
@@ -155,25 +148,25 @@ bool TFrameRedPacketInOutGrid::LoadRecords_ByFriendID(int AFriendID)
     TLastWhere where;
     where.SetFriendID(AFriendID);
     FLastWhere = where;
-    CloseDataSetAndDelay100ms();
-    return OpenList(T006RedPacketStore(AnyDB).Gifts_ByFriendID(AFriendID), where);
+    return OpenListing(T006RedPacketStore(AnyDB).Gifts_ByFriendID(AFriendID), where, ReadFailedText(), true);
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_ByReason(const QString& AReason, bool AIsIn)
 {
     ClearLastWhereAndTextColor();
-    return OpenList(T006RedPacketStore(AnyDB).Gifts_ByReason(AReason, AIsIn), TLastWhere());
+    return OpenListing(T006RedPacketStore(AnyDB).Gifts_ByReason(AReason, AIsIn), TLastWhere(), ReadFailedText());
 }
 
 bool TFrameRedPacketInOutGrid::LoadRecords_NoRecord()
 {
     ClearLastWhereAndTextColor();
-    CloseDataSetAndDelay100ms();
-    TDbError error;
-    if (T006RedPacketStore(AnyDB).Gifts_OpenNoRecord(QueryRedPacketIn, &error))
-        return true;
-    TProcedure::ShowExceptionBox(error.Text, this, QStringLiteral("读取红包记录失败："));
-    return false;
+    return CloseDataSetAndDelay100ms([this] {
+        TDbError error;
+        if (T006RedPacketStore(AnyDB).Gifts_OpenNoRecord(QueryRedPacketIn, &error))
+            return true;
+        TProcedure::ShowExceptionBox(error.Text, this, ReadFailedText());
+        return false;
+    });
 }
 
 double TFrameRedPacketInOutGrid::SumIn() const

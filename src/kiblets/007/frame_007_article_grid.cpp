@@ -41,6 +41,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -443,14 +444,24 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
     }
     const TLastWhere before = FLastWhere;
     ClearLastWhereAndTextColor();
-    if (ACloseFirst) {
-        CloseDataSetAndDelay100ms();
-        if (QueryArticle->Active()) {
-            // A changed row could not be written: the list stays as it is (the error is shown).
-            FLastWhere = before;
-            return false;
-        }
+    if (!ACloseFirst)
+        return OpenListNow(AListing, AGoFirst, AWhere, ASearchKey, before);
+    // The statement is a value of its own; the list is filled from it after the pause.
+    auto listing = std::make_shared<TAnyDB_Firedac>(std::move(AListing));
+    if (CloseDataSetAndDelay100ms([this, listing, AGoFirst, AWhere, ASearchKey, before] {
+            return OpenListNow(*listing, AGoFirst, AWhere, ASearchKey, before);
+        }))
+        return true;
+    if (QueryArticle->Active()) {
+        // A changed row could not be written: the list stays as it is (the error is shown).
+        FLastWhere = before;
     }
+    return false;
+}
+
+bool TFrame007ArticleGrid::OpenListNow(TAnyDB_Firedac& AListing, bool AGoFirst, const TLastWhere& AWhere,
+                                       const QString& ASearchKey, const TLastWhere& ABefore)
+{
     TDbError error;
     FOpeningList = true;
     const bool opened = T007NoteStore::Open(AListing, QueryArticle, &error);
@@ -458,7 +469,7 @@ bool TFrame007ArticleGrid::OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, b
     if (!opened) {
         if (QueryArticle->Active()) {
             // The open list could not be left; the reason is shown already.
-            FLastWhere = before;
+            FLastWhere = ABefore;
             return false;
         }
         TProcedure::ShowDbError(error, this, QStringLiteral("读取文档列表失败："));
@@ -702,8 +713,8 @@ void TFrame007ArticleGrid::btnSearchOKClick()
 
 void TFrame007ArticleGrid::ActionRefreshExecute()
 {
-    if (!RefreshAllRecords_Manual() && !QueryArticle->LastError().isEmpty())
-        TProcedure::ShowExceptionBox(QueryArticle->LastError(), this);
+    // Reports its own failure.
+    RefreshAllRecords_Manual();
 }
 
 // ---------------------------------------------------------------------------------------------

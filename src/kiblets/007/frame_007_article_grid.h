@@ -165,6 +165,8 @@ private:
     T007NoteStore Store() const;
     bool OpenList(TAnyDB_Firedac AListing, bool ACloseFirst, bool AGoFirst, const TLastWhere& AWhere,
                   const QString& ASearchKey = QString());
+    bool OpenListNow(TAnyDB_Firedac& AListing, bool AGoFirst, const TLastWhere& AWhere, const QString& ASearchKey,
+                     const TLastWhere& ABefore);
     // A search list opened again (refresh, reopen) searches again, as its statement would.
     void RenewSearchListing(TDataSet* ADataSet);
     bool IsCurrentArticle(int AArticleID) const;

@@ -404,7 +404,6 @@ void TQuilletMainForm::menuGroupAllClick()
 
 void TQuilletMainForm::menuAllRecords1Click()
 {
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_All();
 }
 
@@ -413,7 +412,6 @@ void TQuilletMainForm::menuGroupMod1Click()
     const int id = frmLeftTree->SelectedGroupID();
     if (id <= 0)
         return;
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByGroupID_FirstLevel(id);
 }
 
@@ -422,25 +420,21 @@ void TQuilletMainForm::menuGroupMod2Click()
     const int id = frmLeftTree->SelectedGroupID();
     if (id <= 0)
         return;
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByGroupID_SecondLevel(id);
 }
 
 void TQuilletMainForm::menuFlag1_StarClick()
 {
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByFlag(1);
 }
 
 void TQuilletMainForm::menuFlag2_TodoClick()
 {
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByFlag(2);
 }
 
 void TQuilletMainForm::menuFlag3_DoneClick()
 {
-    frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByFlag(3);
 }
 
