@@ -9,6 +9,7 @@
 #include "util/tx_res.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
