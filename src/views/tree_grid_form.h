@@ -15,7 +15,6 @@ class QTreeWidget;
 // at least 130 wide; the right pane takes what the window gains. A form of this shape builds its
 // menu, puts its tree and its lists into the panes and wires the tree's items to its lists.
 class TTreeGridForm : public TBaseChildForm {
-    Q_OBJECT
 public:
     QWidget* layoutLeft;
     QWidget* layoutRight;
