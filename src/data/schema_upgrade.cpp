@@ -245,6 +245,19 @@ bool RunWithVersion(TFbConnection* AConnection, const QString& AName, const QStr
 
 } // namespace
 
+QStringList TSchemaStep::Statements(const QString& AText) const
+{
+    if (Kind == TSchemaStepKind::Script)
+        return TDatabaseUpdateUtils::SplitSqlScript(AText, kSeparator);
+    QStringList lines;
+    for (const QString& line : TxStr::SplitLines(QString(AText).remove(QChar(0xFEFF)))) {
+        if (!line.trimmed().startsWith(QStringLiteral("//")))
+            lines << line;
+    }
+    const QString statement = lines.join(QStringLiteral("\n")).trimmed();
+    return statement.isEmpty() ? QStringList() : QStringList{statement};
+}
+
 TSchemaUpgrader::TSchemaUpgrader(TFbConnection* AConnection, TSchemaScriptReader AReader)
     : FConnection(AConnection), FReader(AReader ? std::move(AReader) : TSchemaScriptReader(&ReadResourceScript))
 {
@@ -273,9 +286,11 @@ bool TSchemaUpgrader::CheckSteps(const TKibletSchema& ASchema, TDbError& AError)
     bool ok = ASchema.KibletID > 0 && !ASchema.MarkerTable.isEmpty() && !ASchema.Steps.isEmpty();
     for (int i = 0; ok && i < ASchema.Steps.size(); ++i)
         ok = ASchema.Steps[i].Version == i + 1 && !ASchema.Steps[i].ScriptResName.isEmpty();
+    // The first version runs statement by statement as a script always did.
+    ok = ok && ASchema.Steps.first().Kind == TSchemaStepKind::Script;
     if (!ok) {
         AError = SchemaError(QStringLiteral("The schema of Kiblet %1 must name its marker table and number its "
-                                            "scripts 1, 2, 3, ... in order")
+                                            "steps 1, 2, 3, ... in order, the first a script")
                                  .arg(ASchema.KibletID, 3, 10, QLatin1Char('0')));
     }
     return ok;
@@ -473,7 +488,7 @@ bool TSchemaUpgrader::StoreFirstVersion(const TKibletSchema& ASchema, TDbError& 
 bool TSchemaUpgrader::RunUpgradeScript(const TKibletSchema& ASchema, const TSchemaStep& AStep, TDbError& AError)
 {
     const QString name = ScriptName(ASchema, AStep);
-    const QStringList statements = TDatabaseUpdateUtils::SplitSqlScript(FReader(AStep.ScriptResName), kSeparator);
+    const QStringList statements = AStep.Statements(FReader(AStep.ScriptResName));
     if (statements.isEmpty()) {
         AError = SchemaError(QStringLiteral("The script %1 is missing or holds no statement").arg(name));
         return false;

@@ -10,10 +10,23 @@
 
 class TFbConnection;
 
-// One numbered script of a Kiblet's schema.
+// How the text of a step is cut into statements.
+enum class TSchemaStepKind {
+    // Statements in the format of TDatabaseUpdateUtils (cut at "---" and at ";").
+    Script,
+    // The whole text is one statement, kept as it is: a trigger or procedure whose body holds
+    // ";". Lines that begin with "//" are dropped. Only for versions after the first.
+    Statement,
+};
+
+// One numbered step of a Kiblet's schema.
 struct TSchemaStep {
     int Version = 0;
-    QString ScriptResName;   // a script resource (type "RES"), in the format of TDatabaseUpdateUtils
+    QString ScriptResName;   // a text resource (type "RES")
+    TSchemaStepKind Kind = TSchemaStepKind::Script;
+
+    // The statements the step runs, in order, from the text of its resource.
+    QStringList Statements(const QString& AText) const;
 };
 
 // What a Kiblet declares about its tables, in its own folder.
@@ -23,7 +36,7 @@ struct TKibletSchema {
     QString MarkerTable;
     // Every table the version 1 script makes; all of them must exist after it ran.
     QStringList FirstTables;
-    // Versions 1, 2, 3, ... in this order.
+    // Versions 1, 2, 3, ... in this order; version 1 is a script.
     QList<TSchemaStep> Steps;
 
     int LatestVersion() const { return Steps.isEmpty() ? 0 : Steps.last().Version; }

@@ -7,18 +7,6 @@
 #include "host/kiblet_config.h"
 #include "views/group.h"
 
-namespace {
-
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
-const TDbError kNotConnected(TDbErrorKind::NotConnected, QStringLiteral("The database is not connected"));
-
-} // namespace
-
 QString TGroupStore::GroupTableName()
 {
     return QStringLiteral("t_%1_Group").arg(TKibletUtils::MakeAppID00N(TKibletUtils::GetAppID_ByComplier()));
@@ -32,17 +20,17 @@ QString TGroupStore::GroupGeneratorName()
 bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* AError) const
 {
     if (!FDatabase) {
-        Keep(AError, kNotConnected);
+        Keep(AError, NotConnected());
         return false;
     }
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
     db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
     db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
     // A Kiblet whose schema has a group generator takes keys from it (unique among programs
     // sharing the database); the others keep the largest key plus one.
     const QString generator = GroupGeneratorName();
-    const int key = FDatabase->Statement().ExistGenerator(generator)
+    const int key = Statement().ExistGenerator(generator)
         ? db.DoInsert_ReturnGeneratedID(GroupTableName(), QStringLiteral("GroupID"), generator, ARecordTable)
         : db.DoInsert_ReturnNewNextID(GroupTableName(), QStringLiteral("GroupID"), ARecordTable);
     if (key <= 0) {
@@ -56,10 +44,10 @@ bool TGroupStore::Insert(TGroup& AGroup, const QString& ARecordTable, TDbError* 
 bool TGroupStore::Update(const TGroup& AGroup, TDbError* AError) const
 {
     if (!FDatabase || AGroup.GroupID <= 0) {
-        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : kNotConnected);
+        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : NotConnected());
         return false;
     }
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     db.AddInParam(QStringLiteral("GroupName"), AGroup.GroupName);
     db.AddInParam(QStringLiteral("CategoryID"), AGroup.CategoryID);
     db.AddInParam(QStringLiteral("ParentGroupID"), AGroup.ParentGroupID);
@@ -76,10 +64,10 @@ bool TGroupStore::Update(const TGroup& AGroup, TDbError* AError) const
 bool TGroupStore::Delete(int AGroupID, TDbError* AError) const
 {
     if (!FDatabase || AGroupID <= 0) {
-        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : kNotConnected);
+        Keep(AError, FDatabase ? TDbError(TDbErrorKind::NotFound, QString()) : NotConnected());
         return false;
     }
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     if (db.DoDelete(GroupTableName(), QStringLiteral("GroupID"), AGroupID))
         return true;
     Keep(AError, db.LastError());
@@ -89,7 +77,7 @@ bool TGroupStore::Delete(int AGroupID, TDbError* AError) const
 bool TGroupStore::LoadByID(int AGroupID, TGroup& AGroup, TDbError* AError) const
 {
     if (!FDatabase) {
-        Keep(AError, kNotConnected);
+        Keep(AError, NotConnected());
         return false;
     }
     return AGroup.LoadSingleRecord_ByID(*FDatabase,
@@ -100,10 +88,10 @@ bool TGroupStore::LoadByID(int AGroupID, TGroup& AGroup, TDbError* AError) const
 bool TGroupStore::LoadAll(std::vector<std::unique_ptr<TGroup>>& AGroups, TDbError* AError) const
 {
     if (!FDatabase || !FDatabase->IsConnected()) {
-        Keep(AError, kNotConnected);
+        Keep(AError, NotConnected());
         return false;
     }
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     std::unique_ptr<TDataSet> ds(
         db.DoSelect_DataSet(QStringLiteral("select * from %1 order by GroupID").arg(GroupTableName())));
     if (!ds || !ds->Active()) {
@@ -129,10 +117,10 @@ bool TGroupStore::MoveRecordToGroup(const QString& ARecordTable, const QString& 
                                     TDbError* AError) const
 {
     if (!FDatabase) {
-        Keep(AError, kNotConnected);
+        Keep(AError, NotConnected());
         return false;
     }
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     db.AddInParam(QStringLiteral("GroupID"), AGroupID);
     const bool ok = db.DoUpdate(ARecordTable, AKeyFieldName, AKeyID);
     if (ok && db.LastUpdateRowCount > 0)
@@ -145,7 +133,7 @@ int TGroupStore::DependentRecordCount(const QString& ARecordTable, int AGroupID)
 {
     if (ARecordTable.isEmpty() || !FDatabase)
         return 0;
-    TAnyDB_Firedac db = FDatabase->Statement();
+    TAnyDB_Firedac db = Statement();
     const int n = db.DoSelect_ScalarInt(
         QStringLiteral("select count(*) from %1 where %2=:N").arg(ARecordTable, QStringLiteral("GroupID")),
         QStringLiteral("N"), AGroupID);
@@ -167,7 +155,7 @@ bool TGroupStore::MergeOrderText(const std::function<QString(const QString&)>& A
 {
     TFbConnection* connection = FDatabase ? FDatabase->Connection() : nullptr;
     if (!connection || !connection->IsConnected()) {
-        Keep(AError, kNotConnected);
+        Keep(AError, NotConnected());
         return false;
     }
     QString failure;

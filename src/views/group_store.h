@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db_error.h"
+#include "data/store_base.h"
 
 #include <QString>
 
@@ -8,15 +8,14 @@
 #include <memory>
 #include <vector>
 
-class TAnyDB_Firedac_Firebird;
 class TGroup;
 
 // Every statement about the running Kiblet's groups: the group table ("t_007_Group" for the
 // notepad), the records filed under a group, and the stored display order. Works on the database
 // it is given; answers errors as values (AError, when given).
-class TGroupStore {
+class TGroupStore : public TStoreBase {
 public:
-    explicit TGroupStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     // "t_007_Group" for the running Kiblet.
     static QString GroupTableName();
@@ -52,7 +51,4 @@ public:
     // step no other program's order change can come between (the row is locked meanwhile; a
     // program that finds it locked waits, then merges into what the other stored).
     bool MergeOrderText(const std::function<QString(const QString& AStored)>& AMerge, TDbError* AError = nullptr) const;
-
-private:
-    const TAnyDB_Firedac_Firebird* FDatabase;
 };

@@ -211,6 +211,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "UPDATE T_007_ARTICLE SET INDEXED = 0", "INDEXED"}),
     [](const ::testing::TestParamInfo<TFailingScript>& AInfo) { return std::string(AInfo.param.Name); });
 
+TEST(SchemaStepText, AScriptIsCutAtEverySemicolonAStatementIsKeptWhole)
+{
+    const QString text = QStringLiteral("\xFEFF// made once\r\n"
+                                        "CREATE TRIGGER T1 FOR T_007_ARTICLE AS\r\n"
+                                        "BEGIN\r\n"
+                                        "  NEW.TITLE = 'a;b';\r\n"
+                                        "END\r\n");
+    const TSchemaStep script{2, QStringLiteral("S")};
+    EXPECT_EQ(script.Statements(text).size(), 3);
+    const TSchemaStep statement{2, QStringLiteral("S"), TSchemaStepKind::Statement};
+    EXPECT_EQ(statement.Statements(text),
+              QStringList{QStringLiteral("CREATE TRIGGER T1 FOR T_007_ARTICLE AS\nBEGIN\n  NEW.TITLE = 'a;b';\nEND")});
+    EXPECT_TRUE(statement.Statements(QStringLiteral("// nothing but a comment\r\n")).isEmpty());
+}
+
+TEST_F(SchemaUpgrade, AStatementStepRunsWholeWithItsVersion)
+{
+    MakeVersion1WithANote();
+    // A trigger body holds ";": cut like a script it could never be made.
+    const QString trigger = QStringLiteral("// upper-case titles\r\n"
+                                           "CREATE TRIGGER T_007_ARTICLE_UPPER FOR T_007_ARTICLE BEFORE INSERT AS\r\n"
+                                           "BEGIN\r\n"
+                                           "  NEW.TITLE = UPPER(NEW.TITLE);\r\n"
+                                           "END\r\n");
+    TKibletSchema schema = NotepadFirstVersion();
+    schema.Steps << TSchemaStep{2, QStringLiteral("SQL_007_002"), TSchemaStepKind::Statement};
+    TSchemaUpgrader upgrader(&Db(), ResourcesWith({{QStringLiteral("SQL_007_002"), trigger}}));
+    TDbError error;
+    EXPECT_EQ(upgrader.Run(schema, error).ToVersion, 2);
+    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    EXPECT_EQ(StoredVersion(), 2);
+    Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, GROUPID, TITLE) values (2, 1, 'abc')"));
+    EXPECT_EQ(Scalar(QStringLiteral("select TITLE from T_007_ARTICLE where ARTICLEID=2")).toString(),
+              QStringLiteral("ABC"));
+
+    // The first version is always a script.
+    TKibletSchema firstAsStatement = NotepadFirstVersion();
+    firstAsStatement.Steps.first().Kind = TSchemaStepKind::Statement;
+    TSchemaUpgrader(&Db()).Run(firstAsStatement, error);
+    EXPECT_EQ(error.Kind, TDbErrorKind::Schema);
+}
+
 TEST_F(SchemaUpgrade, DatabaseMadeBeforeVersionsCountsAsVersion1)
 {
     // Made by an earlier program: the notepad's tables and no version anywhere. A group deleted

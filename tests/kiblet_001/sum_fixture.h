@@ -49,7 +49,7 @@ protected:
     void LoadSysRecord()
     {
         TDbError error;
-        Dm001Sum->SysRecordLoaded = T001SumStore(AnyDB).LoadSysRecord(&error);
+        Dm001Sum->SysRecordLoaded = T001SumStore(AnyDB).LoadSysRecord(*Sys, &error);
         ASSERT_TRUE(Dm001Sum->SysRecordLoaded) << qPrintable(error.Text);
     }
 

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/schema_upgrade.h"
+#include "data/sys_record.h"
 #include "kiblets/001/sum_dataset.h"
 
 #include <memory>
@@ -72,12 +73,31 @@ TEST_F(SumStoreTest, SystemRowIsRecreatedWhenLostAndInputsAreWrittenOneByOne)
     EXPECT_EQ(Count(QStringLiteral("T_SYS")), 1);
 
     T001SumStore store(AnyDB);
-    ASSERT_TRUE(store.SaveSysInput(2, QStringLiteral("RowCount=10\r\n1@Value=5")));
-    ASSERT_TRUE(store.SaveSysInput(1, QStringLiteral("1\r\n2")));
+    ASSERT_TRUE(store.SaveSysInput(*Sys, 2, QStringLiteral("RowCount=10\r\n1@Value=5")));
+    ASSERT_TRUE(store.SaveSysInput(*Sys, 1, QStringLiteral("1\r\n2")));
     EXPECT_EQ(StoredSysText(2), QStringLiteral("RowCount=10\r\n1@Value=5"));
     EXPECT_EQ(StoredSysText(1), QStringLiteral("1\r\n2"));
     EXPECT_EQ(StoredSysText(3), QString());
-    EXPECT_FALSE(store.SaveSysInput(4, QStringLiteral("x")));
+    EXPECT_EQ(Sys->Sum1_InputValuesText, QStringLiteral("1\r\n2"));
+    EXPECT_FALSE(store.SaveSysInput(*Sys, 4, QStringLiteral("x")));
+}
+
+TEST_F(SumStoreTest, AStoreOnAnotherDatabaseLeavesTheProgramsSystemRecordAlone)
+{
+    SetStoredSysText(1, QStringLiteral("7"));
+    // A store without a database fails on its own; the program's record stays bound to the
+    // program's database and keeps its text.
+    const T001SumStore elsewhere(nullptr);
+    TSys record;
+    TDbError error;
+    EXPECT_FALSE(elsewhere.LoadSysRecord(record, &error));
+    EXPECT_EQ(error.Kind, TDbErrorKind::NotConnected);
+    EXPECT_FALSE(elsewhere.SaveSysInput(*Sys, 1, QStringLiteral("8")));
+    EXPECT_NE(Sys->Sum1_InputValuesText, QStringLiteral("8"));
+    ASSERT_TRUE(Sys->LoadFromDB());
+    EXPECT_EQ(Sys->Sum1_InputValuesText, QStringLiteral("7"));
+    ASSERT_TRUE(T001SumStore(AnyDB).LoadSysRecord(record));
+    EXPECT_EQ(record.Sum1_InputValuesText, QStringLiteral("7"));
 }
 
 TEST_F(SumStoreTest, RecordsInsertUpdateAndTheNewestOfAMode)

@@ -417,7 +417,7 @@ TEST_F(NotepadDrafts, ADraftKeptForLaterOutlivesNewEditsAndSavesOfItsNote)
 TEST_F(NotepadDrafts, DraftsAreOfferedOnlyForTheirOwnNotebookAndBothOfTwoAreOffered)
 {
     TDbError error;
-    const QString notebook = T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error);
+    const QString notebook = T007NoteStore::ReadNotebookIdentity(&Db(), &error);
     ASSERT_FALSE(notebook.isEmpty()) << qPrintable(error.Text);
     AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
     AddNote(2, 1, QStringLiteral("二"), QStringLiteral("乙"));

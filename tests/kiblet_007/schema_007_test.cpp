@@ -4,10 +4,12 @@
 
 #include "data/schema_upgrade.h"
 #include "kiblets/007/kiblet_hook_007.h"
+#include "kiblets/007/note_store.h"
 #include "kiblets/007/schema_007.h"
 #include "util/tx_res.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -60,6 +62,13 @@ protected:
         EXPECT_TRUE(TSchemaUpgrader(&Db()).ReadStoredVersion(7, version, error)) << qPrintable(error.Text);
         return version;
     }
+
+    void RecreateDatabase()
+    {
+        FDb->Detach();
+        QFile::remove(DatabasePath());
+        ASSERT_TRUE(FDb->CreateDatabase(FParams)) << qPrintable(FDb->LastError());
+    }
 };
 
 TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothing)
@@ -74,7 +83,7 @@ TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothi
                                          QStringLiteral("3 技术文档"), QStringLiteral("4 运营文档")}));
     EXPECT_EQ(StoredVersion(), T007DatabaseUpdate::Schema().LatestVersion());
     // The notebook has an identity of its own, written once.
-    const QString identity = T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error);
+    const QString identity = T007NoteStore::ReadNotebookIdentity(&Db(), &error);
     EXPECT_EQ(identity.size(), 36) << qPrintable(identity) << qPrintable(error.Text);
 
     // Groups renamed or deleted since then stay as the user left them.
@@ -84,7 +93,7 @@ TEST_F(NotepadSchema, FirstStartMakesTheTablesAndGroupsAndLaterStartsChangeNothi
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
     EXPECT_EQ(Groups(Db()), QStringList({QStringLiteral("1 改过"), QStringLiteral("2 个人日记"),
                                          QStringLiteral("3 技术文档")}));
-    EXPECT_EQ(T007DatabaseUpdate::ReadNotebookIdentity(&Db()), identity);
+    EXPECT_EQ(T007NoteStore::ReadNotebookIdentity(&Db()), identity);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from T_007_NOTEBOOK")).toInt(), 1);
 }
 
@@ -93,18 +102,18 @@ TEST_F(NotepadSchema, EveryNotebookGetsAnIdentityOfItsOwn)
     // A notebook from before identities gets one with the upgrade; another notebook, another one.
     CreateNotepadTables();
     TDbError error;
-    EXPECT_TRUE(T007DatabaseUpdate::ReadNotebookIdentity(&Db(), &error).isEmpty());
+    EXPECT_TRUE(T007NoteStore::ReadNotebookIdentity(&Db(), &error).isEmpty());
     EXPECT_TRUE(error.IsError());
     error = TDbError();
     T007DatabaseUpdate::AlterStruct_All(&Db(), error);
     ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-    const QString first = T007DatabaseUpdate::ReadNotebookIdentity(&Db());
+    const QString first = T007NoteStore::ReadNotebookIdentity(&Db());
     EXPECT_FALSE(first.isEmpty());
     Exec(QStringLiteral("delete from T_007_NOTEBOOK"));
     Exec(QStringLiteral("update T_KIBLET_SCHEMA set SCHEMAVERSION=4 where KIBLETID=7"));
     T007DatabaseUpdate::AlterStruct_All(&Db(), error);
     ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-    const QString second = T007DatabaseUpdate::ReadNotebookIdentity(&Db());
+    const QString second = T007NoteStore::ReadNotebookIdentity(&Db());
     EXPECT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);
 }
@@ -124,6 +133,62 @@ TEST_F(NotepadSchema, DatabaseFromBeforeStoredVersionsIsNotScriptedAgain)
               QStringLiteral("旧笔记"));
     EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+}
+
+TEST_F(NotepadSchema, TextTriggerIsAVersionMadeOnceAndNotAtEveryStart)
+{
+    // The trigger as programs before its version made it at every start.
+    const QString olderTrigger = QStringLiteral(
+        "CREATE TRIGGER T_007_ARTICLE_TEXT FOR T_007_ARTICLE ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
+        "DECLARE VARIABLE NEWGENERATION BIGINT;\n"
+        "BEGIN\n"
+        "  NEWGENERATION = GEN_ID(G_007_ARTICLE_TEXT, 1);\n"
+        "END");
+    struct Case {
+        const char* name;
+        bool fresh;            // a new notebook, else one at the version before the trigger's
+        bool olderTrigger;     // the trigger is there already
+    };
+    const Case cases[] = {{"new notebook", true, false},
+                          {"previous version, trigger made by an older program", false, true},
+                          {"previous version, no trigger", false, false}};
+    const int triggerVersion = T007DatabaseUpdate::Schema().LatestVersion();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecreateDatabase();
+        CreateProgramDomains();
+        TDbError error;
+        if (!c.fresh) {
+            TKibletSchema before = T007DatabaseUpdate::Schema();
+            before.Steps.removeLast();
+            TSchemaUpgrader(&Db()).Run(before, error);
+            ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+            ASSERT_EQ(StoredVersion(), triggerVersion - 1);
+            if (c.olderTrigger)
+                Exec(olderTrigger);
+        }
+        EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
+        ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+        EXPECT_EQ(StoredVersion(), triggerVersion);
+        bool active = false;
+        EXPECT_TRUE(T007NoteStore::HasTextTrigger(Db(), active, error));
+        EXPECT_TRUE(active);
+        // The version's body: only a change of the text moves the generation.
+        Exec(QStringLiteral("insert into T_007_ARTICLE (ARTICLEID, GROUPID, TITLE) values (1, 1, 'a')"));
+        qint64 generation = 0;
+        ASSERT_TRUE(T007NoteStore::ReadTextGeneration(Db(), generation));
+        Exec(QStringLiteral("update T_007_ARTICLE set FLAG=1 where ARTICLEID=1"));
+        qint64 unchanged = 0;
+        ASSERT_TRUE(T007NoteStore::ReadTextGeneration(Db(), unchanged));
+        EXPECT_EQ(unchanged, generation);
+
+        // A later start runs no statement on it: a trigger dropped since is not made again.
+        Exec(QStringLiteral("DROP TRIGGER T_007_ARTICLE_TEXT"));
+        EXPECT_FALSE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
+        EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
+        EXPECT_FALSE(T007NoteStore::HasTextTrigger(Db(), active, error));
+        EXPECT_FALSE(error.IsError());
+    }
 }
 
 TEST_F(NotepadSchema, ArticleTableAloneCountsAsTheFirstVersion)

@@ -303,7 +303,7 @@ TEST(TeamSchema, TwoProgramsStartingTogetherOnAnEmptyServerDatabaseMakeItOnce)
     ASSERT_TRUE(c.SelectScalar(QStringLiteral("select count(*) from T_007_GROUP"), {}, groups));
     EXPECT_EQ(groups.toInt(), 4);
     bool active = false;
-    EXPECT_TRUE(T007DatabaseUpdate::HasTextTrigger(&c, active, error));
+    EXPECT_TRUE(T007NoteStore::HasTextTrigger(c, active, error));
     EXPECT_TRUE(active);
     TAnyDB_Firedac_Firebird db;
     db.BindConnection(&c);

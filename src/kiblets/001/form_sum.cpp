@@ -72,7 +72,7 @@ bool TFormSum_Base::CloseQuery()
     if (text == SavedInputText())
         return true;
     TDbError error;
-    if (T001SumStore(AnyDB).SaveSysInput(Kind(), text, &error))
+    if (Sys && T001SumStore(AnyDB).SaveSysInput(*Sys, Kind(), text, &error))
         return true;
     const int answer = TProcedure::MsgBox(
         this,

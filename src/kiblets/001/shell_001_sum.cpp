@@ -4,6 +4,7 @@
 #include "host/main_form_instance.h"
 #include "kiblets/001/dm_001_sum.h"
 #include "kiblets/001/schema_001.h"
+#include "data/sys_record.h"
 #include "kiblets/001/sum_store.h"
 #include "platform/user_prompt.h"
 #include "views/general_menu_tree.h"
@@ -21,7 +22,7 @@ void TShell_001_Sum::InitGlobalData()
 {
     TKibletInterface::InitGlobalData();
     TDbError error;
-    const bool loaded = T001SumStore(AnyDB).LoadSysRecord(&error);
+    const bool loaded = Sys && T001SumStore(AnyDB).LoadSysRecord(*Sys, &error);
     if (Dm001Sum)
         Dm001Sum->SysRecordLoaded = loaded;
     if (!loaded) {

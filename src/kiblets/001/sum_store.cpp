@@ -2,27 +2,15 @@
 
 #include "data/dataset.h"
 #include "data/sys_record.h"
-#include "host/globals.h"
 #include "kiblets/001/sum_record.h"
 
 #include <memory>
 
 namespace {
 
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
 const QString kSelect = QStringLiteral("select * from t_001_Sum");
 
 } // namespace
-
-TAnyDB_Firedac T001SumStore::Statement() const
-{
-    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
-}
 
 bool T001SumStore::Load_ByID(int ASumID, T001_Sum& ASum, TDbError* AError) const
 {
@@ -104,44 +92,36 @@ TAnyDB_Firedac T001SumStore::List_All() const
     return db;
 }
 
-bool T001SumStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
+bool T001SumStore::LoadSysRecord(TEntity_Sys& ASys, TDbError* AError) const
 {
-    if (AListing.OpenDataSet(AQuery))
-        return true;
-    Keep(AError, AListing.LastError());
-    return false;
-}
-
-bool T001SumStore::LoadSysRecord(TDbError* AError) const
-{
-    if (!Sys) {
-        Keep(AError, TDbError(TDbErrorKind::NotConnected, QStringLiteral("The system record is not there")));
-        return false;
-    }
-    Sys->BindDatabase(FDatabase);
-    if (Sys->LoadFromDB())
-        return true;
+    // A record of its own on this store's database: the program's Sys keeps its own binding.
+    TSys row;
+    row.BindDatabase(FDatabase);
     // A database whose system table lost its row gets it back, empty.
-    if (Sys->DB_InsertDefaultRecord_ID_1() && Sys->LoadFromDB())
+    if (row.LoadFromDB() || (row.DB_InsertDefaultRecord_ID_1() && row.LoadFromDB())) {
+        ASys = row;
         return true;
-    Keep(AError, TDbError(TDbErrorKind::Read, QStringLiteral("系统表 t_Sys 读取失败。")));
+    }
+    Keep(AError, FDatabase ? TDbError(TDbErrorKind::Read, QStringLiteral("系统表 t_Sys 读取失败。")) : NotConnected());
     return false;
 }
 
-bool T001SumStore::SaveSysInput(int AKind, const QString& AText, TDbError* AError) const
+bool T001SumStore::SaveSysInput(TEntity_Sys& ASys, int AKind, const QString& AText, TDbError* AError) const
 {
-    if (!Sys || AKind < 1 || AKind > 3) {
-        Keep(AError, TDbError(TDbErrorKind::NotConnected, QStringLiteral("The system record is not there")));
+    if (AKind < 1 || AKind > 3) {
+        Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("No input of kind %1 is kept").arg(AKind)));
         return false;
     }
-    QString& field = AKind == 1 ? Sys->Sum1_InputValuesText
-                                : (AKind == 2 ? Sys->Sum2_InputValuesText : Sys->Sum3_InputValuesText);
-    const QString old = field;
+    TSys row;
+    static_cast<TEntity_Sys&>(row) = ASys;
+    row.BindDatabase(FDatabase);
+    QString& field = AKind == 1 ? row.Sum1_InputValuesText
+                                : (AKind == 2 ? row.Sum2_InputValuesText : row.Sum3_InputValuesText);
     field = AText;
-    Sys->BindDatabase(FDatabase);
-    if (Sys->SaveToDB_001_Sum_InputValuesText(AKind))
+    if (row.SaveToDB_001_Sum_InputValuesText(AKind)) {
+        ASys = row;
         return true;
-    field = old;
+    }
     Keep(AError, TDbError(TDbErrorKind::Statement, QStringLiteral("输入内容没有保存到数据库（t_Sys）。")));
     return false;
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "data/any_db.h"
-#include "data/db_error.h"
+#include "data/store_base.h"
 
 #include <QString>
 
 class T001_Sum;
+class TEntity_Sys;
 class TDataSet;
 
 // Every statement about saved sums and the inputs kept between runs. Statements are made per
 // call on the database given; errors come back as values.
-class T001SumStore {
+class T001SumStore : public TStoreBase {
 public:
-    explicit T001SumStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     static QString TableName() { return QStringLiteral("t_001_Sum"); }
     static QString KeyFieldName() { return QStringLiteral("SumID"); }
@@ -29,16 +29,14 @@ public:
 
     // Every record, oldest first, ready to open into the history's query.
     TAnyDB_Firedac List_All() const;
-    static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
-    // The input of mode AKind (1 to 3) kept in the system record for the next run. The system
-    // row must have been loaded (LoadSysRecord) before anything is written over it.
-    bool LoadSysRecord(TDbError* AError = nullptr) const;
-    bool SaveSysInput(int AKind, const QString& AText, TDbError* AError = nullptr) const;
+    // The system row of this store's database into ASys (made again, empty, when it was lost).
+    bool LoadSysRecord(TEntity_Sys& ASys, TDbError* AError = nullptr) const;
+    // The input of mode AKind (1 to 3), kept in the system row for the next run: written to the
+    // database, then into ASys. ASys must hold the loaded row (LoadSysRecord) before anything is
+    // written over it.
+    bool SaveSysInput(TEntity_Sys& ASys, int AKind, const QString& AText, TDbError* AError = nullptr) const;
 
 private:
-    TAnyDB_Firedac Statement() const;
     bool CheckLengths(T001_Sum& ASum, TDbError* AError) const;
-
-    const TAnyDB_Firedac_Firebird* FDatabase;
 };

@@ -5,11 +5,9 @@
 #include "kiblets/004/psm_globals.h"
 #include "kiblets/004/psm_rule.h"
 #include "views/general_menu_tree.h"
-#include "views/procedure_messages.h"
 #include "views/tool_glyphs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QSplitter>
 
@@ -19,9 +17,10 @@ QStringList TPsmMainForm::GradeFolderCaptions()
             QStringLiteral("四年级"),     QStringLiteral("五年级"), QStringLiteral("六年级")};
 }
 
-TPsmMainForm::TPsmMainForm(QWidget* AParent) : TBaseChildForm(AParent)
+TPsmMainForm::TPsmMainForm(QWidget* AParent)
+    : TTreeGridForm(AParent, QStringLiteral("PsmMainForm"), QStringLiteral("Splitter1"), 200, 800)
 {
-    setObjectName(QStringLiteral("PsmMainForm"));
+    Splitter1 = TreeSplitter();
     PopupMenu_LeftTree = new QMenu(this);
     PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
     TxToolGlyphs::GiveImages(PopupMenu_LeftTree);
@@ -32,7 +31,7 @@ TPsmMainForm::TPsmMainForm(QWidget* AParent) : TBaseChildForm(AParent)
         a->setObjectName(QStringLiteral("menuGrade%1").arg(grade));
         a->setData(grade);
         TxToolGlyphs::SetGlyph(a, TxToolGlyphs::Folder);
-        connect(a, &QAction::triggered, this, [this, grade] { TProcedure::Guarded(this, [this, grade] { GradeFolderClick(grade); }); });
+        OnItemClick(a, [this, grade] { GradeFolderClick(grade); });
         GradeFolders << a;
     }
     QMenu* general = PopupMenu_LeftTree->addMenu(QStringLiteral("综合"));
@@ -42,22 +41,13 @@ TPsmMainForm::TPsmMainForm(QWidget* AParent) : TBaseChildForm(AParent)
     menuStudents->setObjectName(QStringLiteral("menuStudents"));
     TxToolGlyphs::SetGlyph(menuGeneral, TxToolGlyphs::Folder);
     TxToolGlyphs::SetGlyph(menuStudents, TxToolGlyphs::People);
-    connect(menuStudents, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { menuStudentsClick(); }); });
+    OnItemClick(menuStudents, [this] { menuStudentsClick(); });
 
-    frmLeftTree = new TFrameGeneralMenuTree(this);
+    frmLeftTree = new TFrameGeneralMenuTree(layoutLeft);
     frmLeftTree->FMenu1 = PopupMenu_LeftTree;
-    frmRules = new TPsmFrameRulesListView(this);
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->addWidget(frmLeftTree);
-    Splitter1->addWidget(frmRules);
-    Splitter1->setChildrenCollapsible(false);
-    frmLeftTree->setMinimumWidth(130);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({200, 800});
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(Splitter1);
+    PlaceTree(frmLeftTree);
+    frmRules = new TPsmFrameRulesListView(layoutRight);
+    PlaceRight(frmRules);
     BuildGradeMenus();
 }
 
@@ -73,8 +63,7 @@ void TPsmMainForm::BuildGradeMenus()
             item->setObjectName(QStringLiteral("menuGroup_%1_%2").arg(grade).arg(folder->actions().size()));
             item->setData(grade);
             TxToolGlyphs::SetGlyph(item, TxToolGlyphs::Records);
-            connect(item, &QAction::triggered, this,
-                    [this, grade, group] { TProcedure::Guarded(this, [this, grade, group] { GroupItemClick(grade, group); }); });
+            OnItemClick(item, [this, grade, group] { GroupItemClick(grade, group); });
         }
         GradeFolders.at(i)->setVisible(!groups.isEmpty());
     }

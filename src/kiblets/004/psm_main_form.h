@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/child_form_host.h"
+#include "views/tree_grid_form.h"
 
 class QAction;
 class QMenu;
@@ -10,7 +10,7 @@ class TPsmFrameRulesListView;
 
 // The drill's tab: grades and groups of rules in a tree on the left, the chosen rules with the
 // pupil's totals on the right.
-class TPsmMainForm : public TBaseChildForm {
+class TPsmMainForm : public TTreeGridForm {
     Q_OBJECT
 public:
     explicit TPsmMainForm(QWidget* AParent = nullptr);

@@ -8,28 +8,9 @@
 
 namespace {
 
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
 const QString kSelectExam = QStringLiteral("select * from t_Psm_Exam");
 
 } // namespace
-
-TAnyDB_Firedac TPsmStore::Statement() const
-{
-    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
-}
-
-bool TPsmStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
-{
-    if (AListing.OpenDataSet(AQuery))
-        return true;
-    Keep(AError, AListing.LastError());
-    return false;
-}
 
 // ---- exams ----------------------------------------------------------------------------------
 
@@ -42,8 +23,7 @@ bool TPsmStore::InsertExam(TPsmExam& AExam, TDbError* AError) const
         AExam.ExamID = id;
         return true;
     }
-    Keep(AError, db.LastError().IsError() ? db.LastError()
-                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("练习记录保存失败。")));
+    KeepFailure(AError, db, QStringLiteral("练习记录保存失败。"));
     return false;
 }
 
@@ -160,21 +140,14 @@ bool TPsmStore::InsertStudent(const TPsmStudent& AStudent, TDbError* AError) con
     db.AddInParam(QStringLiteral("StudentName"), AStudent.StudentName.left(TPsmStudent::NameMaxLength));
     if (db.DoInsert(StudentTable()) && db.LastInsertRowCount > 0)
         return true;
-    Keep(AError, db.LastError().IsError() ? db.LastError()
-                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("学生账号创建失败")));
+    KeepFailure(AError, db, QStringLiteral("学生账号创建失败"));
     return false;
 }
 
 int TPsmStore::GetNextStudentID(TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    const int id = db.GetNextKeyID(StudentTable() + QLatin1Char(';') + ExamTable(), QStringLiteral("StudentID"));
-    // A table that cannot be read counts as empty there; that could hand out a used ID.
-    if (id > 0 && !db.LastError().IsError())
-        return id;
-    Keep(AError, db.LastError().IsError() ? db.LastError()
-                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("无法取得新学生的编号。")));
-    return 0;
+    return NextKeyID(StudentTable() + QLatin1Char(';') + ExamTable(), QStringLiteral("StudentID"),
+                     QStringLiteral("无法取得新学生的编号。"), AError);
 }
 
 bool TPsmStore::DeleteStudent(int AStudentID, TDbError* AError) const

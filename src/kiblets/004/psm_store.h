@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/any_db.h"
-#include "data/db_error.h"
+#include "data/store_base.h"
 
 #include <QString>
 
@@ -14,9 +13,9 @@ class TPsmStudentList;
 
 // Every statement of the arithmetic drill: its pupils, its exams and the summaries of the exams.
 // Statements are made per call on the database given; errors come back as values.
-class TPsmStore {
+class TPsmStore : public TStoreBase {
 public:
-    explicit TPsmStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     static QString ExamTable() { return QStringLiteral("t_Psm_Exam"); }
     static QString StudentTable() { return QStringLiteral("t_Psm_Student"); }
@@ -29,7 +28,6 @@ public:
     TAnyDB_Firedac List_Exams_ByRuleID(int AStudentID, int ARuleID) const;
     bool LoadExams_ByRuleID(int AStudentID, int ARuleID, TPsmExamList& AList, TDbError* AError = nullptr) const;
     bool LoadSummaries(int AStudentID, TPsmExamSummaryList& AList, TDbError* AError = nullptr) const;
-    static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
     // ---- pupils ----
     bool LoadStudents(TPsmStudentList& AList, TDbError* AError = nullptr) const;
@@ -41,8 +39,4 @@ public:
     bool DeleteStudent(int AStudentID, TDbError* AError = nullptr) const;
     bool ExistStudent(int AStudentID) const;
 
-private:
-    TAnyDB_Firedac Statement() const;
-
-    const TAnyDB_Firedac_Firebird* FDatabase;
 };

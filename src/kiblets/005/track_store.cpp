@@ -7,47 +7,20 @@
 
 namespace {
 
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
 const QString kSelect = QStringLiteral("select * from t_005_WxExpress_Track");
 const QString kOrderByID = QStringLiteral("order by TrackID");
 
 } // namespace
 
-TAnyDB_Firedac T005TrackStore::Statement() const
-{
-    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
-}
-
 TAnyDB_Firedac T005TrackStore::List_All() const
 {
-    TAnyDB_Firedac db = Statement();
-    db.SetSqlNewLine(kSelect);
-    db.SetSqlNewLine(kOrderByID);
-    return db;
+    return Listing({kSelect, kOrderByID});
 }
 
 TAnyDB_Firedac T005TrackStore::List_ByDateRange(TDateTime SS, TDateTime EE) const
 {
-    TAnyDB_Firedac db = Statement();
-    db.SetSqlNewLine(kSelect);
-    db.SetSqlNewLine(QStringLiteral("where CreationDateTime>=:SS and CreationDateTime<:EE"));
-    db.SetSqlNewLine(kOrderByID);
-    db.AddWhereParam(QStringLiteral("SS"), SS);
-    db.AddWhereParam(QStringLiteral("EE"), EE);
-    return db;
-}
-
-bool T005TrackStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
-{
-    if (AListing.OpenDataSet(AQuery))
-        return true;
-    Keep(AError, AListing.LastError());
-    return false;
+    return Listing({kSelect, QStringLiteral("where CreationDateTime>=:SS and CreationDateTime<:EE"), kOrderByID},
+                   {{QStringLiteral("SS"), SS}, {QStringLiteral("EE"), EE}});
 }
 
 int T005TrackStore::Insert(const TEntity_005_WxExpressTrack& ATrack, TDbError* AError) const
@@ -61,8 +34,7 @@ int T005TrackStore::Insert(const TEntity_005_WxExpressTrack& ATrack, TDbError* A
     db.AddInParam(QStringLiteral("Remark"), ATrack.Remark);
     const int id = db.DoInsert_ReturnNewNextID(TableName(), KeyFieldName());
     if (id <= 0)
-        Keep(AError, db.LastError().IsError() ? db.LastError()
-                                              : TDbError(TDbErrorKind::Statement, QStringLiteral("寄件记录没有保存。")));
+        KeepFailure(AError, db, QStringLiteral("寄件记录没有保存。"));
     return id;
 }
 
@@ -87,13 +59,6 @@ bool T005TrackStore::Load_Last_ByCompanyID(int ACompanyID, T005WxExpressTrack& A
 
 bool T005TrackStore::OpenForModify(TDataSet* AQuery, int ATrackID, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    if (!db.OpenDataSet_ByID(AQuery, TableName(), KeyFieldName(), ATrackID)) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (!AQuery->IsEmpty())
-        return true;
-    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该寄件记录已经不存在。")));
-    return false;
+    return OpenOneRow(AQuery, QStringLiteral("select * from t_005_WxExpress_Track where TrackID=:TrackID"),
+                      KeyFieldName(), ATrackID, QStringLiteral("该寄件记录已经不存在。"), AError);
 }

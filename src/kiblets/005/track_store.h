@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/any_db.h"
-#include "data/db_error.h"
+#include "data/store_base.h"
 #include "util/tdatetime.h"
 
 class T005WxExpressTrack;
@@ -11,9 +10,9 @@ class TEntity_005_WxExpressTrack;
 // Every statement of the courier log: the listings of the log grid, one row, the courier's last
 // row, the insert of a new parcel and the row a correction dialog edits. Statements are made per
 // call; errors come back as values.
-class T005TrackStore {
+class T005TrackStore : public TStoreBase {
 public:
-    explicit T005TrackStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     static QString TableName() { return QStringLiteral("t_005_WxExpress_Track"); }
     static QString KeyFieldName() { return QStringLiteral("TrackID"); }
@@ -22,7 +21,6 @@ public:
     TAnyDB_Firedac List_All() const;
     // Rows created at or after SS and before EE.
     TAnyDB_Firedac List_ByDateRange(TDateTime SS, TDateTime EE) const;
-    static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
     // ---- rows ----
     // The new row's identifier (one above the largest), 0 when it was not written.
@@ -32,8 +30,4 @@ public:
     // The row into a dialog's query; kind NotFound when it is gone.
     bool OpenForModify(TDataSet* AQuery, int ATrackID, TDbError* AError = nullptr) const;
 
-private:
-    TAnyDB_Firedac Statement() const;
-
-    const TAnyDB_Firedac_Firebird* FDatabase;
 };

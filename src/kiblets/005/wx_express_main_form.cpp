@@ -11,12 +11,10 @@
 #include "online/web_site_policy.h"
 #include "util/tx_url.h"
 #include "views/general_menu_tree.h"
-#include "views/menu_tree.h"
 #include "views/procedure_messages.h"
 #include "views/tool_glyphs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QTimer>
@@ -32,29 +30,12 @@ QString ClientRoot()
 
 } // namespace
 
-TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParent)
+TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent)
+    : TTreeGridForm(AParent, QStringLiteral("WxExpressMainForm"), QStringLiteral("Splitter2"))
 {
-    setObjectName(QStringLiteral("WxExpressMainForm"));
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    Splitter2 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter2"));
-    root->addWidget(Splitter2);
-
-    layoutLeft = new QWidget(Splitter2);
-    layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
-    layoutLeft->setMinimumWidth(130);
-    new QVBoxLayout(layoutLeft);
-    layoutLeft->layout()->setContentsMargins(0, 0, 0, 0);
-    layoutRight = TLayoutUtils::NewPane(Splitter2, QStringLiteral("layoutRight"));
-    QLayout* rightLayout = layoutRight->layout();
-    Splitter2->addWidget(layoutLeft);
-    Splitter2->addWidget(layoutRight);
-    Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({161, 1000});
-
+    Splitter2 = TreeSplitter();
     Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
-    rightLayout->addWidget(Splitter1);
+    PlaceRight(Splitter1);
     layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
     layoutHelp = new QWidget(Splitter1);
     layoutHelp->setObjectName(QStringLiteral("layoutHelp"));
@@ -70,9 +51,9 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent) : TBaseChildForm(AParen
 
     BuildMenu();
     frmLeftTree = new TFrameGeneralMenuTree(layoutLeft);
-    frmLeftTree->setObjectName(QStringLiteral("frmLeftTree"));
     frmLeftTree->FMenu1 = PopupMenu_LeftTree;
-    layoutLeft->layout()->addWidget(frmLeftTree);
+    frmLeftTree->setObjectName(QStringLiteral("frmLeftTree"));
+    PlaceTree(frmLeftTree);
     frmGrid = new TFrameWxExpressTrackGrid(layoutGrid);
     layoutGrid->layout()->addWidget(frmGrid);
 
@@ -94,15 +75,13 @@ void TWxExpressMainForm::BuildMenu()
     menuTrackAll->setObjectName(QStringLiteral("menuTrackAll"));
     TxToolGlyphs::GiveImages(PopupMenu_LeftTree);
     TxToolGlyphs::SetGlyph(menuTrackAll, TxToolGlyphs::Parcel);
-    connect(menuTrackAll, &QAction::triggered, this,
-            [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
+    OnItemClick(menuTrackAll, [this] { menuTrackAllClick(); });
 
     auto date = [this, all](const char* AName, const QString& ACaption) {
         QAction* a = all->addAction(ACaption);
         a->setObjectName(QLatin1String(AName));
         TxToolGlyphs::SetGlyph(a, TxToolGlyphs::Calendar);
-        connect(a, &QAction::triggered, this,
-                [this, a] { TProcedure::Guarded(this, [this, a] { menuTrackDateClick(a); }); });
+        OnItemClick(a, [this, a] { menuTrackDateClick(a); });
         return a;
     };
     menuTrack_Today = date("menuTrack_Today", QStringLiteral("今天"));
@@ -116,22 +95,17 @@ void TWxExpressMainForm::BuildMenu()
     menuTrackAllRecords = all->addAction(QStringLiteral("全部"));
     menuTrackAllRecords->setObjectName(QStringLiteral("menuTrackAllRecords"));
     TxToolGlyphs::SetGlyph(menuTrackAllRecords, TxToolGlyphs::Records);
-    connect(menuTrackAllRecords, &QAction::triggered, this,
-            [this] { TProcedure::Guarded(this, [this] { menuTrackAllClick(); }); });
+    OnItemClick(menuTrackAllRecords, [this] { menuTrackAllClick(); });
     menuTrack_OtherDays = date("menuTrack_OtherDays", QStringLiteral("其它时段"));
 }
 
 void TWxExpressMainForm::FormActivate()
 {
-    TBaseChildForm::FormActivate();
-    TProcedure::Guarded(this, [this] {
+    ActivateWith([this] {
         frmLeftTree->BuildTree();
-        if (QTreeWidgetItem* today = TxMenuTree::FindNode_ByMenuItem(frmLeftTree->tv, menuTrack_Today)) {
-            frmLeftTree->tv->setCurrentItem(today);
+        if (SelectItem(frmLeftTree->tv, menuTrack_Today))
             frmLeftTree->DoAction_BySelecedNode();
-        }
     });
-    IsFirstActive = false;
 }
 
 void TWxExpressMainForm::menuTrackAllClick()

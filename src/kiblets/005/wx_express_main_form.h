@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/child_form_host.h"
+#include "views/tree_grid_form.h"
 
 #include <QUrl>
 
@@ -14,14 +14,12 @@ class TFrameWxExpressTrackGrid;
 
 // The courier log's tab: date ranges on the left, the log on the right and the maker's page
 // below it.
-class TWxExpressMainForm : public TBaseChildForm {
+class TWxExpressMainForm : public TTreeGridForm {
     Q_OBJECT
 public:
     explicit TWxExpressMainForm(QWidget* AParent = nullptr);
 
     QSplitter* Splitter2;
-    QWidget* layoutLeft;
-    QWidget* layoutRight;
     QSplitter* Splitter1;
     QWidget* layoutGrid;
     QWidget* layoutHelp;
@@ -60,5 +58,4 @@ public:
 
 private:
     void BuildMenu();
-
 };

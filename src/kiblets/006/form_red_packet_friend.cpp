@@ -1,6 +1,5 @@
 #include "kiblets/006/form_red_packet_friend.h"
 
-#include "host/layout_utils.h"
 #include "kiblets/006/frame_red_packet_friend_grid.h"
 #include "kiblets/006/frame_red_packet_in_out_grid.h"
 #include "views/group_menu_tree.h"
@@ -8,7 +7,6 @@
 #include "views/tool_glyphs.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -18,44 +16,28 @@ namespace {
 constexpr int kCategoryID = 1;
 }
 
-TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent) : TBaseChildForm(AParent)
+TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent)
+    : TTreeGridForm(AParent, QStringLiteral("FormRedPacketFriend"), QStringLiteral("Splitter1"))
 {
-    setObjectName(QStringLiteral("FormRedPacketFriend"));
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter1"));
-    root->addWidget(Splitter1);
-    layoutLeft = new QWidget(Splitter1);
-    layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
-    layoutLeft->setMinimumWidth(130);
-    new QVBoxLayout(layoutLeft);
-    layoutLeft->layout()->setContentsMargins(0, 0, 0, 0);
-    layoutRight = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutRight"));
-    Splitter1->addWidget(layoutLeft);
-    Splitter1->addWidget(layoutRight);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({161, 1000});
-
+    Splitter1 = TreeSplitter();
     Splitter2 = new QSplitter(Qt::Vertical, layoutRight);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->setChildrenCollapsible(false);
-    layoutRight->layout()->addWidget(Splitter2);
+    PlaceRight(Splitter2);
 
     PopupMenu_GroupTree = new QMenu(this);
     PopupMenu_GroupTree->setObjectName(QStringLiteral("PopupMenu_GroupTree"));
     QMenu* all = PopupMenu_GroupTree->addMenu(QStringLiteral("全部亲朋好友"));
     menuGroupAll = all->menuAction();
     menuGroupAll->setObjectName(QStringLiteral("menuGroupAll"));
-    connect(menuGroupAll, &QAction::triggered, this,
-            [this] { TProcedure::Guarded(this, [this] { menuGroupAllClick(); }); });
+    OnItemClick(menuGroupAll, [this] { menuGroupAllClick(); });
     menuGroupMod1 = all->addAction(QStringLiteral("(template)"));
     menuGroupMod1->setObjectName(QStringLiteral("menuGroupMod1"));
     menuGroupMod1->setVisible(false);
     TxToolGlyphs::GiveImages(PopupMenu_GroupTree);
     TxToolGlyphs::SetGlyph(menuGroupAll, TxToolGlyphs::People);
     TxToolGlyphs::SetGlyph(menuGroupMod1, TxToolGlyphs::Folder);
-    connect(menuGroupMod1, &QAction::triggered, this,
-            [this] { TProcedure::Guarded(this, [this] { menuGroupMod1Click(); }); });
+    OnItemClick(menuGroupMod1, [this] { menuGroupMod1Click(); });
 
     Action_AfterScroll = new QAction(this);
     Action_AfterScroll->setObjectName(QStringLiteral("Action_AfterScroll"));
@@ -64,7 +46,7 @@ TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent) : TBaseChildForm(AP
 
     frmLeftTree = new TFrameGroupMenuTree(layoutLeft);
     frmLeftTree->setObjectName(QStringLiteral("frmLeftTree"));
-    layoutLeft->layout()->addWidget(frmLeftTree);
+    PlaceTree(frmLeftTree);
     frmLeftTree->FCategoryID = kCategoryID;
     frmLeftTree->FMenu = PopupMenu_GroupTree;
     frmLeftTree->FMenuItem_GroupAll = menuGroupAll;
@@ -100,13 +82,11 @@ TFormRedPacketFriend::~TFormRedPacketFriend()
 
 void TFormRedPacketFriend::FormActivate()
 {
-    TBaseChildForm::FormActivate();
-    TProcedure::Guarded(this, [this] {
+    ActivateWith([this] {
         frmLeftTree->BuildTree();
         frmLeftTree->TrySelectFirstNode();
         frmFriendGrid->LoadRecords_All();
     });
-    IsFirstActive = false;
 }
 
 void TFormRedPacketFriend::menuGroupAllClick()

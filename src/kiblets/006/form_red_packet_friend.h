@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/child_form_host.h"
+#include "views/tree_grid_form.h"
 
 class QAction;
 class QMenu;
@@ -11,15 +11,13 @@ class TFrameRedPacketFriendGrid;
 class TFrameRedPacketInOutGrid;
 
 // Tab 2: the friends by group, with the gifts of the friend under the cursor below them.
-class TFormRedPacketFriend : public TBaseChildForm {
+class TFormRedPacketFriend : public TTreeGridForm {
     Q_OBJECT
 public:
     explicit TFormRedPacketFriend(QWidget* AParent = nullptr);
     ~TFormRedPacketFriend() override;
 
     QSplitter* Splitter1;
-    QWidget* layoutLeft;
-    QWidget* layoutRight;
     QSplitter* Splitter2;
     QTabWidget* PageControl1;
 

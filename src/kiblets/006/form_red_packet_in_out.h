@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/child_form_host.h"
+#include "views/tree_grid_form.h"
 
 class QAction;
 class QMenu;
@@ -9,14 +9,12 @@ class TFrameGeneralMenuTree;
 class TFrameRedPacketInOutGrid;
 
 // Tab 1: the gifts by date, this year's first.
-class TFormRedPacketInOut : public TBaseChildForm {
+class TFormRedPacketInOut : public TTreeGridForm {
     Q_OBJECT
 public:
     explicit TFormRedPacketInOut(QWidget* AParent = nullptr);
 
     QSplitter* Splitter1;
-    QWidget* layoutLeft;
-    QWidget* layoutRight;
 
     QMenu* PopupMenu_LeftTree1;
     QAction* menuAllDays;               // "红包记录"

@@ -12,12 +12,6 @@
 
 namespace {
 
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
 const QString kSelectFriends = QStringLiteral("select * from t_006_RedPacket_Friend");
 const QString kFriendOrder = QStringLiteral("order by FriendName, FriendID");
 const QString kSelectGifts = QStringLiteral("select * from t_006_RedPacket_InOut");
@@ -32,19 +26,6 @@ constexpr TSearchColumn kSearchColumns[] = {
     {"FriendName", 50}, {"FriendAddress", 100}, {"FriendPhoneNumbers", 100}, {"Remark", 500}};
 
 } // namespace
-
-TAnyDB_Firedac T006RedPacketStore::Statement() const
-{
-    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
-}
-
-bool T006RedPacketStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
-{
-    if (AListing.OpenDataSet(AQuery))
-        return true;
-    Keep(AError, AListing.LastError());
-    return false;
-}
 
 // ---- friends ----
 
@@ -121,43 +102,19 @@ bool T006RedPacketStore::Friend_Load_ByID(int AFriendID, T006RedPacketFriend& AF
 
 bool T006RedPacketStore::Friend_OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, FriendTableName()))
-        return true;
-    Keep(AError, db.LastError());
-    return false;
+    return OpenForAppend(AQuery, FriendTableName(), AError);
 }
 
 bool T006RedPacketStore::Friend_OpenForModify(TDataSet* AQuery, int AFriendID, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    if (!db.OpenDataSet(AQuery, QStringLiteral("select * from t_006_RedPacket_Friend where FriendID=:FriendID"),
-                        FriendKeyFieldName(), AFriendID)) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (!AQuery->IsEmpty())
-        return true;
-    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该亲友已经不存在。")));
-    return false;
-}
-
-int T006RedPacketStore::NextID(const QString& ATables, const QString& AKeyField, TDbError* AError) const
-{
-    TAnyDB_Firedac db = Statement();
-    const int id = db.GetNextKeyID(ATables, AKeyField);
-    // A table that could not be read counts as empty there: the identifier could be one still in
-    // use, so it is not given out.
-    if (id > 0 && !db.LastError().IsError())
-        return id;
-    Keep(AError, db.LastError().IsError() ? db.LastError()
-                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("无法取得新记录的编号。")));
-    return 0;
+    return OpenOneRow(AQuery, QStringLiteral("select * from t_006_RedPacket_Friend where FriendID=:FriendID"),
+                      FriendKeyFieldName(), AFriendID, QStringLiteral("该亲友已经不存在。"), AError);
 }
 
 int T006RedPacketStore::GetNextFriendID(TDbError* AError) const
 {
-    return NextID(QStringLiteral("t_006_RedPacket_Friend \\ t_006_RedPacket_InOut"), FriendKeyFieldName(), AError);
+    return NextKeyID(QStringLiteral("t_006_RedPacket_Friend \\ t_006_RedPacket_InOut"), FriendKeyFieldName(),
+                     QStringLiteral("无法取得新记录的编号。"), AError);
 }
 
 int T006RedPacketStore::GiftCountOfFriend(int AFriendID) const
@@ -224,29 +181,18 @@ bool T006RedPacketStore::Gifts_OpenNoRecord(TDataSet* AQuery, TDbError* AError) 
 
 bool T006RedPacketStore::Gift_OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, InOutTableName()))
-        return true;
-    Keep(AError, db.LastError());
-    return false;
+    return OpenForAppend(AQuery, InOutTableName(), AError);
 }
 
 bool T006RedPacketStore::Gift_OpenForModify(TDataSet* AQuery, int AInOutID, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
-    if (!db.OpenDataSet(AQuery, QStringLiteral("Select * from t_006_RedPacket_InOut"), InOutKeyFieldName(), AInOutID)) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (!AQuery->IsEmpty())
-        return true;
-    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该红包记录已经不存在。")));
-    return false;
+    return OpenOneRow(AQuery, QStringLiteral("Select * from t_006_RedPacket_InOut"), InOutKeyFieldName(), AInOutID,
+                      QStringLiteral("该红包记录已经不存在。"), AError);
 }
 
 int T006RedPacketStore::GetNextInOutID(TDbError* AError) const
 {
-    return NextID(InOutTableName(), InOutKeyFieldName(), AError);
+    return NextKeyID(InOutTableName(), InOutKeyFieldName(), QStringLiteral("无法取得新记录的编号。"), AError);
 }
 
 QStringList T006RedPacketStore::Reasons(bool AIsIn) const

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/any_db.h"
-#include "data/db_error.h"
+#include "data/store_base.h"
 #include "util/tdatetime.h"
 
 #include <QStringList>
@@ -14,16 +13,15 @@ class TDataSet;
 // Every statement of the gift-money ledger: the friend and gift listings, the friend cache, the
 // rows the dialogs edit, new identifiers and the occasions already used. Statements are made per
 // call; errors come back as values.
-class T006RedPacketStore {
+class T006RedPacketStore : public TStoreBase {
 public:
-    explicit T006RedPacketStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     static QString FriendTableName() { return QStringLiteral("t_006_RedPacket_Friend"); }
     static QString FriendKeyFieldName() { return QStringLiteral("FriendID"); }
     static QString InOutTableName() { return QStringLiteral("t_006_RedPacket_InOut"); }
     static QString InOutKeyFieldName() { return QStringLiteral("InOutID"); }
 
-    static bool Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError = nullptr);
 
     // ---- friends ----
     // Listings in name order.
@@ -65,9 +63,4 @@ public:
     // letter case.
     QStringList Reasons(bool AIsIn) const;
 
-private:
-    TAnyDB_Firedac Statement() const;
-    int NextID(const QString& ATables, const QString& AKeyField, TDbError* AError) const;
-
-    const TAnyDB_Firedac_Firebird* FDatabase;
 };

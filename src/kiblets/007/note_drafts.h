@@ -47,7 +47,7 @@ public:
     // The database the drafts belong to. Without one: "mini007.fdb" in the program folder.
     void SetDatabasePath(const QString& APath);
     QString DatabasePath() const;
-    // The identity of the notebook in that database (T007DatabaseUpdate::ReadNotebookIdentity).
+    // The identity of the notebook in that database (T007NoteStore::ReadNotebookIdentity).
     // Drafts are written with it; Scan offers only drafts with it or without any.
     void SetNotebookIdentity(const QString& AIdentity) { FNotebook = AIdentity; }
     QString NotebookIdentity() const { return FNotebook; }

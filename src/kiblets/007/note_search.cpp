@@ -1,7 +1,7 @@
 #include "kiblets/007/note_search.h"
 
 #include "data/any_db.h"
-#include "kiblets/007/schema_007.h"
+#include "kiblets/007/note_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,22 +15,12 @@
 
 namespace {
 
-const QString kGenerationSql = QStringLiteral("select gen_id(G_007_ARTICLE_TEXT, 0) from rdb$database");
 constexpr int kBatchRows = 500;
 // A compaction waits this many times as long as the last one took, so that a large index is not
 // written anew after every save.
 constexpr qint64 kCompactPauseFactor = 10;
 // Saves that keep coming put a compaction off for no longer than this.
 constexpr qint64 kCompactLongestWaitMs = 60 * 1000;
-
-QVariant TextValue(const QVariant& AValue)
-{
-    if (AValue.isNull() || !AValue.isValid())
-        return QVariant();
-    if (AValue.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(AValue.toByteArray());
-    return AValue.toString();
-}
 
 } // namespace
 
@@ -89,11 +79,7 @@ void T007NoteSearch::Start(TAnyDB_Firedac_Firebird* ADatabase, const TFbConnectP
 bool T007NoteSearch::ReadGeneration(qint64& AGeneration) const
 {
     TFbConnection* db = FDatabase ? FDatabase->Connection() : nullptr;
-    QVariant value;
-    if (!db || !db->SelectScalar(kGenerationSql, {}, value) || value.isNull())
-        return false;
-    AGeneration = value.toLongLong();
-    return true;
+    return db && T007NoteStore::ReadTextGeneration(*db, AGeneration);
 }
 
 void T007NoteSearch::StartJob(bool ARebuild)
@@ -117,34 +103,32 @@ void T007NoteSearch::StartJob(bool ARebuild)
             QMetaObject::invokeMethod(this, [this, AText] { Q_EMIT StatusText(AText); }, Qt::QueuedConnection);
         };
         TFbConnection db;
-        QVariant generation;
-        TFbRows signature;
+        qint64 generation = 0;
+        T007NoteCounts counts;
         bool counting = false;
         TDbError triggerError;
         const bool attached = db.Attach(params);
         if (attached)
-            T007DatabaseUpdate::HasTextTrigger(&db, counting, triggerError);
+            T007NoteStore::HasTextTrigger(db, counting, triggerError);
         if (attached && !triggerError.IsError() && !counting) {
             // Without the trigger no write would move the generation: the index could not follow.
             result->Error = QStringLiteral("the note text trigger is missing or inactive");
-        } else if (!attached || triggerError.IsError() || !db.SelectScalar(kGenerationSql, {}, generation)
-            || !db.Select(QStringLiteral("select count(*), max(ArticleID), min(ArticleID) from t_007_Article"), {},
-                          signature)
-            || signature.Rows.isEmpty()) {
+        } else if (!attached || triggerError.IsError() || !T007NoteStore::ReadTextGeneration(db, generation)
+                   || !T007NoteStore::ReadNoteCounts(db, counts)) {
             result->Error = triggerError.IsError() ? triggerError.Text : db.LastError();
-        } else if (!signature.Rows.at(0).at(2).isNull() && signature.Rows.at(0).at(2).toLongLong() <= 0) {
+        } else if (counts.Count > 0 && counts.MinArticleID <= 0) {
             // Notes are numbered from 1; the index takes no other numbers, and searches read the
             // database.
             result->Error = QStringLiteral("notes numbered 0 or below");
         } else {
             // A copy a build or compaction left when the program was stopped holds note text too.
             ::unlink(QFile::encodeName(path + QStringLiteral(".new")).constData());
-            const int count = signature.Rows.at(0).at(0).toInt();
-            const int maxID = signature.Rows.at(0).at(1).toInt();
+            const int count = counts.Count;
+            const int maxID = counts.MaxArticleID;
             if (!ARebuild) {
                 QString why;
                 auto index = T007NoteSearchIndex::Open(path, &why);
-                if (index && index->Generation() == generation.toLongLong() && index->NoteCount() == count
+                if (index && index->Generation() == generation && index->NoteCount() == count
                     && index->MaxArticleID() == maxID) {
                     // Text of deleted and changed notes goes before the index is used.
                     if (index->ReplacedNotes() > 0) {
@@ -167,28 +151,24 @@ void T007NoteSearch::StartJob(bool ARebuild)
                 auto index = T007NoteSearchIndex::Create(fresh, &why);
                 int last = 0, done = 0, shownPercent = -1;
                 bool ok = index != nullptr;
+                std::vector<T007NoteText> notes;
                 while (ok && !stop->load()) {
-                    TFbRows rows;
-                    if (!db.Select(QStringLiteral("select first %1 ArticleID, Title, Content from t_007_Article "
-                                                  "where ArticleID > :LastID order by ArticleID")
-                                       .arg(kBatchRows),
-                                   TFbParams{{QStringLiteral("LastID"), last}}, rows)) {
+                    if (!T007NoteStore::ReadTextBatch(db, last, kBatchRows, notes)) {
                         why = db.LastError();
                         ok = false;
                         break;
                     }
-                    if (rows.Rows.isEmpty())
+                    if (notes.empty())
                         break;
-                    for (const auto& row : rows.Rows) {
-                        last = row.at(0).toInt();
-                        if (!index->Put(last, TextValue(row.at(1)), TextValue(row.at(2)),
-                                        T007NoteSearchIndex::kUnconfirmed)) {
+                    for (const T007NoteText& note : notes) {
+                        last = note.ArticleID;
+                        if (!index->Put(last, note.Title, note.Content, T007NoteSearchIndex::kUnconfirmed)) {
                             why = QStringLiteral("写入索引文件失败");
                             ok = false;
                             break;
                         }
                     }
-                    done += rows.Rows.size();
+                    done += static_cast<int>(notes.size());
                     const int percent = count > 0 ? qMin(99, done * 100 / count) : 99;
                     if (percent != shownPercent) {
                         shownPercent = percent;
@@ -307,14 +287,13 @@ void T007NoteSearch::Invalidate(const QString& AWhy)
 bool T007NoteSearch::ApplyNote(int AArticleID, qint64 AGeneration)
 {
     TFbConnection* db = FDatabase ? FDatabase->Connection() : nullptr;
-    TFbRows rows;
-    if (!db || !FIndex
-        || !db->Select(QStringLiteral("select Title, Content from t_007_Article where ArticleID=:ArticleID"),
-                       TFbParams{{QStringLiteral("ArticleID"), AArticleID}}, rows))
+    bool found = false;
+    T007NoteText note;
+    if (!db || !FIndex || !T007NoteStore::ReadNoteText(*db, AArticleID, found, note))
         return false;
-    if (rows.Rows.isEmpty())
+    if (!found)
         return FIndex->Remove(AArticleID, AGeneration);
-    return FIndex->Put(AArticleID, TextValue(rows.Rows.at(0).at(0)), TextValue(rows.Rows.at(0).at(1)), AGeneration);
+    return FIndex->Put(AArticleID, note.Title, note.Content, AGeneration);
 }
 
 void T007NoteSearch::NoteWritten(int AArticleID)

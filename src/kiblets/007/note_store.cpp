@@ -1,6 +1,7 @@
 #include "kiblets/007/note_store.h"
 
 #include "data/dataset.h"
+#include "data/fb_connection.h"
 #include "data/field.h"
 #include "kiblets/007/article.h"
 #include "kiblets/007/note_search.h"
@@ -9,31 +10,10 @@
 
 namespace {
 
-void Keep(TDbError* AError, const TDbError& AValue)
-{
-    if (AError)
-        *AError = AValue;
-}
-
 const QString kSelect = QStringLiteral("select * from t_007_Article");
 const QString kOrderByID = QStringLiteral("order by ArticleID");
 
 } // namespace
-
-TAnyDB_Firedac T007NoteStore::Statement() const
-{
-    return FDatabase ? FDatabase->Statement() : TAnyDB_Firedac(nullptr);
-}
-
-TAnyDB_Firedac T007NoteStore::Listing(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams) const
-{
-    TAnyDB_Firedac db = Statement();
-    for (const QString& line : ALines)
-        db.SetSqlNewLine(line);
-    for (const auto& p : AParams)
-        db.AddWhereParam(p.first, p.second);
-    return db;
-}
 
 TAnyDB_Firedac T007NoteStore::List_All() const
 {
@@ -200,10 +180,7 @@ QList<QPair<QString, TFbParams>> T007NoteStore::SearchIDs_Statements(const QStri
 bool T007NoteStore::Open(TAnyDB_Firedac& AListing, TDataSet* AQuery, TDbError* AError)
 {
     WatchEdits(AQuery);
-    if (AListing.OpenDataSet(AQuery))
-        return true;
-    Keep(AError, AListing.LastError());
-    return false;
+    return TStoreBase::Open(AListing, AQuery, AError);
 }
 
 QVariant T007NoteStore::FitLikeValueToColumn(const QString& APattern, int AColumnChars)
@@ -233,27 +210,15 @@ bool T007NoteStore::Load_ByID(int AArticleID, T007Article& AArticle, TDbError* A
 
 bool T007NoteStore::OpenForModify(TDataSet* AQuery, int AArticleID, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
     WatchEdits(AQuery);
-    if (!db.OpenDataSet(AQuery, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"),
-                        KeyFieldName(), AArticleID)) {
-        Keep(AError, db.LastError());
-        return false;
-    }
-    if (!AQuery->IsEmpty())
-        return true;
-    Keep(AError, TDbError(TDbErrorKind::NotFound, QStringLiteral("该文档已经不存在。")));
-    return false;
+    return OpenOneRow(AQuery, QStringLiteral("select * from t_007_Article where ArticleID=:ArticleID"), KeyFieldName(),
+                      AArticleID, QStringLiteral("该文档已经不存在。"), AError);
 }
 
 bool T007NoteStore::OpenForAdd(TDataSet* AQuery, TDbError* AError) const
 {
-    TAnyDB_Firedac db = Statement();
     WatchEdits(AQuery);
-    if (db.OpenDataSet_NoRecord_ThenAppend(AQuery, TableName()))
-        return true;
-    Keep(AError, db.LastError());
-    return false;
+    return OpenForAppend(AQuery, TableName(), AError);
 }
 
 int T007NoteStore::GetNextArticleID(TDbError* AError) const
@@ -264,8 +229,7 @@ int T007NoteStore::GetNextArticleID(TDbError* AError) const
     const int id = db.GetNextKeyID_FromGenerator(ArticleGeneratorName(), TableName(), KeyFieldName());
     if (id > 0 && db.LastError().Kind == TDbErrorKind::None)
         return id;
-    Keep(AError, db.LastError().IsError() ? db.LastError()
-                                          : TDbError(TDbErrorKind::Statement, QStringLiteral("无法取得新文档的编号。")));
+    KeepFailure(AError, db, QStringLiteral("无法取得新文档的编号。"));
     return 0;
 }
 
@@ -487,4 +451,98 @@ bool T007NoteStore::WriteText(int AArticleID, const QString& AFieldName, const Q
     }
     Keep(AError, ok ? TDbError(TDbErrorKind::NotFound, QStringLiteral("该文档已经不存在。")) : db.LastError());
     return false;
+}
+
+// ---- what the search index reads ----
+
+namespace {
+
+QVariant TextValue(const QVariant& AValue)
+{
+    if (AValue.isNull() || !AValue.isValid())
+        return QVariant();
+    if (AValue.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(AValue.toByteArray());
+    return AValue.toString();
+}
+
+} // namespace
+
+bool T007NoteStore::ReadTextGeneration(TFbConnection& AConnection, qint64& AGeneration)
+{
+    QVariant value;
+    if (!AConnection.SelectScalar(QStringLiteral("select gen_id(G_007_ARTICLE_TEXT, 0) from rdb$database"), {}, value)
+        || value.isNull())
+        return false;
+    AGeneration = value.toLongLong();
+    return true;
+}
+
+bool T007NoteStore::HasTextTrigger(TFbConnection& AConnection, bool& AActive, TDbError& AError)
+{
+    AActive = false;
+    QVariant inactive;
+    if (!AConnection.SelectScalar(QStringLiteral("select coalesce(rdb$trigger_inactive, 0) from rdb$triggers "
+                                                 "where rdb$trigger_name = 'T_007_ARTICLE_TEXT'"),
+                                  {}, inactive)) {
+        AError = TDbError(TDbErrorKind::Schema, AConnection.LastError());
+        return false;
+    }
+    AActive = inactive.isValid() && !inactive.isNull() && inactive.toInt() == 0;
+    return inactive.isValid() && !inactive.isNull();
+}
+
+bool T007NoteStore::ReadNoteCounts(TFbConnection& AConnection, T007NoteCounts& ACounts)
+{
+    TFbRows rows;
+    if (!AConnection.Select(QStringLiteral("select count(*), max(ArticleID), min(ArticleID) from t_007_Article"), {},
+                            rows)
+        || rows.Rows.isEmpty())
+        return false;
+    const auto& row = rows.Rows.at(0);
+    ACounts.Count = row.at(0).toInt();
+    ACounts.MaxArticleID = row.at(1).toInt();
+    ACounts.MinArticleID = row.at(2).isNull() ? 0 : row.at(2).toLongLong();
+    return true;
+}
+
+bool T007NoteStore::ReadTextBatch(TFbConnection& AConnection, int AAfterArticleID, int ACount,
+                                  std::vector<T007NoteText>& ANotes)
+{
+    ANotes.clear();
+    TFbRows rows;
+    if (!AConnection.Select(QStringLiteral("select first %1 ArticleID, Title, Content from t_007_Article "
+                                           "where ArticleID > :LastID order by ArticleID")
+                                .arg(ACount),
+                            TFbParams{{QStringLiteral("LastID"), AAfterArticleID}}, rows))
+        return false;
+    ANotes.reserve(rows.Rows.size());
+    for (const auto& row : rows.Rows)
+        ANotes.push_back({row.at(0).toInt(), TextValue(row.at(1)), TextValue(row.at(2))});
+    return true;
+}
+
+bool T007NoteStore::ReadNoteText(TFbConnection& AConnection, int AArticleID, bool& AFound, T007NoteText& ANote)
+{
+    AFound = false;
+    TFbRows rows;
+    if (!AConnection.Select(QStringLiteral("select Title, Content from t_007_Article where ArticleID=:ArticleID"),
+                            TFbParams{{QStringLiteral("ArticleID"), AArticleID}}, rows))
+        return false;
+    if (rows.Rows.isEmpty())
+        return true;
+    AFound = true;
+    ANote = {AArticleID, TextValue(rows.Rows.at(0).at(0)), TextValue(rows.Rows.at(0).at(1))};
+    return true;
+}
+
+QString T007NoteStore::ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError)
+{
+    QVariant identity;
+    if (!AConnection
+        || !AConnection->SelectScalar(QStringLiteral("select first 1 NOTEBOOKID from T_007_NOTEBOOK"), {}, identity)) {
+        Keep(AError, TDbError(TDbErrorKind::Schema, AConnection ? AConnection->LastError() : QString()));
+        return QString();
+    }
+    return identity.toString().trimmed();
 }

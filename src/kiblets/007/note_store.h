@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/any_db.h"
-#include "data/db_error.h"
+#include "data/store_base.h"
 #include "util/tdatetime.h"
 
 #include <QString>
@@ -11,6 +10,7 @@
 
 class T007Article;
 class TAnyDB_Firedac_Firebird;
+class TFbConnection;
 class TDataSet;
 
 // What the database holds of a note now: what another program saved, for the choice after a
@@ -24,13 +24,27 @@ struct T007StoredText {
     TDateTime UpdateDateTime = 0;
 };
 
+// A note's title and content as the search index reads them: text, or null.
+struct T007NoteText {
+    int ArticleID = 0;
+    QVariant Title;
+    QVariant Content;
+};
+
+// What the search index file is checked against besides the text generation.
+struct T007NoteCounts {
+    int Count = 0;
+    int MaxArticleID = 0;
+    qint64 MinArticleID = 0;   // 0 without notes
+};
+
 // Every statement about notes: the listings of the note list, a note read by itself, the next
 // identifier, writing a changed row of a list or dialog, a flag, a move to another group, and a
 // text written straight to a note that is not in any list. Statements are made per call on the
 // database given; errors come back as values (AError, when given).
-class T007NoteStore {
+class T007NoteStore : public TStoreBase {
 public:
-    explicit T007NoteStore(const TAnyDB_Firedac_Firebird* ADatabase) : FDatabase(ADatabase) {}
+    using TStoreBase::TStoreBase;
 
     static QString TableName() { return QStringLiteral("t_007_Article"); }
     static QString KeyFieldName() { return QStringLiteral("ArticleID"); }
@@ -116,10 +130,23 @@ public:
     bool WriteText(int AArticleID, const QString& AFieldName, const QString& AValue, TDateTime ANow,
                    TDbError* AError = nullptr) const;
 
-private:
-    TAnyDB_Firedac Listing(const QStringList& ALines, const QList<QPair<QString, QVariant>>& AParams) const;
-    TAnyDB_Firedac Statement() const;
-    TDbError PostError(TDataSet* AQuery) const;
+    // ---- what the search index reads, on the connection given (its own, on a thread) ----
+    // The text generation G_007_ARTICLE_TEXT; false when it cannot be read.
+    static bool ReadTextGeneration(TFbConnection& AConnection, qint64& AGeneration);
+    // Whether the trigger that raises the generation is there (AActive: and active). False with
+    // AError when the question could not be asked; false alone when it is missing.
+    static bool HasTextTrigger(TFbConnection& AConnection, bool& AActive, TDbError& AError);
+    static bool ReadNoteCounts(TFbConnection& AConnection, T007NoteCounts& ACounts);
+    // Up to ACount notes above AAfterArticleID in ArticleID order (fewer at the end).
+    static bool ReadTextBatch(TFbConnection& AConnection, int AAfterArticleID, int ACount,
+                              std::vector<T007NoteText>& ANotes);
+    // One note's text; AFound false when it is gone.
+    static bool ReadNoteText(TFbConnection& AConnection, int AArticleID, bool& AFound, T007NoteText& ANote);
 
-    const TAnyDB_Firedac_Firebird* FDatabase;
+    // The notebook's identity (a random identifier written once by the schema). Empty, with
+    // AError set, when it cannot be read (a database the program could not bring that far).
+    static QString ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError = nullptr);
+
+private:
+    TDbError PostError(TDataSet* AQuery) const;
 };

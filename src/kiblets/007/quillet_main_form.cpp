@@ -13,7 +13,6 @@
 #include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/notepad_images.h"
-#include "kiblets/007/schema_007.h"
 #include "platform/user_prompt.h"
 #include "util/tx_math.h"
 #include "util/tx_safe_file.h"
@@ -25,16 +24,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -42,9 +40,9 @@ namespace {
 constexpr int kCategoryID = 1;
 }
 
-TQuilletMainForm::TQuilletMainForm(QWidget* AParent) : TBaseChildForm(AParent)
+TQuilletMainForm::TQuilletMainForm(QWidget* AParent)
+    : TTreeGridForm(AParent, QStringLiteral("QuilletMainForm"), QStringLiteral("Splitter2"))
 {
-    setObjectName(QStringLiteral("QuilletMainForm"));
     FormCreate();
 }
 
@@ -57,26 +55,9 @@ TQuilletMainForm::~TQuilletMainForm()
 
 void TQuilletMainForm::FormCreate()
 {
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    Splitter2 = TLayoutUtils::NewSplitter(Qt::Horizontal, this, QStringLiteral("Splitter2"));
-    root->addWidget(Splitter2);
-
-    layoutLeft = new QWidget(Splitter2);
-    layoutLeft->setObjectName(QStringLiteral("layoutLeft"));
-    layoutLeft->setMinimumWidth(130);
-    auto* leftLayout = new QVBoxLayout(layoutLeft);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    layoutRight = TLayoutUtils::NewPane(Splitter2, QStringLiteral("layoutRight"));
-    QLayout* rightLayout = layoutRight->layout();
-    Splitter2->addWidget(layoutLeft);
-    Splitter2->addWidget(layoutRight);
-    Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({161, 1000});
-
+    Splitter2 = TreeSplitter();
     Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
-    rightLayout->addWidget(Splitter1);
+    PlaceRight(Splitter1);
     layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
     layoutMemo = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutMemo"));
     Splitter1->addWidget(layoutGrid);
@@ -105,7 +86,7 @@ void TQuilletMainForm::BuildMenu()
         TxMenuImages::SetImageIndex(AItem, AImage);
         AItem->setIcon(ImageList_Tree->Icon(AImage));
         if (AClick)
-            connect(AItem, &QAction::triggered, this, [this, AClick] { TProcedure::Guarded(this, [this, AClick] { (this->*AClick)(); }); });
+            OnItemClick(AItem, [this, AClick] { (this->*AClick)(); });
         return AItem;
     };
 
@@ -143,7 +124,7 @@ void TQuilletMainForm::BuildFrames()
 {
     frmLeftTree = new TFrameGroupMenuTree(layoutLeft);
     frmLeftTree->setObjectName(QStringLiteral("frmLeftTree"));
-    layoutLeft->layout()->addWidget(frmLeftTree);
+    PlaceTree(frmLeftTree);
     frmLeftTree->FCategoryID = kCategoryID;
     frmLeftTree->FMenu = PopupMenu_GroupTree;
     frmLeftTree->FMenuItem_GroupAll = menuGroupAll;
@@ -241,20 +222,18 @@ void TQuilletMainForm::FormResize()
 
 void TQuilletMainForm::resizeEvent(QResizeEvent* AEvent)
 {
-    TBaseChildForm::resizeEvent(AEvent);
+    TTreeGridForm::resizeEvent(AEvent);
     FormResize();
 }
 
 void TQuilletMainForm::FormActivate()
 {
-    TBaseChildForm::FormActivate();
-    TProcedure::Guarded(this, [this] {
+    ActivateWith([this] {
         frmLeftTree->BuildTree();
         frmLeftTree->TrySelectFirstNode();
         frmLeftTree->DoAction_BySelecedNode();
         frmDetail->SetEnglishFont_CloseDualFont();
     });
-    IsFirstActive = false;
     // Once the list is there, so that a restored note can be shown in it.
     QTimer::singleShot(0, this, [this] { TProcedure::Guarded(this, [this] { OfferDrafts(); }); });
 }
@@ -265,7 +244,7 @@ void TQuilletMainForm::OfferDrafts()
         return;
     // Drafts carry the notebook's identity; those of another notebook are not offered here.
     TDbError error;
-    Drafts007->SetNotebookIdentity(T007DatabaseUpdate::ReadNotebookIdentity(AnyDB->Connection(), &error));
+    Drafts007->SetNotebookIdentity(T007NoteStore::ReadNotebookIdentity(AnyDB->Connection(), &error));
     if (error.IsError())
         qWarning("The notebook's identity cannot be read: %s", qPrintable(error.Text));
     const T007DraftRecovery::TResult result = T007DraftRecovery::Run(this, *Drafts007, T007NoteStore(AnyDB));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/child_form_host.h"
+#include "views/tree_grid_form.h"
 #include "kiblets/007/note_draft.h"
 #include "kiblets/007/notepad_keys.h"
 
@@ -18,15 +18,13 @@ class TImageList;
 
 // The notepad's working screen: the group tree on the left, the note list on the right with
 // the editor pane below it. The tree and the first list are built on the first activation.
-class TQuilletMainForm : public TBaseChildForm {
+class TQuilletMainForm : public TTreeGridForm {
     Q_OBJECT
 public:
     explicit TQuilletMainForm(QWidget* AParent = nullptr);
     ~TQuilletMainForm() override;
 
     QSplitter* Splitter2;
-    QWidget* layoutLeft;
-    QWidget* layoutRight;
     QSplitter* Splitter1;
     QWidget* layoutGrid;
     QWidget* layoutMemo;

@@ -9,9 +9,10 @@ class TFbConnection;
 // groups (version 1, "SQL_007_001"); the note text generation the search index follows (version 2,
 // "SQL_007_002"); a note's edit version and the generators of note and group identifiers, for
 // notebooks shared on a server (version 3, "SQL_007_003"); the notebook's identity, a table made
-// by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005").
-// A new version is one more script resource "SQL_007_NNN" and
-// one more step in Schema(); read the rules in schema_upgrade.h first.
+// by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005");
+// the trigger that raises the text generation with every change of a note's text (version 6,
+// "SQL_007_006", one statement). A new version is one more resource "SQL_007_NNN" and one more
+// step in Schema(); read the rules in schema_upgrade.h first.
 class T007DatabaseUpdate {
 public:
     static TKibletSchema Schema();
@@ -20,14 +21,4 @@ public:
     // caller then reopens the connection); AError.IsError() when it failed. A database whose
     // article table exists but not its group table is left as it is (it counts as version 1).
     static bool AlterStruct_All(TFbConnection* AConnection, TDbError& AError);
-
-    // The trigger that raises the text generation G_007_ARTICLE_TEXT with every insert, delete
-    // and change of a note's title or content. The search index is used only while it is there
-    // and active. HasTextTrigger answers whether it exists (AActive: and is active).
-    // The notebook's identity (a random identifier written once). Empty, with AError set, when it
-    // cannot be read (a database the program could not bring to version 5).
-    static QString ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError = nullptr);
-
-    static bool HasTextTrigger(TFbConnection* AConnection, bool& AActive, TDbError& AError);
-    static bool EnsureTextTrigger(TFbConnection* AConnection, bool& AMade, TDbError& AError);
 };
