@@ -1,3 +1,8 @@
+// Attaching, detaching and the database's settings. The rest of the connection's work is spread
+// by job: fb_connection_transactions.cpp, fb_connection_statements.cpp (prepared statements kept
+// for reuse), fb_input_message.cpp (parameters as the engine takes them) and
+// fb_connection_run.cpp (running statements, reading rows and blobs).
+
 #include "data/fb_connection.h"
 
 #include "data/fb_connection_detail.h"
