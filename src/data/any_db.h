@@ -153,6 +153,7 @@ public:
     // The first column of the first row as an integer; 0 when there is no row, the value is no
     // number or the statement failed.
     int DoSelect_ScalarInt(const QString& ASQL = QString());
+    int DoSelect_ScalarInt(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue);
     // The first column of the first row of the current text; false without a row.
     bool DoSelect_ScalarVariant(QVariant& V1);
     // Appends "select count(*)" to the current text (callers clear first).

@@ -132,6 +132,14 @@ int TAnyDB::DoSelect_ScalarInt(const QString& ASQL)
     return VariantToInt(SelectScalar(ASQL));
 }
 
+int TAnyDB::DoSelect_ScalarInt(const QString& ASQL, const QString& AKeyParamName, const QVariant& AKeyParamValue)
+{
+    if (!ASQL.isEmpty())
+        SetSqlText(ASQL);
+    AddWhereParam(AKeyParamName, AKeyParamValue);
+    return DoSelect_ScalarInt(QString());
+}
+
 bool TAnyDB::DoSelect_ScalarVariant(QVariant& V1)
 {
     TFbRows rows;
