@@ -139,7 +139,7 @@ TEST_F(AnyDb, SelectsAndConversions)
 
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select count(*) from t_v")), 2);
     // Text that is a number reads as one; other text, NULL and no row read as 0.
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v where ID=2")), 12);
+    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v"), QStringLiteral("ID"), 2), 12);
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v where ID=1")), 0);
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Amount from t_v where ID=2")), 0);
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select ID from t_v where ID=3")), 0);
