@@ -35,6 +35,11 @@
 //
 // Event order of a move: BeforeScroll, then the pending post, the move, AfterScroll. A
 // BeforeScroll handler therefore still sees the row being edited and may post it itself.
+//
+// The work is spread by job: dataset.cpp (opening, closing, telling the views),
+// dataset_navigation.cpp (moving, bookmarks), dataset_editing.cpp (edit, insert, cancel, delete),
+// dataset_posting.cpp (writing rows and the table they go to), dataset_fields.cpp (fields and
+// row values).
 class TDataSet : public QObject {
     Q_OBJECT
 
@@ -58,7 +63,6 @@ public:
     // columns come from one table, and the key from that table's one-column primary key.
     void SetUpdateTable(const QString& table, const QString& keyField);
     QString UpdateTable() const { return FUpdateTable; }
-    QString KeyField() const { return FKeyField; }
 
     // Rows other programs may change at the same time (a shared database): an update that writes
     // one of AWatchedFields (any field when the list is empty) also sets AVersionField to the
@@ -128,7 +132,6 @@ public:
     // While disabled the dataset tells its views nothing; enabling again resets them once.
     void DisableControls();
     void EnableControls();
-    bool ControlsDisabled() const { return FDisableCount > 0; }
 
     QString LastError() const { return FLastError; }
     // Blob values read from the database so far (a figure for checks and benchmarks).
@@ -197,11 +200,20 @@ private:
     void RecalcEditRow();
     QVector<QVariant> ComputeCalc(int row);
     TUpdateTarget& Target();
+    bool ResolveTable(TUpdateTarget& t) const;
+    void FindNamedKeyColumn(TUpdateTarget& t) const;
+    bool FindPrimaryKeyColumn(TUpdateTarget& t);
     bool ReReadRow(const QVariant& key, QVector<QVariant>& values, bool& found);
     QVariant CurrentKey();
     int FindKeyRow(const QVariant& key);
     int FindRowByField(const TField* field, const QVariant& value, TLocateOptions options);
+    // Writes the row being edited or inserted; finalValues is the row as the table now holds it.
     bool WriteRow(QVector<QVariant>& finalValues);
+    QVector<int> ChangedColumns(bool AInserting) const;
+    bool UpdateRow(const QVector<int>& AChanged, const TUpdateTarget& ATarget, QVector<QVariant>& AValues,
+                   QVariant& ANewKey);
+    QVariant InsertNewRow(const QVector<int>& AChanged, const TUpdateTarget& ATarget);   // the new key
+    void ReadBackRow(const TUpdateTarget& ATarget, const QVariant& AKey, QVector<QVariant>& AValues);
     int RowVersionColumn(const QVector<int>& AChanged, const TUpdateTarget& ATarget) const;
     bool RowExists(const TUpdateTarget& ATarget, const QVariant& AKey);
     QString QuotedColumn(const QString& column) const;

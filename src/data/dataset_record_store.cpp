@@ -142,9 +142,9 @@ uint8_t* TRecordStore::Allocate(size_t size)
     return p;
 }
 
-void TRecordStore::AppendFromMessage(const unsigned char* message)
+size_t TRecordStore::MessageRecordSize(const unsigned char* message) const
 {
-    // Size first: the fixed part plus the text bytes.
+    // The fixed part plus the text bytes.
     size_t size = FFixedSize;
     for (int i = 0; i < FColumns.size(); ++i) {
         if (FSlots[static_cast<size_t>(i)].Kind != skText)
@@ -157,82 +157,91 @@ void TRecordStore::AppendFromMessage(const unsigned char* message)
         else
             size += c.Length;
     }
-    uint8_t* record = Allocate(size);
+    return size;
+}
+
+void TRecordStore::AppendFromMessage(const unsigned char* message)
+{
+    uint8_t* record = Allocate(MessageRecordSize(message));
     std::memset(record, 0, FFixedSize);
     uint32_t tail = FFixedSize;
     for (int i = 0; i < FColumns.size(); ++i) {
         const TFbColumn& c = FColumns.at(i);
         const TSlot& slot = FSlots[static_cast<size_t>(i)];
-        if (slot.Kind == skNone || FbIsNull(c, message)) {
+        const bool stored = slot.Kind != skNone && !FbIsNull(c, message)
+            && StoreColumn(c, slot, message + c.Offset, record, tail);
+        if (!stored)
             record[i / 8] |= uint8_t(1u << (i % 8));
-            continue;
-        }
-        const unsigned char* p = message + c.Offset;
-        uint8_t* dest = record + slot.Offset;
-        switch (c.SqlType) {
-        case SQL_SHORT:
-            if (slot.Kind == skInt64)
-                Store<int64_t>(dest, Load<int16_t>(p));
-            else
-                Store<int32_t>(dest, Load<int16_t>(p));
-            break;
-        case SQL_LONG:
-            if (slot.Kind == skInt64)
-                Store<int64_t>(dest, Load<int32_t>(p));
-            else
-                Store<int32_t>(dest, Load<int32_t>(p));
-            break;
-        case SQL_INT64:
-            Store<int64_t>(dest, Load<int64_t>(p));
-            break;
-        case SQL_BOOLEAN:
-            Store<int32_t>(dest, *p ? 1 : 0);
-            break;
-        case SQL_FLOAT:
-            Store<double>(dest, Load<float>(p));
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            Store<double>(dest, Load<double>(p));
-            break;
-        case SQL_TIMESTAMP:
-            Store<double>(dest, FbTimeStampToDateTime(Load<ISC_TIMESTAMP>(p)));
-            break;
-        case SQL_TYPE_DATE:
-            Store<double>(dest, FbDateToDateTime(Load<ISC_DATE>(p)));
-            break;
-        case SQL_TYPE_TIME:
-            Store<double>(dest, FbTimeToDateTime(Load<ISC_TIME>(p)));
-            break;
-        case SQL_BLOB:
-            std::memcpy(dest, p, 8);
-            break;
-        case SQL_VARYING:
-        case SQL_TEXT: {
-            const unsigned char* text = p;
-            uint32_t length = 0;
-            if (c.SqlType == SQL_VARYING) {
-                length = Load<unsigned short>(p);
-                text = p + 2;
-            } else {
-                length = c.Length;
-                if (c.DataType != ftBytes) {
-                    while (length > 0 && text[length - 1] == ' ')
-                        --length;
-                }
-            }
-            std::memcpy(record + tail, text, length);
-            Store<uint32_t>(dest, tail);
-            Store<uint32_t>(dest + 4, length);
-            tail += length;
-            break;
-        }
-        default:
-            record[i / 8] |= uint8_t(1u << (i % 8));
-            break;
-        }
     }
     FRows.push_back(TRow{record, nullptr});
+}
+
+bool TRecordStore::StoreColumn(const TFbColumn& c, const TSlot& slot, const unsigned char* p, uint8_t* record,
+                               uint32_t& tail)
+{
+    uint8_t* dest = record + slot.Offset;
+    switch (c.SqlType) {
+    case SQL_SHORT:
+        if (slot.Kind == skInt64)
+            Store<int64_t>(dest, Load<int16_t>(p));
+        else
+            Store<int32_t>(dest, Load<int16_t>(p));
+        return true;
+    case SQL_LONG:
+        if (slot.Kind == skInt64)
+            Store<int64_t>(dest, Load<int32_t>(p));
+        else
+            Store<int32_t>(dest, Load<int32_t>(p));
+        return true;
+    case SQL_INT64:
+        Store<int64_t>(dest, Load<int64_t>(p));
+        return true;
+    case SQL_BOOLEAN:
+        Store<int32_t>(dest, *p ? 1 : 0);
+        return true;
+    case SQL_FLOAT:
+        Store<double>(dest, Load<float>(p));
+        return true;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        Store<double>(dest, Load<double>(p));
+        return true;
+    case SQL_TIMESTAMP:
+        Store<double>(dest, FbTimeStampToDateTime(Load<ISC_TIMESTAMP>(p)));
+        return true;
+    case SQL_TYPE_DATE:
+        Store<double>(dest, FbDateToDateTime(Load<ISC_DATE>(p)));
+        return true;
+    case SQL_TYPE_TIME:
+        Store<double>(dest, FbTimeToDateTime(Load<ISC_TIME>(p)));
+        return true;
+    case SQL_BLOB:
+        std::memcpy(dest, p, 8);
+        return true;
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        // The text goes to the record's tail; the slot holds where and how long.
+        const unsigned char* text = p;
+        uint32_t length = 0;
+        if (c.SqlType == SQL_VARYING) {
+            length = Load<unsigned short>(p);
+            text = p + 2;
+        } else {
+            length = c.Length;
+            if (c.DataType != ftBytes) {
+                while (length > 0 && text[length - 1] == ' ')
+                    --length;
+            }
+        }
+        std::memcpy(record + tail, text, length);
+        Store<uint32_t>(dest, tail);
+        Store<uint32_t>(dest + 4, length);
+        tail += length;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 uint8_t* TRecordStore::Encode(const QVector<QVariant>& values)

@@ -38,7 +38,6 @@ public:
     void SetLayout(const QVector<TFbColumn>& columns);
     void Clear();
     int Count() const { return static_cast<int>(FRows.size()); }
-    int ColumnCount() const { return FColumns.size(); }
 
     // Packs one row straight from a Firebird output message of the layout's columns.
     void AppendFromMessage(const unsigned char* message);
@@ -77,6 +76,10 @@ private:
     };
 
     uint8_t* Allocate(size_t size);
+    size_t MessageRecordSize(const unsigned char* message) const;
+    // Copies one column of a fetched row into the record; false for a type it does not keep.
+    static bool StoreColumn(const TFbColumn& c, const TSlot& slot, const unsigned char* p, uint8_t* record,
+                            uint32_t& tail);
     uint8_t* Encode(const QVector<QVariant>& values);
     const uint8_t* Record(int row) const { return FRows[static_cast<size_t>(row)].Data; }
 

@@ -173,15 +173,6 @@ bool TEntityClass::IsEntityClassName() const
     return false;
 }
 
-bool TEntityClass::InheritsFrom(const TEntityClass* AOther) const
-{
-    for (const TEntityClass* c = this; c; c = c->Parent) {
-        if (c == AOther)
-            return true;
-    }
-    return false;
-}
-
 // ---- TVelkBaseEntityInfo ----
 
 const TEntityClass* TVelkBaseEntityInfo::GetEntityInfoClass() const
@@ -250,17 +241,6 @@ QVariant TVelkBaseEntityInfo::GetMemberValue(const QString& AName) const
     if (!m)
         m = c->FindProperty(AName);
     return m ? ToParamValue(*m, *this) : QVariant();
-}
-
-bool TVelkBaseEntityInfo::SetMemberValue(const QString& AName, const QVariant& AValue)
-{
-    const TEntityClass* c = GetEntityInfoClass();
-    if (!c || IsNeverMapped(AName))
-        return false;
-    const TEntityMember* m = c->FindField(AName);
-    if (!m)
-        m = c->FindProperty(AName);
-    return m && m->CanWrite() && m->Set(*this, AValue);
 }
 
 QString TVelkBaseEntityInfo::ReadFromDataset(TDataSet* ADataset, TDbError* AError)

@@ -54,11 +54,11 @@ struct TEntityClass {
     const TEntityMember* FindProperty(const QString& AName) const;
     // Names beginning with "TEntity_", "TEntityInfo_", "T_Entity_" or "T_EntityInfo_".
     bool IsEntityClassName() const;
-    bool InheritsFrom(const TEntityClass* AOther) const;
 };
 
-// Builders for member tables: TEntityField<&TEntity_X::Title>("Title", emtText) and so on.
-// The member's C++ type must fit the kind: int, double (double and TDateTime), bool, QString.
+// Builders for member tables: EntityField("Title", emtText, &TEntity_X::Title) for a field,
+// EntityProperty("Name", emtText, &TX::GetName, &TX::SetName) for a property. The member's C++
+// type must fit the kind: int, double (double and TDateTime), bool, QString.
 namespace entity_detail {
 QVariant ToMemberValue(TEntityMemberType AType, const QVariant& AValue);
 } // namespace entity_detail
@@ -142,7 +142,6 @@ public:
 
     // A member's value as a parameter takes it (invalid when the member is unknown).
     QVariant GetMemberValue(const QString& AName) const;
-    bool SetMemberValue(const QString& AName, const QVariant& AValue);
 
     // Member expression rules, shared with the parameter builders.
     static bool IsMemberSelected(const QString& AMemberExpression, const QString& AMemberName);

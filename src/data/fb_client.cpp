@@ -184,7 +184,6 @@ bool TFbClient::PrepareLockFolder(QString* AError)
     return true;
 }
 
-bool TFbClient::IsLoaded() { return State().Ok; }
 Firebird::IMaster* TFbClient::Master() { return State().Ok ? State().Master : nullptr; }
 Firebird::IUtil* TFbClient::Util() { return State().Ok ? State().Util : nullptr; }
 Firebird::IProvider* TFbClient::Provider() { return State().Ok ? State().Provider : nullptr; }

@@ -23,7 +23,6 @@ class TFbClient {
 public:
     // Loads once; later calls answer the first result. error gets the reason on failure.
     static bool Load(QString* error = nullptr);
-    static bool IsLoaded();
     // Sets FIREBIRD_LOCK to a folder only this user can enter (made with mode 0700), unless the
     // environment names one. False, with the reason, when the folder is another user's or a
     // link; Load then fails the same way. Done once.

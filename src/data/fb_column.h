@@ -24,7 +24,6 @@ bool IsBlobType(TFieldType type);
 bool IsNumericType(TFieldType type);
 bool IsDateTimeType(TFieldType type);
 bool IsTextType(TFieldType type);   // ftString, ftMemo
-const char* FieldTypeName(TFieldType type);
 
 // One column of a statement's result (or one parameter), with where it sits in a message.
 struct TFbColumn {

@@ -129,14 +129,6 @@ public:
     QString LastError() const { return FLastError; }
     // Its kind (a lost connection, a conflict with another transaction, anything else).
     TFbFailure LastFailure() const { return FLastFailure; }
-    void ClearLastError()
-    {
-        FLastError.clear();
-        FLastFailure = TFbFailure::Other;
-    }
-
-    // Drops the prepared statements kept for reuse.
-    void ClearStatementCache();
 
     // ---- For the data layer's own classes: failures throw TFbError. ----
     int RunExecute(const QString& sql, const TFbParams& params, QVector<QVariant>* returning = nullptr);
@@ -165,6 +157,9 @@ private:
                            const std::function<void(const unsigned char* message)>& onRow);
     QByteArray RunReadBlobUntracked(const ISC_QUAD& id);
     bool ConnectOnce(const TFbConnectParams& params, bool create, bool forceWrites);
+    // The checks before the engine is asked: not attached yet, a client library, a file that is
+    // (or, to create, is not yet) there.
+    bool CanConnect(const TFbConnectParams& params, bool create);
     // The integer answers of the attachment's information items, by item.
     bool DatabaseInfo(const QVector<unsigned char>& items, QMap<int, qint64>& values);
     Firebird::ITransaction* ReadTransaction();

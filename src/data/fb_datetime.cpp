@@ -65,20 +65,3 @@ bool DateTimeToFbTimeStamp(TDateTime value, ISC_TIMESTAMP& result)
     result.timestamp_time = static_cast<ISC_TIME>(msec * 10);
     return true;
 }
-
-bool DateTimeToFbDate(TDateTime value, ISC_DATE& result)
-{
-    ISC_TIMESTAMP stamp;
-    if (!DateTimeToFbTimeStamp(value, stamp))
-        return false;
-    result = stamp.timestamp_date;
-    return true;
-}
-
-void DateTimeToFbTime(TDateTime value, ISC_TIME& result)
-{
-    ISC_TIMESTAMP stamp;
-    if (!DateTimeToFbTimeStamp(value, stamp))
-        stamp.timestamp_time = 0;
-    result = stamp.timestamp_time;
-}

@@ -19,5 +19,3 @@ TDateTime FbTimeToDateTime(ISC_TIME value);
 
 // False for values that are not finite or lie outside the years 1 to 9999.
 bool DateTimeToFbTimeStamp(TDateTime value, ISC_TIMESTAMP& result);
-bool DateTimeToFbDate(TDateTime value, ISC_DATE& result);
-void DateTimeToFbTime(TDateTime value, ISC_TIME& result);

@@ -24,6 +24,55 @@ QChar ClosingDelimiter(QChar open)
     }
 }
 
+// Where the quoted text or comment that starts at i ends (one past it), or -1 when none starts
+// there: q'{...}' (Firebird 3), '...' and "..." (a doubled quote stays inside), -- and /* */.
+qsizetype EndOfQuotedOrComment(const QString& sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const QChar c = sql.at(i);
+    const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+    if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && i + 2 < n
+        && (i == 0 || !IsIdentChar(sql.at(i - 1)))) {
+        const QChar close = ClosingDelimiter(sql.at(i + 2));
+        qsizetype j = i + 3;
+        while (j < n && !(sql.at(j) == close && j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')))
+            ++j;
+        return qMin(n, j + 2);
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == c) {
+                if (j + 1 < n && sql.at(j + 1) == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return qMin(n, j + 1);
+    }
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        qsizetype j = i;
+        while (j < n && sql.at(j) != QLatin1Char('\n'))
+            ++j;
+        return j;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+        return close < 0 ? n : close + 2;
+    }
+    return -1;
+}
+
+qsizetype EndOfIdentifier(const QString& sql, qsizetype i)
+{
+    while (i < sql.size() && IsIdentChar(sql.at(i)))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 TFbSqlText ParseNamedParams(const QString& sql)
@@ -42,73 +91,23 @@ TFbSqlText ParseNamedParams(const QString& sql)
     while (i < n) {
         const QChar c = sql.at(i);
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-
-        // Alternative quoting: q'{text}' (Firebird 3).
-        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && i + 2 < n
-            && (i == 0 || !IsIdentChar(sql.at(i - 1)))) {
-            const QChar close = ClosingDelimiter(sql.at(i + 2));
-            qsizetype j = i + 3;
-            while (j < n && !(sql.at(j) == close && j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')))
-                ++j;
-            const qsizetype end = qMin(n, j + 2);
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A doubled quote inside stays inside.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const qsizetype end = qMin(n, j + 1);
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            qsizetype j = i;
-            while (j < n && sql.at(j) != QLatin1Char('\n'))
-                ++j;
-            out += QStringView(sql).mid(i, j - i);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype end = close < 0 ? n : close + 2;
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char(':') && next != QChar() && IsIdentStart(next)) {
-            qsizetype j = i + 1;
-            while (j < n && IsIdentChar(sql.at(j)))
-                ++j;
+        const qsizetype quotedEnd = EndOfQuotedOrComment(sql, i);
+        if (quotedEnd >= 0) {
+            out += QStringView(sql).mid(i, quotedEnd - i);
+            i = quotedEnd;
+        } else if (c == QLatin1Char(':') && next != QChar() && IsIdentStart(next)) {
+            const qsizetype j = EndOfIdentifier(sql, i + 1);
             result.ParamNames << sql.mid(i + 1, j - i - 1);
             result.ParamIsValue << (writes && !whereSeen);
             out += QLatin1Char('?');
             i = j;
-            continue;
-        }
-        if (c == QLatin1Char('?')) {
+        } else if (c == QLatin1Char('?')) {
             if (result.Error.isEmpty())
                 result.Error = QStringLiteral("The statement uses \"?\"; give its parameters as :Name instead");
             out += c;
             ++i;
-            continue;
-        }
-        if (IsIdentStart(c) && (i == 0 || !IsIdentChar(sql.at(i - 1)))) {
-            qsizetype j = i;
-            while (j < n && IsIdentChar(sql.at(j)))
-                ++j;
+        } else if (IsIdentStart(c) && (i == 0 || !IsIdentChar(sql.at(i - 1)))) {
+            const qsizetype j = EndOfIdentifier(sql, i);
             const QStringView word = QStringView(sql).mid(i, j - i);
             if (!firstWordSeen) {
                 firstWordSeen = true;
@@ -119,10 +118,10 @@ TFbSqlText ParseNamedParams(const QString& sql)
             }
             out += word;
             i = j;
-            continue;
+        } else {
+            out += c;
+            ++i;
         }
-        out += c;
-        ++i;
     }
     return result;
 }

@@ -39,27 +39,6 @@ bool IsNumericType(TFieldType type)
 bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 bool IsTextType(TFieldType type) { return type == ftString || type == ftMemo; }
 
-const char* FieldTypeName(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint: return "SMALLINT";
-    case ftInteger: return "INTEGER";
-    case ftLargeint: return "BIGINT";
-    case ftBoolean: return "BOOLEAN";
-    case ftFloat: return "DOUBLE PRECISION";
-    case ftNumeric: return "NUMERIC";
-    case ftDate: return "DATE";
-    case ftTime: return "TIME";
-    case ftDateTime: return "TIMESTAMP";
-    case ftString: return "VARCHAR";
-    case ftBytes: return "OCTETS";
-    case ftMemo: return "BLOB SUB_TYPE TEXT";
-    case ftBlob: return "BLOB";
-    case ftUnknown: break;
-    }
-    return "UNKNOWN";
-}
-
 int FbBytesPerChar(unsigned charSet)
 {
     switch (charSet) {

@@ -411,128 +411,30 @@ bool TField::ToCanonical(const QVariant& value, QVariant& result, QString& error
     result = QVariant();
     if (IsNullValue(value))
         return true;
-    const bool isText = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QChar;
-    auto bad = [&](const QString& what) {
-        error = QStringLiteral("'%1' is not a valid %2 for the field %3").arg(value.toString(), what, FFieldName);
-        return false;
-    };
     switch (FType) {
     case ftSmallint:
     case ftInteger:
-    case ftLargeint: {
-        qint64 n = 0;
-        if (isText) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return true;
-            double d = 0;
-            if (!TryStrToInt64(s, n)) {
-                if (!TryStrToFloat(s, d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
-                    return bad(QStringLiteral("whole number"));
-                n = static_cast<qint64>(d);
-            }
-        } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-            return bad(QStringLiteral("whole number"));
-        } else {
-            double d = 0;
-            if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Bool) {
-                n = value.toLongLong();
-            } else if (ToNumber(value, d) && std::isfinite(d) && std::fabs(d) < 9.2e18) {
-                n = static_cast<qint64>(std::nearbyint(d));
-            } else {
-                return bad(QStringLiteral("whole number"));
-            }
-        }
-        const qint64 low = FType == ftSmallint ? -32768 : (FType == ftInteger ? INT_MIN : LLONG_MIN);
-        const qint64 high = FType == ftSmallint ? 32767 : (FType == ftInteger ? INT_MAX : LLONG_MAX);
-        if (n < low || n > high) {
-            error = QStringLiteral("%1 is out of range for the field %2").arg(n).arg(FFieldName);
-            return false;
-        }
-        result = FType == ftLargeint ? QVariant(static_cast<qlonglong>(n)) : QVariant(static_cast<int>(n));
-        return true;
-    }
+    case ftLargeint:
+        return CanonicalInteger(value, result, error);
     case ftFloat:
     case ftNumeric: {
         double d = 0;
-        if (isText && value.toString().trimmed().isEmpty())
+        if (IsText(value) && value.toString().trimmed().isEmpty())
             return true;
         if (!ToNumber(value, d) || !std::isfinite(d))
-            return bad(QStringLiteral("number"));
+            return Invalid(value, QStringLiteral("number"), error);
         result = d;
         return true;
     }
-    case ftBoolean: {
-        bool b = false;
-        if (isText) {
-            if (value.toString().trimmed().isEmpty())
-                return true;
-            if (!TextToBool(value.toString(), b))
-                return bad(QStringLiteral("Boolean value"));
-        } else {
-            double d = 0;
-            if (!ToNumber(value, d))
-                return bad(QStringLiteral("Boolean value"));
-            b = d != 0;
-        }
-        result = b;
-        return true;
-    }
+    case ftBoolean:
+        return CanonicalBoolean(value, result, error);
     case ftDate:
     case ftTime:
-    case ftDateTime: {
-        TDateTime dt = 0;
-        if (value.typeId() == QMetaType::QDateTime) {
-            if (!value.toDateTime().isValid())
-                return true;
-            dt = QDateTimeToTDateTime(value.toDateTime());
-        } else if (value.typeId() == QMetaType::QDate) {
-            if (!value.toDate().isValid())
-                return true;
-            dt = static_cast<double>(kEpoch.daysTo(value.toDate()));
-        } else if (value.typeId() == QMetaType::QTime) {
-            if (!value.toTime().isValid())
-                return true;
-            dt = value.toTime().msecsSinceStartOfDay() / kMsecPerDay;
-        } else if (isText) {
-            if (value.toString().trimmed().isEmpty())
-                return true;
-            if (!ParseDateTimeText(value.toString(), FType, dt))
-                return bad(QStringLiteral("date and time"));
-        } else {
-            double d = 0;
-            if (!ToNumber(value, d) || !std::isfinite(d) || std::fabs(d) > 3.0e6)
-                return bad(QStringLiteral("date and time"));
-            dt = d;
-        }
-        if (FType == ftDate)
-            dt = std::trunc(dt);
-        else if (FType == ftTime)
-            dt = std::fabs(dt - std::trunc(dt));
-        result = dt;
-        return true;
-    }
+    case ftDateTime:
+        return CanonicalDateTime(value, result, error);
     case ftString:
-    case ftMemo: {
-        QString s;
-        if (value.typeId() == QMetaType::QByteArray)
-            s = QString::fromUtf8(value.toByteArray());
-        else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            s = FloatToStrGeneral(value.toDouble());
-        else if (value.typeId() == QMetaType::Bool)
-            s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else if (value.typeId() == QMetaType::QDateTime)
-            s = DateTimeText(ftDateTime, QDateTimeToTDateTime(value.toDateTime()));
-        else if (value.canConvert<QString>())
-            s = value.toString();
-        else
-            return bad(QStringLiteral("text"));
-        // A VARCHAR keeps its first Size characters, never half of one.
-        if (FType == ftString && FSize > 0)
-            s = LeftCodePoints(s, FSize);
-        result = s;
-        return true;
-    }
+    case ftMemo:
+        return CanonicalText(value, result, error);
     case ftBytes:
     case ftBlob: {
         QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
@@ -546,6 +448,126 @@ bool TField::ToCanonical(const QVariant& value, QVariant& result, QString& error
     }
     error = QStringLiteral("The field %1 has a type that cannot be written").arg(FFieldName);
     return false;
+}
+
+bool TField::IsText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QChar;
+}
+
+bool TField::Invalid(const QVariant& value, const QString& what, QString& error) const
+{
+    error = QStringLiteral("'%1' is not a valid %2 for the field %3").arg(value.toString(), what, FFieldName);
+    return false;
+}
+
+bool TField::CanonicalInteger(const QVariant& value, QVariant& result, QString& error) const
+{
+    qint64 n = 0;
+    if (IsText(value)) {
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return true;
+        double d = 0;
+        if (!TryStrToInt64(s, n)) {
+            if (!TryStrToFloat(s, d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+                return Invalid(value, QStringLiteral("whole number"), error);
+            n = static_cast<qint64>(d);
+        }
+    } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+        return Invalid(value, QStringLiteral("whole number"), error);
+    } else {
+        double d = 0;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Bool) {
+            n = value.toLongLong();
+        } else if (ToNumber(value, d) && std::isfinite(d) && std::fabs(d) < 9.2e18) {
+            n = static_cast<qint64>(std::nearbyint(d));
+        } else {
+            return Invalid(value, QStringLiteral("whole number"), error);
+        }
+    }
+    const qint64 low = FType == ftSmallint ? -32768 : (FType == ftInteger ? INT_MIN : LLONG_MIN);
+    const qint64 high = FType == ftSmallint ? 32767 : (FType == ftInteger ? INT_MAX : LLONG_MAX);
+    if (n < low || n > high) {
+        error = QStringLiteral("%1 is out of range for the field %2").arg(n).arg(FFieldName);
+        return false;
+    }
+    result = FType == ftLargeint ? QVariant(static_cast<qlonglong>(n)) : QVariant(static_cast<int>(n));
+    return true;
+}
+
+bool TField::CanonicalBoolean(const QVariant& value, QVariant& result, QString& error) const
+{
+    bool b = false;
+    if (IsText(value)) {
+        if (value.toString().trimmed().isEmpty())
+            return true;
+        if (!TextToBool(value.toString(), b))
+            return Invalid(value, QStringLiteral("Boolean value"), error);
+    } else {
+        double d = 0;
+        if (!ToNumber(value, d))
+            return Invalid(value, QStringLiteral("Boolean value"), error);
+        b = d != 0;
+    }
+    result = b;
+    return true;
+}
+
+bool TField::CanonicalDateTime(const QVariant& value, QVariant& result, QString& error) const
+{
+    TDateTime dt = 0;
+    if (value.typeId() == QMetaType::QDateTime) {
+        if (!value.toDateTime().isValid())
+            return true;
+        dt = QDateTimeToTDateTime(value.toDateTime());
+    } else if (value.typeId() == QMetaType::QDate) {
+        if (!value.toDate().isValid())
+            return true;
+        dt = static_cast<double>(kEpoch.daysTo(value.toDate()));
+    } else if (value.typeId() == QMetaType::QTime) {
+        if (!value.toTime().isValid())
+            return true;
+        dt = value.toTime().msecsSinceStartOfDay() / kMsecPerDay;
+    } else if (IsText(value)) {
+        if (value.toString().trimmed().isEmpty())
+            return true;
+        if (!ParseDateTimeText(value.toString(), FType, dt))
+            return Invalid(value, QStringLiteral("date and time"), error);
+    } else {
+        double d = 0;
+        if (!ToNumber(value, d) || !std::isfinite(d) || std::fabs(d) > 3.0e6)
+            return Invalid(value, QStringLiteral("date and time"), error);
+        dt = d;
+    }
+    if (FType == ftDate)
+        dt = std::trunc(dt);
+    else if (FType == ftTime)
+        dt = std::fabs(dt - std::trunc(dt));
+    result = dt;
+    return true;
+}
+
+bool TField::CanonicalText(const QVariant& value, QVariant& result, QString& error) const
+{
+    QString s;
+    if (value.typeId() == QMetaType::QByteArray)
+        s = QString::fromUtf8(value.toByteArray());
+    else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        s = FloatToStrGeneral(value.toDouble());
+    else if (value.typeId() == QMetaType::Bool)
+        s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    else if (value.typeId() == QMetaType::QDateTime)
+        s = DateTimeText(ftDateTime, QDateTimeToTDateTime(value.toDateTime()));
+    else if (value.canConvert<QString>())
+        s = value.toString();
+    else
+        return Invalid(value, QStringLiteral("text"), error);
+    // A VARCHAR keeps its first Size characters, never half of one.
+    if (FType == ftString && FSize > 0)
+        s = LeftCodePoints(s, FSize);
+    result = s;
+    return true;
 }
 
 bool TField::SetValue(const QVariant& value)
@@ -577,11 +599,6 @@ bool TField::SetAsDateTime(TDateTime value)
 }
 
 bool TField::SetAsBoolean(bool value)
-{
-    return SetValue(value);
-}
-
-bool TField::SetAsBytes(const QByteArray& value)
 {
     return SetValue(value);
 }

@@ -41,8 +41,6 @@ public:
     bool IsNumeric() const { return IsNumericType(FType); }
     // "TABLE.COLUMN" a data field comes from; empty for expressions and calculated fields.
     QString Origin() const;
-    QString OriginTable() const { return FOriginTable; }
-    QString OriginColumn() const { return FOriginColumn; }
 
     // How the field is shown.
     QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
@@ -80,7 +78,6 @@ public:
     bool SetAsFloat(double value);
     bool SetAsDateTime(TDateTime value);
     bool SetAsBoolean(bool value);
-    bool SetAsBytes(const QByteArray& value);
     bool Clear();                          // sets NULL
 
     // Value conversions used by the dataset for any row.
@@ -91,6 +88,15 @@ public:
 
 private:
     friend class TDataSet;
+
+    // ToCanonical by kind of field.
+    bool CanonicalInteger(const QVariant& value, QVariant& result, QString& error) const;
+    bool CanonicalBoolean(const QVariant& value, QVariant& result, QString& error) const;
+    bool CanonicalDateTime(const QVariant& value, QVariant& result, QString& error) const;
+    bool CanonicalText(const QVariant& value, QVariant& result, QString& error) const;
+    static bool IsText(const QVariant& value);
+    bool Invalid(const QVariant& value, const QString& what, QString& error) const;   // false, with error
+
     TField(TDataSet* dataSet, const QString& name, TFieldKind kind, TFieldType type, int size);
     void NotifyChanged();
 

@@ -35,7 +35,6 @@ public:
     bool SaveToDB();
     // N = 1, 2 or 3: that text alone into row 1.
     bool SaveToDB_001_Sum_InputValuesText(int N);
-    bool SaveToDB_SettingsStates() { return true; }
 
 private:
     bool UpdateRow1(TAnyDB_Firedac& db);

@@ -37,7 +37,6 @@ public:
     void SaveOptionsAll();
     // Frees every form, last first.
     void FreeAll();
-    QWidget* LastModuleForm() const { return FLastModuleForm; }
 
 private:
     QWidget* FLastModuleForm = nullptr;

@@ -21,7 +21,6 @@ public:
     void AddStatusPanels(const QString& AText);
     QLabel* AddStatusPanel(int AWidth);
     void Display_Middle(const QString& AText);
-    void SetMiddleStatusText(const QString& AValue) { Display_Middle(AValue); }
     void Display_CurrentDateTime();
 
     static QStringList ParsePanelWidths(const QString& AText);  // pure, for tests

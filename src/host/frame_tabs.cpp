@@ -100,14 +100,6 @@ int TFrameTabs::GetTabIndex_ByModuleID(int AModuleID) const
     return -1;
 }
 
-int TFrameTabs::GetTabIndex_ByInsertedModuleID(int AModuleID) const
-{
-    for (int i = 0; i < TabControl1->count(); ++i)
-        if (ModuleIDAt(i) > AModuleID)
-            return i;
-    return -1;
-}
-
 bool TFrameTabs::AddOneTab(int AModuleID)
 {
     if (IsExistModuleID(AModuleID))
@@ -142,14 +134,6 @@ void TFrameTabs::SetAcitveTabModuleID(int AModuleID)
         TabControl1Change(index);  // selecting the current tab still shows its form
     else
         TabControl1->setCurrentIndex(index);
-}
-
-int TFrameTabs::AcitveTabModuleID() const { return ModuleIDAt(TabControl1->currentIndex()); }
-
-void TFrameTabs::SetActiveTabModuleID_FirstBusinessTab()
-{
-    if (TabControl1->count() > 1)
-        TabControl1->setCurrentIndex(1);
 }
 
 void TFrameTabs::DeleteActiveTab()

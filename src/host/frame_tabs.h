@@ -21,12 +21,9 @@ public:
     int GetTabCount() const { return TabControl1->count(); }
     int GetTabIndex_ByModuleID(int AModuleID) const;
     bool IsExistModuleID(int AModuleID) const { return GetTabIndex_ByModuleID(AModuleID) >= 0; }
-    int GetTabIndex_ByInsertedModuleID(int AModuleID) const;
     // Adds the module's tab at its place by identifier (the first tab always stays first).
     bool AddOneTab(int AModuleID);
     void SetAcitveTabModuleID(int AModuleID);
-    int AcitveTabModuleID() const;
-    void SetActiveTabModuleID_FirstBusinessTab();
     void DeleteActiveTab();
     int ModuleIDAt(int AIndex) const;
 

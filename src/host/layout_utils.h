@@ -13,7 +13,6 @@ class QWidget;
 class TLayoutUtils {
 public:
     static void SetToolBarAsMaster(QWidget* APanel) { SetToolBarStyle(APanel, 1); }
-    static void SetToolBarAsDetail(QWidget* APanel) { SetToolBarStyle(APanel, 2); }
     static void SetToolBarStyle(QWidget* APanel, int AStyle);
 
     // The forms' splitters: named, their panes never collapse, a 4-pixel handle.

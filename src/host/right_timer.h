@@ -18,7 +18,6 @@ public:
     bool Enabled() const { return FTimer.isActive(); }
     // One poll, as the inner timer does it (tests call it with a pinned clock).
     void Tick();
-    TDateTime PreRightDateTime() const { return FPreRightDateTime; }
 
 Q_SIGNALS:
     void OnRightTimer(TDateTime ARightDateTime);

@@ -53,7 +53,6 @@ void TCopyright::LoadOverrides(const QString& AIniFilePath)
 QString TCopyright::GetCompanyWebsiteWithSlash() const { return WithSlash(CompanyWebsite); }
 QString TCopyright::GetCompanyWebsiteNoSlash() const { return NoSlash(CompanyWebsite); }
 QString TCopyright::GetClientRootUrlWithSlash() const { return WithSlash(ClientRootUrl); }
-QString TCopyright::GetFilesRootUrlWithSlash() const { return WithSlash(FilesRootUrl); }
 
 QString TCopyright::UpdateInfoUrl(const QString& id) const
 {
@@ -77,6 +76,5 @@ QString TCopyright::KibletPageUrl(const QString& id) const
 }
 
 QString TCopyright::ContactPageUrl() const { return GetCompanyWebsiteWithSlash() + QStringLiteral("Home/Contact"); }
-QString TCopyright::ProductListUrl() const { return GetCompanyWebsiteWithSlash() + QStringLiteral("Home/ProductList"); }
 
 QString TCopyright::BrandName() { return QStringLiteral("Zanbu"); }

@@ -26,7 +26,6 @@ public:
     QString GetCompanyWebsiteWithSlash() const;
     QString GetCompanyWebsiteNoSlash() const;
     QString GetClientRootUrlWithSlash() const;
-    QString GetFilesRootUrlWithSlash() const;
 
     // Endpoints; AAppIDName is the running Kiblet's "007_Quillet".
     QString UpdateInfoUrl(const QString& AAppIDName) const;
@@ -34,7 +33,6 @@ public:
     QString PopularKibletsUrl() const;
     QString KibletPageUrl(const QString& AAppIDName) const;
     QString ContactPageUrl() const;
-    QString ProductListUrl() const;
 
     static QString BrandName();  // "Zanbu"
 

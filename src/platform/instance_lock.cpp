@@ -18,12 +18,6 @@ QString TxInstanceLock::LockDir(QString* AError)
     return TxSafeFile::PrivateLockFolder(QString(), QFileInfo(TempLockDir()).fileName(), AError);
 }
 
-QString TxInstanceLock::LockFilePath(const QString& AName)
-{
-    const QString dir = LockDir();
-    return dir.isEmpty() ? QString() : dir + u'/' + AName + QStringLiteral(".lock");
-}
-
 int TxInstanceLock::CreateMutex(const QString& AName, QString* AError)
 {
     QString error;

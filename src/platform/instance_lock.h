@@ -16,7 +16,6 @@ public:
     static QString LockDir(QString* AError = nullptr);
     // The temp-folder fallback, whatever the environment says (for tests).
     static QString TempLockDir();
-    static QString LockFilePath(const QString& AName);
     // True when another process holds the lock of that name (tested without keeping it).
     static bool ExistsMutex(const QString& AName);
     // Takes the lock and answers its handle (> 0), or 0 when it cannot be taken. AError stays

@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -95,7 +94,8 @@ QString WholeText(double v)
     return QString::number(std::trunc(v) + 0.0, 'f', 0);
 }
 
-std::atomic<double> g_screenPixelsPerInch{96.0};
+// The desktop's logical inch: the program lays out in logical pixels.
+constexpr double kScreenPixelsPerInch = 96.0;
 
 } // namespace
 
@@ -681,8 +681,7 @@ qint64 TxMath::cmToPixel(double countPerInch, double cm) { return RoundBank(cmTo
 qint64 TxMath::mmToPixel(double countPerInch, double mm) { return RoundBank(mmToInch(mm) * countPerInch); }
 double TxMath::PixelTo_cm(double countPerInch, double pixel) { return countPerInch == 0 ? 0 : InchTo_cm(pixel / countPerInch); }
 double TxMath::PixelTo_mm(double countPerInch, double pixel) { return countPerInch == 0 ? 0 : InchTo_mm(pixel / countPerInch); }
-void TxMath::SetScreenPixelsPerInch(double value) { g_screenPixelsPerInch = value; }
-double TxMath::ScreenPixelsPerInch() { return g_screenPixelsPerInch; }
+double TxMath::ScreenPixelsPerInch() { return kScreenPixelsPerInch; }
 qint64 TxMath::cmToScreenPixel(double cm) { return cmToPixel(ScreenPixelsPerInch(), cm); }
 qint64 TxMath::mmToScreenPixel(double mm) { return mmToPixel(ScreenPixelsPerInch(), mm); }
 double TxMath::ScreenPixelTo_cm(double pixel) { return PixelTo_cm(ScreenPixelsPerInch(), pixel); }

@@ -184,8 +184,7 @@ public:
     static qint64 mmToPixel(double countPerInch, double mm);
     static double PixelTo_cm(double countPerInch, double pixel);  // 0 when countPerInch is 0
     static double PixelTo_mm(double countPerInch, double pixel);
-    // The screen's pixels per inch: util has no GUI, so the host sets it at start (96 before).
-    static void SetScreenPixelsPerInch(double value);
+    // The screen's pixels per inch in logical pixels (96).
     static double ScreenPixelsPerInch();
     static qint64 cmToScreenPixel(double cm);
     static qint64 mmToScreenPixel(double mm);

@@ -314,12 +314,6 @@ bool TxSafeFile::IsSymLink(const QString& APath)
     return LStat(APath, st) && S_ISLNK(st.st_mode);
 }
 
-bool TxSafeFile::IsRealDir(const QString& APath)
-{
-    struct stat st;
-    return LStat(APath, st) && S_ISDIR(st.st_mode);
-}
-
 bool TxSafeFile::IsOwnRealDir(const QString& APath)
 {
     struct stat st;

@@ -57,7 +57,6 @@ public:
 
     // lstat-based tests: the path itself, never what a link points to.
     static bool IsSymLink(const QString& APath);
-    static bool IsRealDir(const QString& APath);
     static bool IsOwnRealDir(const QString& APath);
     static bool IsRealFile(const QString& APath);
     // Removes a folder with its content; a link (at the top or inside) is removed as a link and

@@ -11,11 +11,6 @@
 #include "views/group_store.h"
 #include "views/procedure_messages.h"
 
-TAnyDB_Firedac_Firebird* TGroupUtils::DB()
-{
-    return AnyDB;
-}
-
 TGroupStore TGroupUtils::Store()
 {
     return TGroupStore(AnyDB);

@@ -3,15 +3,12 @@
 #include <QString>
 
 class QWidget;
-class TAnyDB_Firedac_Firebird;
 class TGroupStore;
 struct TDbError;
 
 // Look-ups and operations on the program-wide groups.
 class TGroupUtils {
 public:
-    // The program's database object (null before there is one).
-    static TAnyDB_Firedac_Firebird* DB();
     // The group statements on it.
     static TGroupStore Store();
     // "t_007_Group" for the running Kiblet.

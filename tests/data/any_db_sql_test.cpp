@@ -5,7 +5,6 @@
 #include "platform/user_prompt.h"
 #include "util/tdatetime.h"
 
-#include <QBuffer>
 
 namespace {
 
@@ -24,13 +23,13 @@ TEST(AnyDbSql, ParameterListBuildsInsertUpdateAndWhereTexts)
     db.AddInParam(QStringLiteral("LargeName"), QStringLiteral("GroupOrderText"));
     db.AddInParam(QStringLiteral("LargeText"), QStringLiteral("3,1,2"));
     db.AddWhereParam(QStringLiteral("GroupID"), 5);
-    db.AddWhereParam(QStringLiteral("CategoryID"), QStringLiteral("Cat"), 1);
+    db.AddWhereParam(QStringLiteral("CategoryID"), 1);
     EXPECT_EQ(db.Params().GetInsertSqlText(QStringLiteral("t_007_LargeText")),
               QStringLiteral("Insert Into t_007_LargeText(LargeID,LargeName,LargeText) "
                              "Values(:LargeID,:LargeName,:LargeText)"));
     EXPECT_EQ(db.Params().GetUpdateSqlText(QStringLiteral("t_007_LargeText")),
               QStringLiteral("Update t_007_LargeText Set LargeID=:LargeID,LargeName=:LargeName,LargeText=:LargeText "));
-    EXPECT_EQ(db.Params().GetWhereSqlText(), QStringLiteral(" where GroupID=:GroupID and CategoryID=:Cat"));
+    EXPECT_EQ(db.Params().GetWhereSqlText(), QStringLiteral(" where GroupID=:GroupID and CategoryID=:CategoryID"));
 }
 
 TEST(AnyDbSql, InParamsAreUniqueByNameWhereParamsAppend)
@@ -41,16 +40,13 @@ TEST(AnyDbSql, InParamsAreUniqueByNameWhereParamsAppend)
     db.AddWhereParam(QStringLiteral("Title"), QStringLiteral("c"));
     db.AddWhereParam(QStringLiteral("Title"), QStringLiteral("d"));
     ASSERT_EQ(db.Params().GetCount(), 3);
-    EXPECT_EQ(db.InParamsCount(), 1);
+    EXPECT_EQ(db.Params().InParamsCount(), 1);
     EXPECT_EQ(db.Params().FindInParam(QStringLiteral("title"))->VariantValue.toString(), QStringLiteral("b"));
     EXPECT_EQ(db.Params().FindWhereParam(QStringLiteral("title"))->VariantValue.toString(), QStringLiteral("c"));
     // DeleteParam works from the last item back and removes one.
-    EXPECT_TRUE(db.DeleteParam(QStringLiteral("TITLE")));
+    EXPECT_TRUE(db.Params().DeleteParam(QStringLiteral("TITLE")));
     EXPECT_EQ(db.Params().Items(db.Params().GetCount() - 1)->VariantValue.toString(), QStringLiteral("c"));
-    EXPECT_FALSE(db.DeleteParam(QStringLiteral("Nothing")));
-
-    db.AddInParam(QStringLiteral("Short"), QStringLiteral("abcdef"), 3);
-    EXPECT_EQ(db.Params().FindInParam(QStringLiteral("Short"))->VariantValue.toString(), QStringLiteral("abc"));
+    EXPECT_FALSE(db.Params().DeleteParam(QStringLiteral("Nothing")));
 }
 
 TEST(AnyDbSql, UpdateOfTheGroupExample)
@@ -78,28 +74,16 @@ TEST(AnyDbSql, DeleteTexts)
     const QList<TCase> cases{
         {"by key", [](TAnyDB& db) { return db.DoDelete(QStringLiteral("t_x"), QStringLiteral("ID"), 5); },
          QStringLiteral("delete from t_x ") + CrLf + QStringLiteral(" where ID=:ID") + CrLf},
-        {"all rows", [](TAnyDB& db) { return db.DoDeleteAllRecords(QStringLiteral("t_x")); },
-         QStringLiteral("delete from t_x where 1=1") + CrLf},
         {"own text kept",
-         [](TAnyDB& db) {
-             db.AddWhereParam(QStringLiteral("ID"), 5);
-             return db.DoDelete(QStringLiteral("delete from t_x where ID=:ID"));
-         },
+         [](TAnyDB& db) { return db.DoDelete(QStringLiteral("delete from t_x where ID=:ID"), QStringLiteral("ID"), 5); },
          QStringLiteral("delete from t_x where ID=:ID") + CrLf},
-        {"table name as text",
-         [](TAnyDB& db) {
-             db.SetSqlText(QStringLiteral("t_y"));
-             db.AddWhereParam(QStringLiteral("K"), 1);
-             return db.DoDelete();
-         },
-         QStringLiteral("delete from t_y ") + CrLf + QStringLiteral(" where K=:K") + CrLf},
     };
     for (const TCase& c : cases) {
         TRecordingAnyDB db;
         EXPECT_TRUE(c.Run(db)) << c.Name;
         ASSERT_EQ(db.Executed.size(), 1) << c.Name;
         EXPECT_EQ(db.Executed[0].Sql, c.Expected) << c.Name;
-        EXPECT_EQ(db.LastDeleteRowCount, 1) << c.Name;
+        EXPECT_EQ(db.Executed[0].Params.Find(QStringLiteral("ID"))->toInt(), 5) << c.Name;
     }
 }
 
@@ -166,13 +150,13 @@ TEST(AnyDbSql, WhereCompletionAndTheGuard)
 
     TScopedPrompt prompt;
     TRecordingAnyDB db;
-    db.SetSqlText(QStringLiteral("delete from t"));
-    EXPECT_FALSE(db.CheckSQL_UpdateDeleteExistWhere());
+    // A free statement passes the same guard.
+    EXPECT_FALSE(db.DoExecNonQuery(QStringLiteral("delete from t")));
     EXPECT_EQ(db.LastError().Kind, TDbErrorKind::WhereGuard);
     EXPECT_EQ(db.LastError().Text, QStringLiteral("Delete语句中Where条件不能为空"));
     EXPECT_TRUE(prompt.Prompt.History.empty());   // the data layer never shows a box
-    db.SetSqlText(QStringLiteral("select * from t"));
-    EXPECT_TRUE(db.CheckSQL_UpdateDeleteExistWhere());
+    EXPECT_TRUE(db.DoExecNonQuery(QStringLiteral("insert into t values (1)")));
+    EXPECT_EQ(db.Executed.size(), 1);
 }
 
 TEST(AnyDbSql, KeyWordConditions)
@@ -219,12 +203,6 @@ TEST(AnyDbSql, KeyWordConditions)
             EXPECT_EQ(p->VariantValue.toString(), c.Value) << qPrintable(c.Key);
         }
     }
-
-    TRecordingAnyDB db;
-    db.AddSQLText_Where_Likes(QStringLiteral("Title"), QStringLiteral("x"));
-    db.AddSQLText_Likes(QString(), QStringLiteral("Content"), QStringLiteral("y"));
-    EXPECT_EQ(db.SqlLines(), QStringList({QStringLiteral(" where ((Upper(Title) Like :Key0))"),
-                                          QStringLiteral("((Upper(Content) Like :Key0))")}));
 }
 
 TEST(AnyDbSql, StatementTextLines)
@@ -233,31 +211,21 @@ TEST(AnyDbSql, StatementTextLines)
     db.SetSqlText(QStringLiteral("a\r\nb\nc\r\n"));
     EXPECT_EQ(db.SqlLines(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(db.SqlText(), QStringLiteral("a\r\nb\r\nc\r\n"));
-    db.ClearSqlText();
+    db.AddWhereParam(QStringLiteral("ID"), 1);
+    db.ClearSqlTextAndParams();
+    EXPECT_EQ(db.Params().GetCount(), 0);
     db.SetSqlNewLine(QStringLiteral("where Name=#39x#39"));
-    db.SetNewSqlLineWithBracket(QString());
-    db.SetNewSqlLineWithBracket(QStringLiteral("a=1 or b=2"));
-    db.AddSqlText(QStringLiteral("select %s from %s where ID=%d"),
-                  {QStringLiteral("Title"), QStringLiteral("t"), 7});
-    EXPECT_EQ(db.SqlLines(), QStringList({QStringLiteral("where Name='x'"), QStringLiteral("(a=1 or b=2)"),
-                                          QStringLiteral("select Title from t where ID=7")}));
-    db.SetSqlText(QStringLiteral("Insert into t(a) values(1)"));
-    EXPECT_TRUE(db.ExistInsertSQL());
-    EXPECT_FALSE(db.ExistUpdateSQL());
+    db.AddSqlText(QStringLiteral("and #39 stays"));
+    EXPECT_EQ(db.SqlLines(), QStringList({QStringLiteral("where Name='x'"), QStringLiteral("and #39 stays")}));
 }
 
 TEST(AnyDbSql, BindingRules)
 {
     TRecordingAnyDB db;
-    QByteArray streamBytes("\x01\x02\x00\x03", 4);
-    QBuffer stream(&streamBytes);
-    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
-    stream.seek(2);
     db.AddInParam_Memo(QStringLiteral("Content"), QStringLiteral("中文 ✓"));
     db.AddInParam_Memo(QStringLiteral("Empty"), QString());
     db.AddInParam(QStringLiteral("NoteMemo"), QByteArray("\xE4\xB8\xAD"));
     db.AddInParam(QStringLiteral("Raw"), QByteArray("\xE4\xB8\xAD"));
-    db.AddInParam_Stream(QStringLiteral("Data"), &stream);
     db.AddInParam(QStringLiteral("UpdateDateTime"), 45000.5);
     const TFbParams p = db.BuildBoundParams();
     EXPECT_EQ(p.Find(QStringLiteral("Content"))->typeId(), QMetaType::QString);
@@ -266,11 +234,10 @@ TEST(AnyDbSql, BindingRules)
     // One-byte text for a memo column is the program's UTF-8 text, not bytes of a code page.
     EXPECT_EQ(p.Find(QStringLiteral("NoteMemo"))->toString(), QStringLiteral("中"));
     EXPECT_EQ(p.Find(QStringLiteral("Raw"))->typeId(), QMetaType::QByteArray);
-    EXPECT_EQ(p.Find(QStringLiteral("Data"))->toByteArray(), streamBytes);
     EXPECT_DOUBLE_EQ(p.Find(QStringLiteral("UpdateDateTime"))->toDouble(), 45000.5);
 }
 
-TEST(AnyDbSql, KeyAndNumberTexts)
+TEST(AnyDbSql, NextKeyTexts)
 {
     TRecordingAnyDB db;
     db.ValueAnswer = 41;
@@ -281,49 +248,6 @@ TEST(AnyDbSql, KeyAndNumberTexts)
     EXPECT_EQ(sqls, QStringList({QStringLiteral("Select Max(ID) from t_a"), QStringLiteral("Select Max(ID) from t_b"),
                                  QStringLiteral("Select Max(ID) from t_c"), QStringLiteral("Select Max(ID) from t_d")}));
 
-    db.Selected.clear();
-    EXPECT_EQ(db.GetNextKeyID(QStringLiteral("t_a，t_b"), QStringLiteral("ID"), QStringLiteral("GroupID"), 3), 42);
-    ASSERT_EQ(db.Selected.size(), 2);
-    EXPECT_EQ(db.Selected[0].Sql, QStringLiteral("Select Max(ID) from t_a where GroupID=3"));
-    EXPECT_EQ(db.Selected[1].Sql, QStringLiteral("Select Max(ID) from t_b"));
-
-    db.Selected.clear();
-    db.ValueAnswer = QStringLiteral("KD202403050009");
-    EXPECT_EQ(db.GetNextKeyNo(QStringLiteral("t"), QStringLiteral("No"), EncodeDate(2024, 3, 5), QStringLiteral("KD")),
-              QStringLiteral("KD202403050010"));
-    ASSERT_EQ(db.Selected.size(), 1);
-    EXPECT_EQ(db.Selected[0].Sql,
-              QStringLiteral("select max(No) from t") + CrLf + QStringLiteral("where Left(No,10)=:ALeft") + CrLf);
-    EXPECT_EQ(db.Selected[0].Params.Find(QStringLiteral("ALeft"))->toString(), QStringLiteral("KD20240305"));
-
-    db.Selected.clear();
-    db.ValueAnswer = 12;
-    EXPECT_EQ(db.GetNextNo(QStringLiteral("t_Order"), QStringLiteral("Order"), EncodeDate(2024, 3, 5)),
-              QStringLiteral("202403050013"));
-    EXPECT_EQ(db.Selected[0].Sql, QStringLiteral("select max(Order_ID) from t_Order") + CrLf
-                                      + QStringLiteral("where Order_Date=:ADate") + CrLf);
-    EXPECT_EQ(db.Selected[0].Params.Find(QStringLiteral("ADate"))->toString(), QStringLiteral("20240305"));
-}
-
-TEST(AnyDbSql, GetNextKeyNoCounters)
-{
-    struct TCase {
-        QVariant Max;
-        const char* Expected;
-    };
-    const TCase cases[] = {
-        {QVariant(), "KD202403050001"},
-        {QStringLiteral("KD202403050009"), "KD202403050010"},
-        {QStringLiteral("KD202403059999"), "KD2024030510000"},
-        {QStringLiteral("KD20240305abc"), "KD202403050001"},
-    };
-    for (const TCase& c : cases) {
-        TRecordingAnyDB db;
-        db.ValueAnswer = c.Max;
-        EXPECT_EQ(db.GetNextKeyNo(QStringLiteral("t"), QStringLiteral("No"), EncodeDate(2024, 3, 5) + 0.75,
-                                  QStringLiteral("KD")),
-                  QString::fromLatin1(c.Expected));
-    }
 }
 
 TEST(FirebirdConnectionParams, LocalDefaultsAndPasswordSetting)

@@ -6,7 +6,6 @@
 #include "data/field.h"
 #include "platform/user_prompt.h"
 
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
@@ -55,8 +54,7 @@ TEST_F(AnyDb, InsertUpdateDeleteAndTheirCounters)
     const QString sixty = QString(30, QChar(0x8BB0)) + QString(30, u'a');
     FAnyDB.AddInParam(QStringLiteral("GroupName"), sixty);
     EXPECT_TRUE(FAnyDB.DoUpdate(QStringLiteral("t_007_Group"), QStringLiteral("GroupID"), 1));
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarStr(QStringLiteral("select GroupName from t_007_Group"), QStringLiteral("GroupID"), 1),
-              sixty.left(50));
+    EXPECT_EQ(Scalar(QStringLiteral("select GroupName from t_007_Group where GroupID=1")).toString(), sixty.left(50));
 
     // A failing statement: -1 rows, false, the engine's message kept, the object cleared.
     FAnyDB.AddInParam(QStringLiteral("NoSuchColumn"), 1);
@@ -65,10 +63,10 @@ TEST_F(AnyDb, InsertUpdateDeleteAndTheirCounters)
     EXPECT_FALSE(FAnyDB.LastExceptionMessage.isEmpty());
     EXPECT_EQ(FAnyDB.SqlText(), QString());
 
+    // Deleting a row that does not exist still answers true.
     EXPECT_TRUE(FAnyDB.DoDelete(QStringLiteral("t_007_Group"), QStringLiteral("GroupID"), 7));
-    EXPECT_EQ(FAnyDB.LastDeleteRowCount, 0);
+    EXPECT_EQ(Count(QStringLiteral("t_007_Group")), 1);
     EXPECT_TRUE(FAnyDB.DoDelete(QStringLiteral("t_007_Group"), QStringLiteral("GroupID"), 1));
-    EXPECT_EQ(FAnyDB.LastDeleteRowCount, 1);
     EXPECT_EQ(Count(QStringLiteral("t_007_Group")), 0);
 }
 
@@ -96,10 +94,6 @@ TEST_F(AnyDb, NextKeysOverSeveralTables)
     for (const TCase& c : cases)
         EXPECT_EQ(FAnyDB.GetNextKeyID(QString::fromLatin1(c.Tables), QStringLiteral("ID")), c.Expected) << c.Tables;
 
-    EXPECT_EQ(FAnyDB.GetNextKeyID(QStringLiteral("t_a"), QStringLiteral("ID"), QStringLiteral("GroupID"), 1), 4);
-    EXPECT_EQ(FAnyDB.GetNextKeyID(QStringLiteral("t_a；t_b"), QStringLiteral("ID"), QStringLiteral("GroupID"), 1), 8);
-    EXPECT_EQ(FAnyDB.GetNextKeyID_WithOtherTables(QStringLiteral("t_a"), QStringLiteral("ID"), QStringLiteral("t_b t_empty")), 8);
-
     // A new row gets a key above every named table's largest.
     FAnyDB.AddInParam(QStringLiteral("ID"), 1000);   // replaced by the new key
     FAnyDB.AddInParam(QStringLiteral("Name"), QStringLiteral("n"));
@@ -117,23 +111,6 @@ TEST_F(AnyDb, NextKeysOverSeveralTables)
     EXPECT_EQ(Count(QStringLiteral("t_a")), 3);
 }
 
-TEST_F(AnyDb, NextKeyNumbersByDay)
-{
-    Exec(QStringLiteral("create table t_no (BillNo varchar(20), Bill_Date varchar(8), Bill_ID integer)"));
-    const TDateTime day = EncodeDate(2024, 3, 5);
-    EXPECT_EQ(FAnyDB.GetNextKeyNo(QStringLiteral("t_no"), QStringLiteral("BillNo"), day, QStringLiteral("KD")),
-              QStringLiteral("KD202403050001"));
-    Exec(QStringLiteral("insert into t_no (BillNo) values ('KD202403050009')"));
-    Exec(QStringLiteral("insert into t_no (BillNo) values ('KD202403040077')"));
-    Exec(QStringLiteral("insert into t_no (BillNo) values ('XX202403050099')"));
-    EXPECT_EQ(FAnyDB.GetNextKeyNo(QStringLiteral("t_no"), QStringLiteral("BillNo"), day, QStringLiteral("KD")),
-              QStringLiteral("KD202403050010"));
-
-    EXPECT_EQ(FAnyDB.GetNextNo(QStringLiteral("t_no"), QStringLiteral("Bill"), day), QStringLiteral("202403050001"));
-    Exec(QStringLiteral("insert into t_no (Bill_Date, Bill_ID) values ('20240305', 4)"));
-    EXPECT_EQ(FAnyDB.GetNextNo(QStringLiteral("t_no"), QStringLiteral("Bill"), day), QStringLiteral("202403050005"));
-}
-
 TEST_F(AnyDb, MemoTextGoesIntoTextBlobsAsUtf8)
 {
     CreateNotepadTables();
@@ -143,12 +120,15 @@ TEST_F(AnyDb, MemoTextGoesIntoTextBlobsAsUtf8)
     ASSERT_TRUE(FAnyDB.DoInsert(QStringLiteral("t_007_Article"))) << qPrintable(FAnyDB.LastExceptionMessage);
     EXPECT_EQ(Scalar(QStringLiteral("select octet_length(Content) from t_007_Article")).toLongLong(),
               text.toUtf8().size());
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarStr(QStringLiteral("select Content from t_007_Article where ArticleID=1")), text);
+    QStringList read;
+    FAnyDB.DoSelect_Strings(QStringLiteral("select Content from t_007_Article where ArticleID=1"), read);
+    EXPECT_EQ(read, QStringList({text}));
 
     // An empty memo stores no text.
     FAnyDB.AddInParam_Memo(QStringLiteral("Content"), QString());
     ASSERT_TRUE(FAnyDB.DoUpdate(QStringLiteral("t_007_Article"), QStringLiteral("ArticleID"), 1));
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarStr(QStringLiteral("select Content from t_007_Article where ArticleID=1")), QString());
+    FAnyDB.DoSelect_Strings(QStringLiteral("select Content from t_007_Article where ArticleID=1"), read);
+    EXPECT_EQ(read, QStringList({QString()}));
 }
 
 TEST_F(AnyDb, SelectsAndConversions)
@@ -158,51 +138,31 @@ TEST_F(AnyDb, SelectsAndConversions)
     Exec(QStringLiteral("insert into t_v values (2, '12', null, null)"));
 
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select count(*) from t_v")), 2);
+    // Text that is a number reads as one; other text, NULL and no row read as 0.
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v"), QStringLiteral("ID"), 2), 12);
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v"), QStringLiteral("ID"), 1), 0);
-    EXPECT_DOUBLE_EQ(FAnyDB.DoSelect_ScalarFloat(QStringLiteral("select Amount from t_v"), QStringLiteral("ID"), 1), 2.5);
-    EXPECT_DOUBLE_EQ(FAnyDB.DoSelect_ScalarFloat(QStringLiteral("select Amount from t_v"), QStringLiteral("ID"), 2), 0);
-    EXPECT_DOUBLE_EQ(FAnyDB.DoSelect_ScalarDateTime(QStringLiteral("select Stamp from t_v"), QStringLiteral("ID"), 1),
-                     EncodeDate(2024, 3, 5) + 0.5);
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarStr(QStringLiteral("select Amount from t_v"), QStringLiteral("ID"), 1),
-              QStringLiteral("2.5"));
-    EXPECT_EQ(FAnyDB.DoSelect_ScalarStr(QStringLiteral("select Name from t_v"), QStringLiteral("ID"), 3), QStringLiteral("0"));
+    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Name from t_v where ID=1")), 0);
+    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select Amount from t_v where ID=2")), 0);
+    EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select ID from t_v where ID=3")), 0);
     EXPECT_EQ(FAnyDB.DoSelect_ScalarInt(QStringLiteral("select nothing from nowhere")), 0);
     EXPECT_FALSE(FAnyDB.LastExceptionMessage.isEmpty());
 
-    QVariant a, b;
-    FAnyDB.SetSqlText(QStringLiteral("select ID, Name from t_v order by ID"));
-    EXPECT_TRUE(FAnyDB.DoSelect_ScalarVariant(a, b));
-    EXPECT_EQ(a.toInt(), 1);
-    EXPECT_EQ(b.toString(), QStringLiteral("one"));
+    QVariant a;
+    FAnyDB.SetSqlText(QStringLiteral("select Name, ID from t_v"));
+    FAnyDB.AddWhereParam(QStringLiteral("ID"), 1);
+    EXPECT_TRUE(FAnyDB.DoSelect_ScalarVariant(a));
+    EXPECT_EQ(a.toString(), QStringLiteral("one"));
+    FAnyDB.SetSqlText(QStringLiteral("select Name from t_v where ID=3"));
+    EXPECT_FALSE(FAnyDB.DoSelect_ScalarVariant(a));
 
-    EXPECT_EQ(FAnyDB.DoSelect_StringList(QStringLiteral("select Name from t_v order by ID")),
-              QStringList({QStringLiteral("one"), QStringLiteral("12")}));
-    EXPECT_EQ(FAnyDB.DoSelect_ValueList(QStringLiteral("select ID, Name from t_v order by ID")),
-              QStringList({QStringLiteral("1=one"), QStringLiteral("2=12")}));
-    EXPECT_EQ(FAnyDB.DoSelect_IntegerList(QStringLiteral("select ID from t_v order by ID")), QList<int>({1, 2}));
+    QStringList names{QStringLiteral("stale")};
+    EXPECT_EQ(FAnyDB.DoSelect_Strings(QStringLiteral("select Name from t_v order by ID"), names), 2);
+    EXPECT_EQ(names, QStringList({QStringLiteral("one"), QStringLiteral("12")}));
+    FAnyDB.DoSelect_Strings(QStringLiteral("select Amount from t_v order by ID"), names);
+    EXPECT_EQ(names, QStringList({QStringLiteral("2.5"), QString()}));
 
-    QComboBox combo;
-    combo.addItem(QStringLiteral("stale"));
-    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox(QStringLiteral("select Name from t_v order by ID"), &combo), 2);
-    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_NoRepeat(QStringLiteral("select ' one ' from t_v"), &combo), 2);
-    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_ID_TextID(QStringLiteral("select ID, Name from t_v order by ID"), &combo,
-                                                     QStringLiteral("ID:")),
-              2);
-    EXPECT_EQ(combo.itemText(1), QStringLiteral("12 (ID:2)"));
-    EXPECT_EQ(combo.itemData(1).toInt(), 2);
-    EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(FAnyDB.DoSelect_FillComboBox_ID_Text(QStringLiteral("select ID, Name from t_v order by ID"), &combo), 2);
-    EXPECT_EQ(combo.itemText(0), QStringLiteral("one"));
-
-    EXPECT_TRUE(FAnyDB.DoSelect_ExistRecord(QStringLiteral("t_v"), QStringLiteral("Name"), QStringLiteral("one")));
-    EXPECT_FALSE(FAnyDB.DoSelect_ExistRecord(QStringLiteral("t_v"), QStringLiteral("Name"), QStringLiteral("two")));
     FAnyDB.ClearSqlTextAndParams();
     EXPECT_TRUE(FAnyDB.IsExistRecord_ByFieldNameValue(QStringLiteral("t_v"), QStringLiteral("ID"), 2));
-    EXPECT_EQ(FAnyDB.GetRecordCount_ByForeignID(QStringLiteral("t_v"), QStringLiteral("ID"), 2), 1);
-    EXPECT_EQ(FAnyDB.GetRecordCount_ByTableName(QStringLiteral("t_v"), QStringLiteral("ID"), 0, 5), 0);
-    EXPECT_EQ(FAnyDB.GetRecordCount_ByTableName(QStringLiteral("t_v"), -3), 2);
-    EXPECT_EQ(FAnyDB.GetRecordCount_ByTableName(QStringLiteral("t_nope"), -3), -3);
+    EXPECT_FALSE(FAnyDB.IsExistRecord_ByFieldNameValue(QStringLiteral("t_v"), QStringLiteral("ID"), 5));
 }
 
 TEST_F(AnyDb, OpenDataSetAndTheKeyedPost)
@@ -224,7 +184,10 @@ TEST_F(AnyDb, OpenDataSetAndTheKeyedPost)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Title"))->AsVariant().toString(), QString());
     EXPECT_FALSE(ds.FieldByName(QStringLiteral("Flag"))->IsNull());
     ds.FieldByName(QStringLiteral("Title"))->SetAsString(QStringLiteral("new"));
-    EXPECT_EQ(FAnyDB.DoPost_ReturnNextID(&ds, QStringLiteral("t_007_Article"), QStringLiteral("ArticleID"), QString()), 5);
+    const int key = FAnyDB.GetNextKeyID(QStringLiteral("t_007_Article"), QStringLiteral("ArticleID"));
+    EXPECT_EQ(key, 5);
+    ds.FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(key);
+    ASSERT_TRUE(ds.Post()) << qPrintable(ds.LastError());
     EXPECT_EQ(Scalar(QStringLiteral("select Title from t_007_Article where ArticleID=5")).toString(), QStringLiteral("new"));
 
     ASSERT_TRUE(FAnyDB.OpenDataSet_ByID(&ds, QStringLiteral("t_007_Article"), QStringLiteral("ArticleID"), 4));
@@ -236,29 +199,27 @@ TEST_F(AnyDb, OpenDataSetAndTheKeyedPost)
 
     // Failures answer false and say why.
     FAnyDB.LastExceptionMessage.clear();
-    EXPECT_FALSE(FAnyDB.OpenDataSet(&ds, QStringLiteral("select * from t_nope")));
+    EXPECT_FALSE(FAnyDB.OpenDataSet(&ds, QStringLiteral("select * from t_nope"), QStringLiteral("ID"), 1));
     EXPECT_FALSE(ds.Active());
     EXPECT_FALSE(FAnyDB.LastExceptionMessage.isEmpty());
     EXPECT_EQ(FAnyDB.SqlText(), QString());
-    EXPECT_FALSE(FAnyDB.OpenDataSet(nullptr, QStringLiteral("select * from t_007_Article")));
+    FAnyDB.SetSqlText(QStringLiteral("select * from t_007_Article"));
+    EXPECT_FALSE(FAnyDB.OpenDataSet(nullptr));
+    EXPECT_EQ(FAnyDB.SqlText(), QString());
     std::unique_ptr<TDataSet> failed(FAnyDB.DoSelect_DataSet(QStringLiteral("select * from t_nope")));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->Active());
 }
 
-TEST_F(AnyDb, TransactionsCommitAndRollBack)
+TEST_F(AnyDb, CommitEndsTheConnectionsTransaction)
 {
     Exec(QStringLiteral("create table t_tr (ID integer)"));
-    ASSERT_TRUE(FAnyDB.BeginTrans());
-    EXPECT_TRUE(FAnyDB.DoExecNonQuery(QStringLiteral("insert into t_tr values (1)")));
-    EXPECT_TRUE(FAnyDB.RollbackTrans());
-    EXPECT_EQ(Count(QStringLiteral("t_tr")), 0);
-    ASSERT_TRUE(FAnyDB.BeginTrans());
+    ASSERT_TRUE(Db().StartTransaction());
     EXPECT_TRUE(FAnyDB.DoExecNonQuery(QStringLiteral("insert into t_tr values (2)")));
     EXPECT_TRUE(FAnyDB.CommitTrans());
+    EXPECT_FALSE(Db().InTransaction());
     EXPECT_TRUE(FAnyDB.CommitTrans());   // nothing running: nothing to do
     EXPECT_EQ(Count(QStringLiteral("t_tr")), 1);
-    EXPECT_GT(FAnyDB.GetServerDateTime(), EncodeDate(2000, 1, 1));
 }
 
 TEST(AnyDbConnection, GarbageFileIsRefusedAndLeftUntouched)
@@ -277,8 +238,9 @@ TEST(AnyDbConnection, GarbageFileIsRefusedAndLeftUntouched)
     const QByteArray before = FileHash(path);
 
     TScopedPrompt prompt;
+    TFbConnection connection;
     TAnyDB_Firedac_Firebird db;
-    db.CreateFdConnectionAndTransaction();
+    db.BindConnection(&connection);
     db.SetConnectionParams_Local_UTF8(path);
     EXPECT_FALSE(db.OpenConnection());
     EXPECT_FALSE(db.IsConnected());

@@ -152,7 +152,6 @@ TEST_F(ScriptRun, SystemRecordSavesAnswerTheRealResult)
     EXPECT_FALSE(sys.SaveToDB_001_Sum_InputValuesText(4));
     // The notepad keeps nothing in this table.
     EXPECT_TRUE(sys.SaveToDB());
-    EXPECT_TRUE(sys.SaveToDB_SettingsStates());
 
     TSys loaded;
     loaded.BindDatabase(&FDatabase);
@@ -184,10 +183,14 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     EXPECT_FALSE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
     EXPECT_TRUE(tables.isEmpty());
     EXPECT_EQ(q.DoSelect_ScalarInt(QStringLiteral("select mon$page_size from mon$database")), 16384);
-    EXPECT_EQ(q.DoSelect_ScalarStr(QStringLiteral("select rdb$character_set_name from rdb$database")).trimmed(),
-              QStringLiteral("UTF8"));
-    EXPECT_EQ(q.DoSelect_StringList(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
-                                                    "where rdb$field_name starting with '_' order by 1")),
+    QStringList charSet;
+    q.DoSelect_Strings(QStringLiteral("select trim(rdb$character_set_name) from rdb$database"), charSet);
+    EXPECT_EQ(charSet, QStringList({QStringLiteral("UTF8")}));
+    QStringList domains;
+    q.DoSelect_Strings(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
+                                      "where rdb$field_name starting with '_' order by 1"),
+                       domains);
+    EXPECT_EQ(domains,
               [] {
                   QStringList names = TDatabaseFileUtils::DomainNames();
                   names.sort();
@@ -199,7 +202,8 @@ TEST(DatabaseFile, FirstStartCreatesTheFileAndTheNotepadTables)
     EXPECT_TRUE(TDatabaseUpdateUtils::ExecResSql(&c, QStringLiteral("SQL_007_001"), &result))
         << qPrintable(result.Errors.join(u'\n'));
     EXPECT_EQ(result.ExecutedCount, 10);
-    db.ReopenConnection();
+    db.CloseConnection();
+    ASSERT_TRUE(db.OpenConnection());
     ASSERT_TRUE(TDatabaseUpdateUtils::GetTableNameList(&c, tables));
     EXPECT_EQ(tables, QStringList({QStringLiteral("T_007_ARTICLE"), QStringLiteral("T_007_GROUP"),
                                    QStringLiteral("T_007_LARGETEXT")}));

@@ -132,8 +132,8 @@ TEST(EntityInfo, MemberExpressionsSelectFields)
     for (const TCase& c : cases) {
         TTestArticle article;
         TRecordingAnyDB db;
-        EXPECT_EQ(db.AddInParams_FromEntifyInfo(&article, c.Expression), c.Expected) << qPrintable(c.Expression);
-        EXPECT_EQ(db.InParamsCount(), c.Expected.isEmpty() ? 0 : c.Expected.count(u',') + 1);
+        EXPECT_EQ(db.AddInParams_FromEntityInfo(&article, c.Expression), c.Expected) << qPrintable(c.Expression);
+        EXPECT_EQ(db.Params().InParamsCount(), c.Expected.isEmpty() ? 0 : c.Expected.count(u',') + 1);
     }
 }
 
@@ -146,37 +146,27 @@ TEST(EntityInfo, ParametersTakeEntityMembersOnly)
 
     TRecordingAnyDB db;
     EXPECT_EQ(article.GetEntityInfoClass(), &TEntity_TestArticle::EntityClass());
-    db.AddInParams_FromEntifyInfo(&article, QStringLiteral("all"));
+    db.AddInParams_FromEntityInfo(&article, QStringLiteral("all"));
     EXPECT_EQ(db.Params().FindInParam(QStringLiteral("Extra")), nullptr);
     EXPECT_EQ(db.Params().FindInParam(QStringLiteral("ArticleID"))->VariantValue, QVariant(9));
     EXPECT_EQ(db.Params().FindInParam(QStringLiteral("Title"))->VariantValue, QVariant(QStringLiteral("标题")));
     EXPECT_EQ(db.Params().FindInParam(QStringLiteral("CreationDateTime"))->VariantValue, QVariant(45000.25));
 
-    // The object's own class includes what the business class adds.
-    db.ClearParamsAndSqlText();
-    EXPECT_TRUE(db.AddInParams_FromObject(&article, QStringLiteral("Extra,Title")) == QStringLiteral("Title,Extra"));
-
-    // Where-parameters take the fields, then the properties; bookkeeping names never.
+    // Fields only: properties and bookkeeping names never.
     TEntity_TestGroup group;
     group.GroupID = 2;
     group.Hidden = true;
-    db.ClearParamsAndSqlText();
-    EXPECT_EQ(db.AddWhereParams_FromEntityInfo(&group, QString()),
-              QStringLiteral("GroupID,GroupName,CategoryID,ParentGroupID,Hidden,IsTopLevel"));
-    EXPECT_EQ(db.Params().FindWhereParam(QStringLiteral("Hidden"))->VariantValue, QVariant(true));
-    db.ClearParamsAndSqlText();
-    EXPECT_EQ(db.AddInParams_FromEntifyInfo(&group, QStringLiteral("all")),
+    db.ClearSqlTextAndParams();
+    EXPECT_EQ(db.AddInParams_FromEntityInfo(&group, QStringLiteral("all")),
               QStringLiteral("GroupID,GroupName,CategoryID,ParentGroupID,Hidden"));
-    db.ClearParamsAndSqlText();
-    EXPECT_EQ(db.AddInParams_ByClass(&group, &TEntity_TestFriend::EntityClass(), QString()), QString());
+    EXPECT_EQ(db.Params().FindInParam(QStringLiteral("Hidden"))->VariantValue, QVariant(true));
 
     // No entity class: nothing happens.
     TPlainThing plain;
     EXPECT_EQ(plain.GetEntityInfoClass(), nullptr);
-    db.ClearParamsAndSqlText();
-    EXPECT_EQ(db.AddInParams_FromEntifyInfo(&plain, QString()), QString());
+    db.ClearSqlTextAndParams();
+    EXPECT_EQ(db.AddInParams_FromEntityInfo(&plain, QString()), QString());
     EXPECT_EQ(db.Params().GetCount(), 0);
-    EXPECT_EQ(db.AddInParams_FromObject(&plain, QString()), QStringLiteral("Value"));
     EXPECT_FALSE(plain.ClearEntityInfo());
 }
 
@@ -243,7 +233,7 @@ TEST_F(EntityRows, ReadWithNullsAndValues)
     TTestArticle copy;
     copy.Title = QStringLiteral("复制");
     copy.UpdateDateTime = EncodeDate(2023, 12, 31) + 0.75;
-    FAnyDB.AddInParams_FromEntifyInfo(&copy, QStringLiteral("all,-ArticleID"));
+    FAnyDB.AddInParams_FromEntityInfo(&copy, QStringLiteral("all,-ArticleID"));
     const int id = FAnyDB.DoInsert_ReturnNewNextID(QStringLiteral("t_007_Article"), QStringLiteral("ArticleID"));
     ASSERT_EQ(id, 3) << qPrintable(FAnyDB.LastExceptionMessage);
     TDataSet ds;

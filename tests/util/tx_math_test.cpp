@@ -581,11 +581,8 @@ TEST(TxMath, Units)
     EXPECT_DOUBLE_EQ(TxMath::PixelTo_mm(96, 48), 12.7);
     EXPECT_EQ(TxMath::PixelTo_mm(0, 48), 0);
 
-    const double old = TxMath::ScreenPixelsPerInch();
-    TxMath::SetScreenPixelsPerInch(120);
-    EXPECT_EQ(TxMath::cmToScreenPixel(2.54), 120);
-    EXPECT_EQ(TxMath::mmToScreenPixel(25.4), 120);
-    EXPECT_DOUBLE_EQ(TxMath::ScreenPixelTo_cm(120), 2.54);
-    EXPECT_DOUBLE_EQ(TxMath::ScreenPixelTo_mm(60), 12.7);
-    TxMath::SetScreenPixelsPerInch(old);
+    EXPECT_EQ(TxMath::cmToScreenPixel(2.54), 96);
+    EXPECT_EQ(TxMath::mmToScreenPixel(25.4), 96);
+    EXPECT_DOUBLE_EQ(TxMath::ScreenPixelTo_cm(96), 2.54);
+    EXPECT_DOUBLE_EQ(TxMath::ScreenPixelTo_mm(48), 12.7);
 }
