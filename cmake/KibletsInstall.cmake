@@ -53,7 +53,8 @@ endforeach()
 
 # The Debian package. Its Depends are computed from the installed files' libraries
 # (dpkg-shlibdeps); the ones the programs load on demand, which no file links, are named here:
-# the database client and its embedded engine, and the window system's plug-ins.
+# the database client and its embedded engine. Qt's own translations make its standard dialogs
+# speak Chinese; without them they are in English.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kiblets)
 set(CPACK_PACKAGE_VENDOR Zanbu)
@@ -68,5 +69,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.zanbu.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The web engine's library is the package's own: dpkg-shlibdeps finds it in the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/bin")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, firebird3.0-server-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, firebird3.0-server-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
