@@ -67,6 +67,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.zanbu.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs carry no debugging information in the package.
+set(CPACK_STRIP_FILES ON)
 # The web engine's library is the package's own: dpkg-shlibdeps finds it in the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/bin")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, firebird3.0-server-core")
