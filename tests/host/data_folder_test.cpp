@@ -126,8 +126,9 @@ TEST(CommandLine, OptionsAreRecognised)
     for (const Case& c : cases) {
         QString wrong;
         EXPECT_EQ(TCommandLine::Parse(c.Args, &wrong), c.Expected) << c.Args.join(' ').toStdString();
-        if (c.Expected == A::Wrong)
+        if (c.Expected == A::Wrong) {
             EXPECT_TRUE(wrong.startsWith('-'));
+        }
     }
     EXPECT_TRUE(TCommandLine::Usage("Quillet").startsWith("Usage: Quillet [options]"));
 }
