@@ -49,16 +49,16 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # The installed folder is read-only for everybody.
 chmod -R a-w "$prefix"
-run() { env -u XDG_DATA_HOME -u XDG_RUNTIME_DIR -u FIREBIRD_LOCK HOME="$home" QT_QPA_PLATFORM=offscreen \
-          "${run_as[@]}" "$@"; }
+# One process from here to the program (env and setpriv replace themselves), so a signal reaches it.
+run=(env -u XDG_DATA_HOME -u XDG_RUNTIME_DIR -u FIREBIRD_LOCK HOME="$home" QT_QPA_PLATFORM=offscreen "${run_as[@]}")
 
 # --help and --version answer and end without a window or a file; an unknown option is an error.
-out="$(run "$prefix/bin/Quillet" --help)" || fail "--help did not exit 0"
+out="$("${run[@]}" "$prefix/bin/Quillet" --help)" || fail "--help did not exit 0"
 grep -q "^Usage: Quillet" <<<"$out" || fail "--help printed: $out"
-out="$(run "$prefix/bin/Sum" --version)" || fail "--version did not exit 0"
+out="$("${run[@]}" "$prefix/bin/Sum" --version)" || fail "--version did not exit 0"
 grep -Eq "^Sum [0-9]+\.[0-9]+\.[0-9]+$" <<<"$out" || fail "--version printed: $out"
 set +e
-run "$prefix/bin/Quillet" --no-such-option >/dev/null 2>&1
+"${run[@]}" "$prefix/bin/Quillet" --no-such-option >/dev/null 2>&1
 rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "an unknown option exited $rc, not 2"
@@ -68,7 +68,7 @@ set -e
 # The program lists its windows in the probe file once its main window is up.
 data="$home/.local/share/Kiblets/Quillet"
 probe="$home/probe"
-KIBLETS_WIDGET_PROBE="$probe" run "$prefix/bin/Quillet" >"$work/quillet.log" 2>&1 &
+env KIBLETS_WIDGET_PROBE="$probe" "${run[@]}" "$prefix/bin/Quillet" >"$work/quillet.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 1200); do
   grep -qs "^window.*TMainForm" "$probe" && break
