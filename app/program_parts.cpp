@@ -20,6 +20,7 @@
 #include "online/online_environment.h"
 #include "online/replace_master_dialog.h"
 #include "online/update_flash.h"
+#include "platform/user_prompt.h"
 #include "util/tx_date_time.h"
 #include "views/dlg_select_date_time_range.h"
 #include "views/group_globals.h"
@@ -44,7 +45,13 @@ void TProgramParts::RegisterClasses()
 void TProgramParts::InstallProgramHooks()
 {
     TxDateTime::SetDateRangeDialog(&TDlgSelectDateTimeRange::Execute);
-    TDmMainMenu::OnUpdateManual() = [] { TUpdate_UI::Update_Manual(); };
+    TDmMainMenu::OnUpdateManual() = [] {
+        if (TDmMainMenu::UpdateOffered())
+            TUpdate_UI::Update_Manual();
+        else
+            TxUserPrompt::Current().MessageBox(nullptr, QStringLiteral("本软件由系统的软件包管理器安装，请用它升级。"),
+                                               MsgFlags::IconInformation, QStringLiteral("软件升级"));
+    };
 }
 
 TKibletModule* TProgramParts::FindModule(int AAppID)
@@ -105,7 +112,9 @@ QWidget* TProgramParts::CreateTopWeb(QWidget* AParent)
 
 void TProgramParts::CheckNewVersion()
 {
-    TUpdate_UI::Update_Auto();
+    // An installed program is brought up to date by the package manager, not from the site.
+    if (TDmMainMenu::UpdateOffered())
+        TUpdate_UI::Update_Auto();
 }
 
 void TProgramParts::DeleteUpdateTempFiles(QTimer* ATimer)

@@ -11,6 +11,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev zip libsodium-dev
   libgtest-dev xvfb xauth xdotool fonts-wqy-microhei libxcb1-dev
   qt6-translations-l10n
+  appstream desktop-file-utils dpkg-dev librsvg2-bin
 )
 
 missing=()

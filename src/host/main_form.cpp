@@ -515,7 +515,7 @@ bool TMainForm::OpenDatabase()
     if (IsServerNotebook()) {
         TFbConnectParams p;
         QString error;
-        if (!TServerLogin::MakeParams(*Options->Database, App->GetExeDir(), p, &error)) {
+        if (!TServerLogin::MakeParams(*Options->Database, App->GetDataDir(), p, &error)) {
             StartupFailureBox(error, QStringLiteral("数据库连接失败"));
             return false;
         }

@@ -106,7 +106,7 @@ public:
     int Port = 3050;
     QString Database;      // an alias or a path on the server
     QString User;
-    QString PasswordFile;  // relative to the program's folder, or absolute
+    QString PasswordFile;  // relative to the folder of the options file, or absolute
     bool IsServer() const { return !Server.trimmed().isEmpty(); }
     void AccessIni(TIniDocument& AIni, TReadOrWrite AOperation) override;
     // The section as an options file has it (defaults when the file or section is missing).

@@ -15,7 +15,8 @@ public:
     static QString PasswordVariable() { return QStringLiteral("KIBLET_FDB_PASSWORD"); }
 
     // The parameters for the section's server; false with a message for the user when the section
-    // is incomplete or no usable password was found. AProgramDir resolves a relative PasswordFile.
+    // is incomplete or no usable password was found. AProgramDir (the folder of the options file) resolves a
+    // relative PasswordFile.
     static bool MakeParams(const TOptions_Database& AOptions, const QString& AProgramDir, TFbConnectParams& AParams,
                            QString* AError = nullptr);
     // The first line of a password file. The file must be a plain file (not a link) of this user

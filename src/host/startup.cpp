@@ -3,6 +3,7 @@
 #include "data/database_warm_up.h"
 #include "data/fb_client.h"
 #include "host/app_paths.h"
+#include "host/command_line.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/kiblet_module.h"
@@ -11,6 +12,7 @@
 #include "host/program_closing.h"
 #include "host/program_context.h"
 #include "host/program_parts.h"
+#include "host/program_identity.h"
 #include "host/qt_translations.h"
 #include "host/server_login.h"
 #include "host/site_links.h"
@@ -156,6 +158,10 @@ bool TStartupCode::Sub_CheckDlls()
 
 int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
 {
+    // --help, --version and a command line not understood answer before anything else.
+    int answered = TStartupExit::Ok;
+    if (TCommandLine::Answer(argc, argv, answered))
+        return answered;
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);
     TxUtf8Locale::Ensure();
@@ -209,6 +215,20 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
     // display name: the platform would append that to every window title, and the main window's
     // title, which names the program already, would end with it a second time.
     QApplication::setApplicationName(CurrentKiblet->GetSoftwareNameWithDot());
+    // Every window shows the program's icon; the desktop matches them to the program's entry.
+    TProgramIdentity::Apply(CurrentKiblet->AppName);
+
+    // An installed program keeps its files in the user's data folder: it exists before anything
+    // is read from it or written to it.
+    {
+        QString error;
+        if (!TApp().PrepareDataDir(&error)) {
+            TxUserPrompt::Current().MessageBox(
+                nullptr, QStringLiteral("软件无法启动：数据文件夹不能使用。\n\n%1").arg(error), MsgFlags::IconStop,
+                QString());
+            return TStartupExit::DataFolder;
+        }
+    }
 
     // 4. One instance per program folder. A lock that cannot be taken means another instance
     //    runs (also when two start at the same moment): end without a word.

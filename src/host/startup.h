@@ -10,11 +10,13 @@ namespace TStartupExit {
 constexpr int Ok = 0;               // a normal run, a second instance, an installer run
 constexpr int Configuration = 1;    // the configuration resource lacks this Kiblet or a form
 constexpr int ClientLibrary = 2;    // the database client library or its engine is missing
+                                    // (2 is also a command line not understood)
 constexpr int Database = 3;         // the database file cannot be made or opened
 constexpr int Schema = 4;           // the Kiblet's tables cannot be made or brought up to date
 constexpr int LockFolder = 5;       // the lock folder is another user's or a link
 constexpr int LoginRefused = 6;     // the Kiblet's login step ended the start
 constexpr int OptionsNotSaved = 7;  // the run ended normally but its options could not be written
+constexpr int DataFolder = 8;       // the user's data folder cannot be made or is not the user's
 } // namespace TStartupExit
 
 // Entry of every Kiblet executable: decides which of four kinds of run this is (update installer,

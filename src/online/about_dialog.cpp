@@ -105,6 +105,14 @@ TDlgAbout::TDlgAbout(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     lblAppDir = new TVelkLinkLabel(appDir, pnlClient);
     lblAppDir->OnClick = [appDir] { TxWin::Shell_OpenFolder(appDir); };
     QLabel* capAppDir = addRow(QStringLiteral("软件目录："), lblAppDir);
+    // An installed program keeps its files in the user's data folder.
+    if (App && !App->GetIsPortable()) {
+        const QString dataDir = App->GetDataDir();
+        lblDataDir = new TVelkLinkLabel(dataDir, pnlClient);
+        lblDataDir->setObjectName(QStringLiteral("lblDataDir"));
+        lblDataDir->OnClick = [dataDir] { TxWin::Shell_OpenFolder(dataDir); };
+        addRow(QStringLiteral("数据目录："), lblDataDir);
+    }
     // A notebook on a server is no file of this machine: its place is said, nothing to open.
     const bool onServer = AnyDB && AnyDB->IsRemote();
     const QString fdb = onServer ? AnyDB->ConnectionDescription() : App ? App->fdbFilePath : QString();

@@ -34,6 +34,7 @@ public:
     TVelkLinkLabel* lblWebsite = nullptr;
     TVelkLinkLabel* lblAppDir = nullptr;
     TVelkLinkLabel* lblFdbFile = nullptr;
+    TVelkLinkLabel* lblDataDir = nullptr;  // only when the data is not beside the program
     QWidget* rowAppDir = nullptr;
     QWidget* rowFdbFile = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QNetworkAccessManager>
@@ -41,9 +42,21 @@ bool TLazyWebView::IsHtmlAnswer(int AHttpStatus, const QString& AContentType)
 
 QString TLazyWebView::LibraryPath()
 {
-    const QString dir = qEnvironmentVariableIsSet("KIBLETS_WEBVIEW_DIR") ? qEnvironmentVariable("KIBLETS_WEBVIEW_DIR")
-                                                                          : QCoreApplication::applicationDirPath();
-    return QDir(dir).filePath(QStringLiteral("libkib_webview.so"));
+    const QString name = QStringLiteral("libkib_webview.so");
+    if (qEnvironmentVariableIsSet("KIBLETS_WEBVIEW_DIR"))
+        return QDir(qEnvironmentVariable("KIBLETS_WEBVIEW_DIR")).filePath(name);
+    // Beside the program (the build folder, a portable folder), else where the installation put
+    // it, relative to the program's folder.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(name);
+#ifdef KIBLETS_WEBVIEW_RELDIR
+    if (!QFileInfo::exists(beside)) {
+        const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral(KIBLETS_WEBVIEW_RELDIR "/") + name));
+        if (QFileInfo::exists(installed))
+            return installed;
+    }
+#endif
+    return beside;
 }
 
 bool TLazyWebView::Carry(TLinkDecision ADecision, const QUrl& ATarget, const std::function<void(const QUrl&)>& AOnAction)

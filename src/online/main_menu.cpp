@@ -1,10 +1,12 @@
 #include "online/main_menu.h"
 
 #include "data/database_backup.h"
+#include "host/app_paths.h"
 #include "host/globals.h"
 #include "host/kiblet_config.h"
 #include "host/main_form_instance.h"
 #include "host/options.h"
+#include "host/program_identity.h"
 #include "host/site_links.h"
 #include "online/about_dialog.h"
 #include "online/popular_kiblets.h"
@@ -89,7 +91,8 @@ void TDmMainMenu::DataModuleCreate()
     Action_DataBackupSetting = new QAction(QStringLiteral("数据库备份设置"), this);
     Action_DataBackupSetting->setObjectName(QStringLiteral("Action_DataBackupSetting"));
     connect(Action_DataBackupSetting, &QAction::triggered, this, [this] { Action_DataBackupSettingExecute(); });
-    Action_UpdateManual = new QAction(QStringLiteral("软件升级"), this);
+    Action_UpdateManual = new QAction(UpdateCaption(), this);
+    Action_UpdateManual->setEnabled(UpdateOffered());
     Action_UpdateManual->setObjectName(QStringLiteral("Action_UpdateManual"));
     connect(Action_UpdateManual, &QAction::triggered, this, [this] { Action_UpdateManualExecute(); });
 
@@ -102,7 +105,8 @@ void TDmMainMenu::DataModuleCreate()
     menuSystem = MainMenu1->addMenu(QStringLiteral("系统"));
     menuSystem->setObjectName(QStringLiteral("menuSystem"));
     AddItem(menuSystem, QStringLiteral("menuSystemTopMost"), QStringLiteral("置顶，让本软件显示在最前方"))->setVisible(false);
-    AddItem(menuSystem, QStringLiteral("menuSystemUpdate"), QStringLiteral("软件升级"), [this] { Action_UpdateManualExecute(); });
+    AddItem(menuSystem, QStringLiteral("menuSystemUpdate"), UpdateCaption(), [this] { Action_UpdateManualExecute(); })
+        ->setEnabled(UpdateOffered());
     AddItem(menuSystem, QStringLiteral("N1"), QStringLiteral("-"));
     AddItem(menuSystem, QStringLiteral("menuCreateDesktopShortcut"), QStringLiteral("创建桌面快递方式"),
             [this] { menuCreateDesktopShortcutClick(); });
@@ -178,7 +182,8 @@ void TDmMainMenu::DataModuleCreate()
     AddItem(menuAboutRoot, QStringLiteral("menuContactTel"), QStringLiteral("联系Zanbu - 电话"))->setVisible(false);
     AddItem(menuAboutRoot, QStringLiteral("menuContactWeixin"), QStringLiteral("联系Zanbu - 微信"))->setVisible(false);
     AddItem(menuAboutRoot, QStringLiteral("N9"), QStringLiteral("-"));
-    AddItem(menuAboutRoot, QStringLiteral("menuAboutUpdate"), QStringLiteral("软件升级"), [this] { Action_UpdateManualExecute(); });
+    AddItem(menuAboutRoot, QStringLiteral("menuAboutUpdate"), UpdateCaption(), [this] { Action_UpdateManualExecute(); })
+        ->setEnabled(UpdateOffered());
     AddItem(menuAboutRoot, QStringLiteral("N10"), QStringLiteral("-"));
     menuTopMost = AddItem(menuAboutRoot, QStringLiteral("menuTopMost"), QStringLiteral("软件置顶"));
     menuTopMost->setCheckable(true);
@@ -300,9 +305,15 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
 {
     if (!CurrentKiblet)
         return;
-    // A desktop launcher here; it carries the launcher's own file ending.
-    const QString name = CurrentKiblet->GetSoftwareNameNoDot() + QStringLiteral(".desktop");
-    if (TxLinkFile::CreateLinkAtDesktop(QCoreApplication::applicationFilePath(), name))
+    // The program's own desktop entry, named after it, starting this program file with its icon.
+    const QString program = CurrentKiblet->AppName;
+    const QString name = program + QStringLiteral(".desktop");
+    const QString entry = TProgramIdentity::DesktopEntryTemplate(program);
+    const QString exe = QCoreApplication::applicationFilePath();
+    const QString icon = TProgramIdentity::LauncherIcon(program, QCoreApplication::applicationDirPath());
+    if (!entry.isEmpty()
+        && TxLinkFile::CreateLinkAtDesktop(
+            name, TxLinkFile::FillEntryTemplate(entry, exe, icon.isEmpty() ? TProgramIdentity::DesktopId(program) : icon)))
         TProcedure::MsgBox(MainWindow(), QStringLiteral("成功创建了桌面快捷方式【%1】").arg(name),
                            MsgFlags::IconInformation, QStringLiteral("创建成功"));
     else
@@ -312,13 +323,23 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
 
 void TDmMainMenu::Action_OpenWorkFolderExecute()
 {
+    // An installed program's own folder holds nothing of the user's: its data folder is opened.
+    const bool portable = !App || App->GetIsPortable();
+    const QString folder = portable ? QCoreApplication::applicationDirPath() : App->GetDataDir();
     const QString exe = QCoreApplication::applicationFilePath();
-    const bool opened = QFileInfo::exists(exe) ? TxWin::Shell_SelectFile_OrOpenParentDir(exe)
-                                               : TxWin::Shell_OpenFolder_OrParent(QCoreApplication::applicationDirPath());
+    const bool opened = portable && QFileInfo::exists(exe) ? TxWin::Shell_SelectFile_OrOpenParentDir(exe)
+                                                           : TxWin::Shell_OpenFolder_OrParent(folder);
     // Without a file manager the folder is at least named, so the user can go there.
     if (!opened)
-        TProcedure::MsgBox(MainWindow(), WorkFolderNotOpenedText(QCoreApplication::applicationDirPath()),
-                           MsgFlags::IconWarning, QStringLiteral("文件夹无法打开"));
+        TProcedure::MsgBox(MainWindow(), WorkFolderNotOpenedText(folder), MsgFlags::IconWarning,
+                           QStringLiteral("文件夹无法打开"));
+}
+
+bool TDmMainMenu::UpdateOffered() { return !App || App->GetIsPortable(); }
+
+QString TDmMainMenu::UpdateCaption()
+{
+    return UpdateOffered() ? QStringLiteral("软件升级") : QStringLiteral("软件升级（由系统的软件包管理器提供）");
 }
 
 QString TDmMainMenu::WorkFolderNotOpenedText(const QString& ADir)

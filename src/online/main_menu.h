@@ -22,6 +22,10 @@ public:
 
     // Set by the update check once it is built in; the menu items call it.
     static std::function<void()>& OnUpdateManual();
+    // Updates come from the site only to a portable program; an installed one gets them from the
+    // system's package manager, and its menu says so.
+    static bool UpdateOffered();
+    static QString UpdateCaption();
     // Where the popular list comes from (the client service unless a test says otherwise).
     // Returns at once; ADone gets the list text (empty on any failure) from the event loop.
     std::function<void(std::function<void(const QString& AText)> ADone)> FetchPopularKibletsText;

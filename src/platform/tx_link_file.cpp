@@ -45,19 +45,23 @@ QString TxLinkFile::DesktopEntryText(const QString& target, const QString& name)
         .arg(EscapeValue(display), QuoteExec(info.absoluteFilePath()), EscapeValue(info.absolutePath()));
 }
 
-bool TxLinkFile::CreateLink(const QString& target, const QString& linkPath, const QString& name)
+QString TxLinkFile::FillEntryTemplate(const QString& entryTemplate, const QString& target, const QString& icon)
+{
+    const QFileInfo info(target);
+    QString text = entryTemplate;
+    text.replace(QLatin1String("Exec=@EXEC@"), QStringLiteral("Exec=%1\nPath=%2")
+                                                  .arg(QuoteExec(info.absoluteFilePath()), EscapeValue(info.absolutePath())));
+    text.replace(QLatin1String("@ICON@"), EscapeValue(icon));
+    return text;
+}
+
+bool TxLinkFile::WriteLauncher(const QString& linkPath, const QString& entryText)
 {
     QDir().mkpath(QFileInfo(linkPath).absolutePath());
-    QString display = name;
-    if (display.isEmpty()) {
-        display = QFileInfo(linkPath).fileName();
-        if (display.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
-            display.chop(8);
-    }
     QSaveFile f(linkPath);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(DesktopEntryText(target, display).toUtf8());
+    f.write(entryText.toUtf8());
     if (!f.commit())
         return false;
     // Desktops only start launchers that are executable.
@@ -65,12 +69,23 @@ bool TxLinkFile::CreateLink(const QString& target, const QString& linkPath, cons
     return true;
 }
 
-bool TxLinkFile::CreateLinkAtDesktop(const QString& target, const QString& name)
+bool TxLinkFile::CreateLink(const QString& target, const QString& linkPath, const QString& name)
+{
+    QString display = name;
+    if (display.isEmpty()) {
+        display = QFileInfo(linkPath).fileName();
+        if (display.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+            display.chop(8);
+    }
+    return WriteLauncher(linkPath, DesktopEntryText(target, display));
+}
+
+bool TxLinkFile::CreateLinkAtDesktop(const QString& name, const QString& entryText)
 {
     QString file = name;
     if (!file.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         file += QLatin1String(".desktop");
-    return CreateLink(target, TxWin::GetDesktopDir() + file, name);
+    return WriteLauncher(TxWin::GetDesktopDir() + file, entryText);
 }
 
 void TxWnd::SetWindowTopZ(QWidget* window, bool isTop)

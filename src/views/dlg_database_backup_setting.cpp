@@ -144,6 +144,15 @@ TDlgDatabaseBackupSetting::TDlgDatabaseBackupSetting(QWidget* AOwner) : TBaseDlg
         });
         fileRow->addWidget(lblFdbFilePath, 1);
         root->addLayout(fileRow);
+        // An installed program keeps its notebook in the user's data folder: named here, as the
+        // folder to back up or to move to another computer.
+        if (App && !App->GetIsPortable()) {
+            lblDataDir = new QLabel(QStringLiteral("数据文件夹：%1").arg(App->GetDataDir()), pnlClient);
+            lblDataDir->setObjectName(QStringLiteral("lblDataDir"));
+            lblDataDir->setTextFormat(Qt::PlainText);
+            lblDataDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            root->addWidget(lblDataDir);
+        }
     }
 
     connect(cbxTimerBackupUsed, &QCheckBox::toggled, this, &TDlgDatabaseBackupSetting::UpdateGroupStates);

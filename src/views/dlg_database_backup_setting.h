@@ -37,6 +37,7 @@ public:
     QLabel* lblExitKeep = nullptr;  // how many exit backups a day keeps
     QLabel* lblRightHours;
     QLabel* lblFdbFilePath;
+    QLabel* lblDataDir = nullptr;  // the user's data folder of an installed program
 
 protected:
     void btnOKClick() override;

@@ -1,6 +1,7 @@
 #include "online_fixture.h"
 
 #include "data/database_backup.h"
+#include "host/app_paths.h"
 #include "online/main_menu.h"
 #include "platform/tx_win.h"
 #include "platform/user_prompt.h"
@@ -8,6 +9,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMenu>
@@ -206,4 +211,81 @@ TEST_F(MainMenuTest, AFolderThatCannotBeOpenedIsNamed)
     qputenv("PATH", oldPath);
     EXPECT_EQ(prompt.Prompt.Texts(),
               QStringList{TDmMainMenu::WorkFolderNotOpenedText(QCoreApplication::applicationDirPath())});
+}
+
+// An installed program: its data in the user's folder, updates left to the package manager.
+class InstalledMainMenuTest : public MainMenuTest {
+protected:
+    void SetUp() override
+    {
+        MainMenuTest::SetUp();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PATH"})
+            FSaved.append({name, qgetenv(name)});
+        qputenv("HOME", QFile::encodeName(FHome.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FHome.path() + "/.local/share"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FHome.path() + "/.config"));
+        FApp = std::make_unique<TApp>("/usr/bin", FHome.path() + "/.local/share/Kiblets/Quillet");
+        FContext.Use(&TProgramObjects::App, FApp.get());
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : FSaved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        MainMenuTest::TearDown();
+    }
+    QAction* SystemItem(TDmMainMenu& AMenu, const char* AName)
+    {
+        for (QAction* a : AMenu.menuSystem->actions())
+            if (a->objectName() == QLatin1String(AName))
+                return a;
+        return nullptr;
+    }
+
+    QTemporaryDir FHome;
+    std::unique_ptr<TApp> FApp;
+    QList<QPair<const char*, QByteArray>> FSaved;
+};
+
+TEST_F(InstalledMainMenuTest, UpdatesAreLeftToThePackageManagerAndTheDataFolderIsOpened)
+{
+    TScopedPrompt prompt;
+    TDmMainMenu menu;
+    QAction* update = SystemItem(menu, "menuSystemUpdate");
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->text(), "软件升级（由系统的软件包管理器提供）");
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_FALSE(menu.Action_UpdateManual->isEnabled());
+
+    qputenv("PATH", QFile::encodeName(FHome.path()));  // no file manager
+    SystemItem(menu, "menuOpenWorkFolder")->trigger();
+    EXPECT_EQ(prompt.Prompt.Texts(), QStringList{TDmMainMenu::WorkFolderNotOpenedText(FApp->GetDataDir())});
+}
+
+TEST_F(InstalledMainMenuTest, DesktopShortcutIsTheProgramsOwnEntryWithItsIcon)
+{
+    TScopedPrompt prompt;
+    TDmMainMenu menu;
+    SystemItem(menu, "menuCreateDesktopShortcut")->trigger();
+    ASSERT_EQ(prompt.Prompt.Texts(), QStringList{"成功创建了桌面快捷方式【Quillet.desktop】"});
+
+    const QString link = FHome.path() + "/Desktop/Quillet.desktop";
+    QFile f(link);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    EXPECT_TRUE(lines.contains("Name=Quillet"));
+    EXPECT_TRUE(lines.contains("StartupWMClass=Quillet"));
+    EXPECT_TRUE(lines.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\""));
+    const QStringList icon = lines.filter(QRegularExpression("^Icon="));
+    ASSERT_EQ(icon.size(), 1);
+    // Not installed beside the test program: the icon was written into the user's icon folder.
+    EXPECT_EQ(icon[0].mid(5), FHome.path() + "/.local/share/icons/hicolor/256x256/apps/example.zanbu.Quillet.png");
+    EXPECT_TRUE(QFileInfo(icon[0].mid(5)).size() > 0);
+
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    QProcess p;
+    p.start(validator, {link});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
 }

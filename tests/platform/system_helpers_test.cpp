@@ -4,6 +4,9 @@
 #include "platform/tx_win.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +61,32 @@ TEST(TxLinkFile, WritesAnExecutableLauncher)
     EXPECT_TRUE(text.contains("Name=Zanbu Quillet\n"));
     EXPECT_TRUE(QFile::permissions(link) & QFileDevice::ExeOwner);
     EXPECT_FALSE(TxLinkFile::CreateLink("/x", "/proc/forbidden/x.desktop"));
+}
+
+TEST(TxLinkFile, ProgramEntryTemplateMakesAValidLauncher)
+{
+    const QString entryTemplate = QStringLiteral("[Desktop Entry]\nType=Application\nName=Quillet\n"
+                                                 "Name[zh_CN]=Zanbu·Quillet\nExec=@EXEC@\nIcon=@ICON@\n"
+                                                 "Terminal=false\nCategories=Utility;TextEditor;\n"
+                                                 "StartupWMClass=Quillet\n");
+    // A folder with the characters Exec quotes or escapes.
+    const QString text =
+        TxLinkFile::FillEntryTemplate(entryTemplate, "/home/u/my \"100%\" $notes/Quillet", "/home/u/icons/q.png");
+    EXPECT_TRUE(text.contains("Exec=\"/home/u/my \\\\\"100%%\\\\\" \\\\$notes/Quillet\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Path=/home/u/my \"100%\" $notes\n"));
+    EXPECT_TRUE(text.contains("Icon=/home/u/icons/q.png\n"));
+
+    QTemporaryDir dir;
+    const QString link = dir.filePath("Quillet.desktop");
+    ASSERT_TRUE(TxLinkFile::WriteLauncher(link, text));
+    EXPECT_TRUE(QFile::permissions(link) & QFileDevice::ExeOwner);
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    QProcess p;
+    p.start(validator, {link});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
 }
 
 TEST(TxWin, FoldersAndFilters)

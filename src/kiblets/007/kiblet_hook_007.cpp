@@ -31,7 +31,7 @@ void TKibletInterface_007_Quillet::InitGlobalData()
                                                             QCryptographicHash::Sha256)
                                        .toHex()
                                        .left(12);
-            Drafts007->SetDatabasePath(App->GetExeDirWithSlant() + QStringLiteral("mini007-server-%1.fdb")
+            Drafts007->SetDatabasePath(App->GetDataDirWithSlant() + QStringLiteral("mini007-server-%1.fdb")
                                                                        .arg(QString::fromLatin1(tag)));
         }
         // A shared notebook changes under every program: each other user's save would make this

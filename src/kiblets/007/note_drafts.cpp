@@ -69,7 +69,7 @@ QString T007Drafts::DatabasePath() const
         return FDatabasePath;
     if (App && !App->fdbFilePath.isEmpty())
         return App->fdbFilePath;
-    return App ? App->GetExeDirWithSlant() + QStringLiteral("mini007.fdb") : QString();
+    return App ? App->GetDataDirWithSlant() + QStringLiteral("mini007.fdb") : QString();
 }
 
 QString T007Drafts::FolderFor(const QString& ADatabasePath)
