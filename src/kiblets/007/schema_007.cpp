@@ -37,6 +37,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
         // The notebook's identity: its table, then the identifier (a table is usable once made).
         {4, QStringLiteral("SQL_007_004")},
         {5, QStringLiteral("SQL_007_005")},
+        // Where imported documents came from (a second import of one is asked about first).
+        {6, QStringLiteral("SQL_007_006")},
     };
     return schema;
 }

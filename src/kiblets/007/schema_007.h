@@ -9,7 +9,8 @@ class TFbConnection;
 // groups (version 1, "SQL_007_001"); the note text generation the search index follows (version 2,
 // "SQL_007_002"); a note's edit version and the generators of note and group identifiers, for
 // notebooks shared on a server (version 3, "SQL_007_003"); the notebook's identity, a table made
-// by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005").
+// by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005");
+// where imported documents came from (version 6, "SQL_007_006").
 // A new version is one more script resource "SQL_007_NNN" and
 // one more step in Schema(); read the rules in schema_upgrade.h first.
 class T007DatabaseUpdate {
