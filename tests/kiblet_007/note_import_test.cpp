@@ -291,7 +291,7 @@ TEST_F(NoteImportTest, ZimPagesBecomeNotesWithTheirMarkupAndHeaderTimes)
     ASSERT_TRUE(WriteFile(root + QStringLiteral("/.zim/index.txt"), "cache, not a page"));
     ASSERT_TRUE(WriteFile(root + QStringLiteral("/Home/picture.png"), "not a page"));
     ASSERT_EQ(Import(root), QString());
-    const TDateTime created = QDateTimeToTDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::UTC).toLocalTime());
+    const TDateTime created = QDateTimeToTDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC).toLocalTime());
     const TDateTime fileTime = QDateTimeToTDateTime(modified);
     ExpectNotes({
         {QStringLiteral("Home"), QStringLiteral("Home"), QStringLiteral("====== Home ======\r\n**粗体** [[Sub Page]]\r\n"), 0, created,
