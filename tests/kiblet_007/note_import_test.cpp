@@ -79,7 +79,7 @@ const QString kLongName = QString(250, QChar(0x6587));   // "文" x 250
 // What the tree (项目 > 计划 > 细节 > 更深, 日记, a long-named node) gives, in document order.
 std::vector<TNoteView> ExpectedCherryTreeNotes()
 {
-    const QString first = QStringLiteral("第一行\r\nprint('你好')\r\n粗体\r\n名称\t数量\r\n苹果\t3\r\n\r\n• 列表一\r\n• 列表二\r\n"
+    const QString first = QStringLiteral("第一行\r\nprint('你好')\r\n粗体\r\n名称\t数量\r\n苹果\t3\r\n• 列表一\r\n• 列表二\r\n"
                                          "[附件：报告.pdf][图片]");
     const QString longGroup = QString(49, QChar(0x6587)) + QStringLiteral("…");
     return {

@@ -44,19 +44,21 @@ QString Assemble(const QString& AText, std::vector<TAnchored> AAnchored)
     std::stable_sort(AAnchored.begin(), AAnchored.end(),
                      [](const TAnchored& a, const TAnchored& b) { return a.Offset < b.Offset; });
     const QList<uint> points = AText.toUcs4();
+    const auto piece = [&points](qsizetype AFrom, qsizetype ATo) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + AFrom, ATo - AFrom);
+    };
     QString out;
     qsizetype at = 0;
     qint64 index = 0;
     for (const TAnchored& a : AAnchored) {
         // Earlier anchored things took one character each of the offsets.
         const qsizetype to = static_cast<qsizetype>(std::clamp<qint64>(a.Offset - index, at, points.size()));
-        for (; at < to; ++at)
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&points[at]), 1);
+        out += piece(at, to);
+        at = to;
         out += a.Text;
         ++index;
     }
-    for (; at < points.size(); ++at)
-        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&points[at]), 1);
+    out += piece(at, points.size());
     return out;
 }
 
@@ -120,8 +122,8 @@ void ReadSlots(QXmlStreamReader& AXml, QString& AText, std::vector<TAnchored>& A
             const QString mark = ImageMark(AXml.attributes().value(QLatin1String("filename")).toString(),
                                            AXml.attributes().value(QLatin1String("anchor")).toString());
             AXml.skipCurrentElement();
-            if (!mark.isEmpty())
-                AAnchored.push_back({offset, mark});
+            // An anchor shows nothing but still takes its character of the offsets.
+            AAnchored.push_back({offset, mark});
         } else if (name == QLatin1String("node") && AOnChild) {
             AOnChild(AXml);
         } else {
@@ -286,11 +288,8 @@ bool ReadCtb(const QString& APath, std::vector<TCtNode>& ARoots, QString& AError
                 sqlite3_reset(AStmt);
                 sqlite3_bind_int64(AStmt, 1, n.ID);
                 int r;
-                while ((r = sqlite3_step(AStmt)) == SQLITE_ROW) {
-                    const QString text = AText(AStmt);
-                    if (!text.isEmpty())
-                        anchored.push_back({sqlite3_column_int64(AStmt, 0), text});
-                }
+                while ((r = sqlite3_step(AStmt)) == SQLITE_ROW)
+                    anchored.push_back({sqlite3_column_int64(AStmt, 0), AText(AStmt)});
                 return r == SQLITE_DONE;
             };
             const bool ok =
