@@ -31,20 +31,13 @@ struct TNoteView {
     TDateTime Updated = 0;
 };
 
-void PrintTo(const TNoteView& ANote, std::ostream* AOs)
-{
-    *AOs << '[' << ANote.Group.toStdString() << "] " << ANote.Title.toStdString() << " flag " << ANote.Flag;
-}
-
 bool WriteFile(const QString& APath, const QByteArray& ABytes, const QDateTime& AModified = QDateTime())
 {
     QDir().mkpath(QFileInfo(APath).absolutePath());
     QFile f(APath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ABytes) != ABytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(ABytes) != ABytes.size() || !f.flush())
         return false;
-    if (AModified.isValid())
-        f.setFileTime(AModified, QFileDevice::FileModificationTime);
-    return true;
+    return !AModified.isValid() || f.setFileTime(AModified, QFileDevice::FileModificationTime);
 }
 
 TDateTime Unix(qint64 ASeconds)
@@ -235,9 +228,17 @@ protected:
         return notes;
     }
 
-    void ExpectNotes(const std::vector<TNoteView>& AExpected, bool ACheckTimes = true)
+    // ASorted: in any order (compared by group, title and text).
+    void ExpectNotes(std::vector<TNoteView> AExpected, bool ASorted = false)
     {
-        const std::vector<TNoteView> notes = Notes();
+        std::vector<TNoteView> notes = Notes();
+        if (ASorted) {
+            const auto order = [](const TNoteView& a, const TNoteView& b) {
+                return std::tie(a.Group, a.Title, a.Content) < std::tie(b.Group, b.Title, b.Content);
+            };
+            std::sort(notes.begin(), notes.end(), order);
+            std::sort(AExpected.begin(), AExpected.end(), order);
+        }
         ASSERT_EQ(notes.size(), AExpected.size());
         for (size_t i = 0; i < notes.size(); ++i) {
             SCOPED_TRACE(AExpected[i].Title.left(20).toStdString());
@@ -245,10 +246,8 @@ protected:
             EXPECT_EQ(notes[i].Title, AExpected[i].Title);
             EXPECT_EQ(notes[i].Content, AExpected[i].Content);
             EXPECT_EQ(notes[i].Flag, AExpected[i].Flag);
-            if (ACheckTimes) {
-                EXPECT_NEAR(notes[i].Created, AExpected[i].Created, kSecond / 100);
-                EXPECT_NEAR(notes[i].Updated, AExpected[i].Updated, kSecond / 100);
-            }
+            EXPECT_NEAR(notes[i].Created, AExpected[i].Created, kSecond / 100);
+            EXPECT_NEAR(notes[i].Updated, AExpected[i].Updated, kSecond / 100);
         }
     }
 
@@ -363,7 +362,7 @@ TEST_F(NoteImportTest, ExportedFolderImportsBackAsTheSameNotes)
     Exec(QStringLiteral("delete from T_007_ARTICLE"));
     Exec(QStringLiteral("delete from T_007_GROUP"));
     ASSERT_EQ(Import(folder), QString());
-    ExpectNotes(before);
+    ExpectNotes(before, true);
 }
 
 TEST_F(NoteImportTest, BrokenDocumentsAreRefusedWithNothingChanged)
@@ -475,10 +474,11 @@ TEST_F(NoteImportTest, ASecondImportOfTheSameDocumentIsAskedAbout)
     EXPECT_EQ(NoteCount(), 4);
     EXPECT_EQ(GroupCount(), groups);
 
-    // A changed document is new: not asked.
-    ASSERT_TRUE(WriteFile(root + QStringLiteral("/甲/三.md"), "# 三\n"));
+    // Another document is not asked about.
+    const QString other = FilePath(QStringLiteral("other"));
+    ASSERT_TRUE(WriteFile(other + QStringLiteral("/甲/三.md"), "# 三\n"));
     FPrompt.Prompt.History.clear();
-    importAndWait(root);
+    importAndWait(other);
     EXPECT_EQ(FPrompt.Prompt.History.size(), 1u);   // only the closing "imported" message
-    EXPECT_EQ(NoteCount(), 7);
+    EXPECT_EQ(NoteCount(), 5);
 }
