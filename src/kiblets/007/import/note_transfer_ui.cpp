@@ -111,8 +111,8 @@ void T007NoteTransferUi::ReadDone(TJob& AJob)
     if (FConnection && T007ImportStore(FConnection).FindPrevious(AJob.Document.SourcePath, AJob.Document.ContentHash,
                                                                  previous, error)
         && previous.Found) {
-        if (FProgress)
-            FProgress->hide();
+        // The bar goes while the question is open (a hidden one would show itself again).
+        delete FProgress;
         const QString text =
             QStringLiteral("这个文档在 %1 已经导入过（%2 篇笔记）：\n%3\n\n再导入一次会把这些笔记再添加一份。仍然导入吗？")
                 .arg(TDateTimeToQDateTime(previous.When).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
@@ -150,9 +150,9 @@ void T007NoteTransferUi::WriteDone(TJob& AJob)
         End(false, QStringLiteral("导入失败，笔记本没有改动。\n\n%1").arg(AJob.Error));
         return;
     }
-    const std::vector<int> ids = AJob.Written.ArticleIDs;
+    // The window shows the new notes before it says how many came in.
+    Q_EMIT Imported(AJob.Written.ArticleIDs);
     End(true, QStringLiteral("已导入 %1 篇笔记到 %2 个分组。").arg(AJob.Written.Notes).arg(AJob.Written.Groups));
-    Q_EMIT Imported(ids);
 }
 
 void T007NoteTransferUi::StartExport(const std::vector<int>& AArticleIDs, const QString& AFolder)
@@ -186,10 +186,7 @@ void T007NoteTransferUi::StartExport(const std::vector<int>& AArticleIDs, const 
 
 void T007NoteTransferUi::End(bool ASucceeded, const QString& AMessage)
 {
-    if (FProgress) {
-        FProgress->reset();
-        FProgress->hide();
-    }
+    delete FProgress;
     FLastSucceeded = ASucceeded;
     FLastMessage = AMessage;
     Q_EMIT Finished();
