@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
+#include <QFile>
 
 #include <map>
 
@@ -135,8 +135,10 @@ bool Export(TFbConnection* ADb, const std::vector<int>& AArticleIDs, const QStri
         content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QString base = SafeName(ANote.Title.trimmed().isEmpty() ? QStringLiteral("未命名") : ANote.Title);
         const QString path = QDir(folder).filePath(UniqueName(base, QStringLiteral(".md"), takenIn(folder)));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write((front.Write() + content).toUtf8()) < 0 || !file.commit()) {
+        // A new file each time (the name is unique in the folder): nothing there is ever replaced.
+        QFile file(path);
+        const QByteArray bytes = (front.Write() + content).toUtf8();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
             AError = QStringLiteral("无法写入文件：%1\n%2").arg(path, file.errorString());
             return false;
         }

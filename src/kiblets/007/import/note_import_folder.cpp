@@ -12,20 +12,24 @@ namespace TxNoteImportFolder {
 QList<QFileInfo> Files(const QString& AFolder, const QStringList& ASuffixes)
 {
     const QDir root(AFolder);
-    QList<QFileInfo> files;
+    std::vector<std::pair<QString, QFileInfo>> found;   // by relative path
     QDirIterator it(AFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString relative = root.relativeFilePath(info.absoluteFilePath());
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!ASuffixes.contains(info.suffix().toLower()))
+            continue;
+        QString relative = root.relativeFilePath(info.absoluteFilePath());
         const QStringList parts = relative.split(u'/');
         if (std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith(u'.'); }))
             continue;
-        if (ASuffixes.contains(info.suffix().toLower()))
-            files << info;
+        found.emplace_back(std::move(relative), info);
     }
-    std::sort(files.begin(), files.end(), [&root](const QFileInfo& a, const QFileInfo& b) {
-        return root.relativeFilePath(a.absoluteFilePath()) < root.relativeFilePath(b.absoluteFilePath());
-    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QFileInfo> files;
+    files.reserve(static_cast<qsizetype>(found.size()));
+    for (auto& f : found)
+        files << f.second;
     return files;
 }
 
