@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   firebird3.0-server
-  libzip-dev zlib1g-dev zip libsodium-dev
+  libzip-dev zlib1g-dev zip libsodium-dev libsqlite3-dev
   libgtest-dev xvfb xauth xdotool fonts-wqy-microhei libxcb1-dev
   qt6-translations-l10n
   appstream desktop-file-utils dpkg-dev librsvg2-bin

@@ -109,7 +109,9 @@ TEST_F(NotepadSchema, EveryNotebookGetsAnIdentityOfItsOwn)
     ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
     const QString first = T007NoteStore::ReadNotebookIdentity(&Db());
     EXPECT_FALSE(first.isEmpty());
+    // Back to a notebook at version 4: no identity, none of the later tables.
     Exec(QStringLiteral("delete from T_007_NOTEBOOK"));
+    Exec(QStringLiteral("drop table T_007_IMPORT"));
     Exec(QStringLiteral("update T_KIBLET_SCHEMA set SCHEMAVERSION=4 where KIBLETID=7"));
     T007DatabaseUpdate::AlterStruct_All(&Db(), error);
     ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);

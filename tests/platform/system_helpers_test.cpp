@@ -4,7 +4,6 @@
 #include "platform/tx_win.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QFile>

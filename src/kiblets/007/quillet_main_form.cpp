@@ -9,6 +9,7 @@
 #include "kiblets/007/draft_recovery.h"
 #include "kiblets/007/frame_007_article_grid.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
+#include "kiblets/007/import/note_transfer_menu.h"
 #include "kiblets/007/note_drafts.h"
 #include "kiblets/007/note_search.h"
 #include "kiblets/007/note_store.h"
@@ -70,6 +71,8 @@ void TQuilletMainForm::FormCreate()
 
     BuildMenu();
     BuildFrames();
+    NoteTransfer = new T007NoteTransferMenu(this);
+    NoteTransfer->Install();
 }
 
 void TQuilletMainForm::BuildMenu()

@@ -15,6 +15,7 @@ class TFrame007ArticleGrid;
 class TFrame007ArticleRichEdit;
 class TFrameGroupMenuTree;
 class TImageList;
+class T007NoteTransferMenu;
 
 // The notepad's working screen: the group tree on the left, the note list on the right with
 // the editor pane below it. The tree and the first list are built on the first activation.
@@ -50,6 +51,8 @@ public:
     TFrameGroupMenuTree* frmLeftTree = nullptr;
     TFrame007ArticleGrid* frmGrid = nullptr;
     TFrame007ArticleRichEdit* frmDetail = nullptr;
+    // 导入笔记 and 导出为 Markdown in the 数据库 menu.
+    T007NoteTransferMenu* NoteTransfer = nullptr;
 
     // The editor panel's height for a form this high: half of it, rounded, plus 56.
     static int MemoHeightForFormHeight(int AFormHeight);

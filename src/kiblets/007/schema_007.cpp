@@ -18,6 +18,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {5, QStringLiteral("SQL_007_005")},
         // The trigger that raises the text generation; its body holds ";".
         {6, QStringLiteral("SQL_007_006"), TSchemaStepKind::Statement},
+        // Where imported documents came from (a second import of one is asked about first).
+        {7, QStringLiteral("SQL_007_007")},
     };
     return schema;
 }

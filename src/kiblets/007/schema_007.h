@@ -11,8 +11,9 @@ class TFbConnection;
 // notebooks shared on a server (version 3, "SQL_007_003"); the notebook's identity, a table made
 // by version 4 ("SQL_007_004") and a random identifier written once by version 5 ("SQL_007_005");
 // the trigger that raises the text generation with every change of a note's text (version 6,
-// "SQL_007_006", one statement). A new version is one more resource "SQL_007_NNN" and one more
-// step in Schema(); read the rules in schema_upgrade.h first.
+// "SQL_007_006", one statement); where imported documents came from (version 7, "SQL_007_007").
+// A new version is one more resource "SQL_007_NNN" and one more step in Schema(); read the rules
+// in schema_upgrade.h first.
 class T007DatabaseUpdate {
 public:
     static TKibletSchema Schema();
