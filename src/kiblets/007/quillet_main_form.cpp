@@ -1,3 +1,4 @@
+#include "kiblets/007/dlg_007_note_history.h"
 #include "kiblets/007/quillet_main_form.h"
 
 #include "data/any_db.h"
@@ -132,6 +133,9 @@ void TQuilletMainForm::BuildMenu()
     for (QAction* a : {N5, N3, N2, N71})
         a->setVisible(false);
 
+    menuRecentDeleted = named(PopupMenu_GroupTree->addAction(QStringLiteral("最近删除")), "menuRecentDeleted", 2,
+                              &TQuilletMainForm::menuRecentDeletedClick);
+
     QMenu* flags = PopupMenu_GroupTree->addMenu(QStringLiteral("文档标记"));
     menuFlagFolder = named(flags->menuAction(), "menuFlagFolder", 18, nullptr);
     menuFlag1_Star = named(flags->addAction(QStringLiteral("收藏")), "menuFlag1_Star", 15, &TQuilletMainForm::menuFlag1_StarClick);
@@ -208,6 +212,7 @@ void TQuilletMainForm::RunKey(T007Key AKey)
     case T007Key::PreviousPart: FocusNextPart(-1); break;
     case T007Key::RenameGroup: frmLeftTree->popGroup_ModifyGroupClick(); break;
     case T007Key::Refresh: frmGrid->ActionRefreshExecute(); break;
+    case T007Key::History: Tx007History::ShowForCurrentNote(frmGrid); break;
     }
 }
 
@@ -257,6 +262,7 @@ void TQuilletMainForm::FormActivate()
     IsFirstActive = false;
     // Once the list is there, so that a restored note can be shown in it.
     QTimer::singleShot(0, this, [this] { TProcedure::Guarded(this, [this] { OfferDrafts(); }); });
+    Tx007History::ThinSoon(this);
 }
 
 void TQuilletMainForm::OfferDrafts()
@@ -442,6 +448,12 @@ void TQuilletMainForm::menuFlag3_DoneClick()
 {
     frmGrid->CloseDataSetAndDelay100ms();
     frmGrid->LoadRecords_ByFlag(3);
+}
+
+void TQuilletMainForm::menuRecentDeletedClick()
+{
+    // A note brought back shows in its group's list and in "全部文档".
+    Tx007History::ShowDeleted(this, [this](int) { frmGrid->ActionRefreshExecute(); });
 }
 
 void TQuilletMainForm::menuRecentUpdateClick()

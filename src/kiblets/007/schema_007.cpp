@@ -1,10 +1,14 @@
 #include "kiblets/007/schema_007.h"
 
 #include "data/fb_connection.h"
+#include "kiblets/007/note_history_store.h"
 
 #include <QtGlobal>
 
 namespace {
+
+// The version that makes the table of saved note versions (its trigger: EnsureTrigger).
+constexpr int kHistoryVersion = 6;
 
 const QString kTriggerName = QStringLiteral("T_007_ARTICLE_TEXT");
 
@@ -37,6 +41,8 @@ TKibletSchema T007DatabaseUpdate::Schema()
         // The notebook's identity: its table, then the identifier (a table is usable once made).
         {4, QStringLiteral("SQL_007_004")},
         {5, QStringLiteral("SQL_007_005")},
+        // Every saved version of a note (its trigger: T007NoteHistoryStore::EnsureTrigger).
+        {kHistoryVersion, QStringLiteral("SQL_007_008")},
     };
     return schema;
 }
@@ -53,7 +59,13 @@ bool T007DatabaseUpdate::AlterStruct_All(TFbConnection* AConnection, TDbError& A
     TDbError triggerError;
     if (!EnsureTextTrigger(AConnection, made, triggerError))
         qWarning("%s", qUtf8Printable(triggerError.Text));
-    return result.Changed || made;
+    // Without this one the notes are kept as before, only without their earlier versions.
+    bool historyMade = false;
+    TDbError historyError;
+    if (result.ToVersion >= kHistoryVersion
+        && !T007NoteHistoryStore::EnsureTrigger(AConnection, historyMade, historyError))
+        qWarning("%s", qUtf8Printable(historyError.Text));
+    return result.Changed || made || historyMade;
 }
 
 QString T007DatabaseUpdate::ReadNotebookIdentity(TFbConnection* AConnection, TDbError* AError)
