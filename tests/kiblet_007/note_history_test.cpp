@@ -1,10 +1,18 @@
 #include "notepad_fixture.h"
 
+#include "kiblets/007/dlg_007_note_history.h"
 #include "kiblets/007/draft_recovery.h"
 #include "kiblets/007/note_history.h"
 #include "kiblets/007/note_history_store.h"
 #include "kiblets/007/note_store.h"
 #include "kiblets/007/note_text_diff.h"
+#include "views/note_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -305,4 +313,61 @@ TEST(NoteTextDiff, LinesAndWordsAddedAndRemovedInEnglishAndChinese)
     EXPECT_TRUE(left.contains(QStringLiteral("line-through;\">旧</span>")));
     EXPECT_TRUE(left.contains(QStringLiteral("&lt;b&gt;")));
     EXPECT_TRUE(TxNoteDiff::SideHtml(rows, false).contains(QStringLiteral("#8fe08f;\">新</span>")));
+}
+
+// Through the notepad: a pane edit saved keeps the old text; the history key opens the note's
+// versions beside its text; restoring shows the old text in the pane at once.
+TEST_F(NoteHistory, ThePaneSaveKeepsAVersionAndTheWindowRestoresItIntoThePane)
+{
+    AddNote(1, 1, QStringLiteral("标题"), QStringLiteral("第一行\r\n原来的文字"), 0, Day0 - 1);
+    StartForm();
+    ClickGroup(1);
+    ASSERT_EQ(Pane->DisplayedArticleID(), 1);
+    Pane->RichEdit1->moveCursor(QTextCursor::End);
+    TypeInto(Pane->RichEdit1, QStringLiteral("，改过"));
+    Form->RunKey(T007Key::Save);
+    ASSERT_EQ(Stored(1).Content, QStringLiteral("第一行\r\n原来的文字，改过"));
+    ASSERT_EQ(Versions(1).size(), 1);
+
+    Form->RunKey(T007Key::History);
+    auto* window = Form->window()->findChild<T007NoteHistoryWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->lvVersions->topLevelItemCount(), 1);
+    EXPECT_EQ(window->ChosenHistoryID(), Versions(1).first().HistoryID);
+    // The added words are marked on the current side only.
+    EXPECT_TRUE(window->txtCurrent->toHtml().contains(QStringLiteral("改过")));
+    EXPECT_FALSE(window->txtVersion->toPlainText().contains(QStringLiteral("改过")));
+    EXPECT_TRUE(window->lblSummary->text().contains(QStringLiteral("增加 3 处")));
+
+    window->CopyChosen();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n原来的文字"));
+    ASSERT_TRUE(window->RestoreChosen());
+    EXPECT_EQ(Stored(1).Content, QStringLiteral("第一行\r\n原来的文字"));
+    EXPECT_EQ(TxNoteText::ToStoredText(TxNoteText::EditorText(Pane->RichEdit1)), QStringLiteral("第一行\r\n原来的文字"));
+    EXPECT_EQ(window->lvVersions->topLevelItemCount(), 2);
+    // The row shows the note as stored: nothing is pending, leaving it writes nothing.
+    EXPECT_FALSE(Grid->HasPendingChange());
+    window->close();
+}
+
+// "最近删除" in the tree lists a note deleted from the list; bringing it back shows it again.
+TEST_F(NoteHistory, ADeletedNoteIsBroughtBackFromTheTree)
+{
+    AddNote(1, 1, QStringLiteral("留下"), QStringLiteral("甲"));
+    AddNote(2, 1, QStringLiteral("删掉"), QStringLiteral("乙"));
+    StartForm();
+    ClickGroup(1);
+    Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID=2"));
+    Form->menuRecentDeleted->trigger();
+    auto* window = Form->window()->findChild<T007DeletedNotesWindow*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->lvNotes->topLevelItemCount(), 1);
+    EXPECT_EQ(window->lvNotes->topLevelItem(0)->text(0), QStringLiteral("删掉"));
+    EXPECT_EQ(window->txtPreview->toPlainText(), QStringLiteral("乙"));
+    ASSERT_TRUE(window->RestoreRow(0));
+    Settle();
+    EXPECT_TRUE(Stored(2).Found);
+    EXPECT_TRUE(ListedIDs().contains(2));
+    EXPECT_EQ(window->lvNotes->topLevelItemCount(), 0);
+    window->close();
 }
