@@ -42,7 +42,7 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {4, QStringLiteral("SQL_007_004")},
         {5, QStringLiteral("SQL_007_005")},
         // Every saved version of a note (its trigger: T007NoteHistoryStore::EnsureTrigger).
-        {kHistoryVersion, QStringLiteral("SQL_007_008")},
+        {kHistoryVersion, QStringLiteral("SQL_007_006")},
     };
     return schema;
 }
