@@ -133,14 +133,14 @@ void TQuilletMainForm::BuildMenu()
     for (QAction* a : {N5, N3, N2, N71})
         a->setVisible(false);
 
-    menuRecentDeleted = named(PopupMenu_GroupTree->addAction(QStringLiteral("最近删除")), "menuRecentDeleted", 2,
-                              &TQuilletMainForm::menuRecentDeletedClick);
-
     QMenu* flags = PopupMenu_GroupTree->addMenu(QStringLiteral("文档标记"));
     menuFlagFolder = named(flags->menuAction(), "menuFlagFolder", 18, nullptr);
     menuFlag1_Star = named(flags->addAction(QStringLiteral("收藏")), "menuFlag1_Star", 15, &TQuilletMainForm::menuFlag1_StarClick);
     menuFlag2_Todo = named(flags->addAction(QStringLiteral("待办")), "menuFlag2_Todo", 16, &TQuilletMainForm::menuFlag2_TodoClick);
     menuFlag3_Done = named(flags->addAction(QStringLiteral("已办")), "menuFlag3_Done", 17, &TQuilletMainForm::menuFlag3_DoneClick);
+
+    menuRecentDeleted = named(PopupMenu_GroupTree->addAction(QStringLiteral("最近删除")), "menuRecentDeleted", 2,
+                              &TQuilletMainForm::menuRecentDeletedClick);
 }
 
 void TQuilletMainForm::BuildFrames()
