@@ -288,6 +288,9 @@ TEST(NoteTextDiff, LinesAndWordsAddedAndRemovedInEnglishAndChinese)
          QStringLiteral("v2|已"), {0, 0, 2, 1}},
         {"a line added and one removed", QStringLiteral("一\n二\n三"), QStringLiteral("一\n三\n四"), QString(),
          QString(), {1, 1, 0, 0}},
+        {"an edited line stays beside itself, a new line before it alone",
+         QStringLiteral("标题\n下周计划：性能优化"), QStringLiteral("标题\n3. 整理文档\n下周计划：数据库性能优化"), QString(),
+         QStringLiteral("数|据|库"), {1, 0, 3, 0}},
         {"the same text", QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QString(), QString(), {0, 0, 0, 0}},
         {"from nothing", QString(), QStringLiteral("新"), QString(), QString(), {1, 0, 0, 0}},
     };

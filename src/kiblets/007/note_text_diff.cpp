@@ -1,5 +1,8 @@
 #include "kiblets/007/note_text_diff.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +24,61 @@ bool IsWordChar(QChar c)
 }
 
 bool IsSpaceLike(QChar c) { return c.isSpace(); }
+
+// Whether two lines are one line edited rather than two different lines: at least half of their
+// characters are shared.
+bool SimilarLines(const QString& A, const QString& B)
+{
+    if (A.isEmpty() || B.isEmpty())
+        return A.isEmpty() && B.isEmpty();
+    QHash<QChar, int> count;
+    for (const QChar c : A)
+        ++count[c];
+    int common = 0;
+    for (const QChar c : B) {
+        auto it = count.find(c);
+        if (it != count.end() && it.value() > 0) {
+            --it.value();
+            ++common;
+        }
+    }
+    return 2.0 * common >= 0.5 * (A.size() + B.size());
+}
+
+// A block of removed lines against the added lines that replaced it: similar lines side by side
+// (in order, as many as can be), the others alone. Pairs of indices, -1 for a missing side.
+QList<QPair<int, int>> PairLines(const QStringList& ARemoved, const QStringList& AAdded)
+{
+    const qsizetype n = ARemoved.size();
+    const qsizetype m = AAdded.size();
+    QList<QPair<int, int>> out;
+    if (qint64(n + 1) * (m + 1) > 250'000) {
+        for (qsizetype p = 0; p < std::max(n, m); ++p)
+            out << qMakePair(p < n ? int(p) : -1, p < m ? int(p) : -1);
+        return out;
+    }
+    std::vector<int> table(size_t(n + 1) * size_t(m + 1), 0);
+    std::vector<char> similar(size_t(n) * size_t(m), 0);
+    auto at = [&](qsizetype i, qsizetype j) -> int& { return table[size_t(i) * size_t(m + 1) + size_t(j)]; };
+    for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype j = 0; j < m; ++j)
+            similar[size_t(i) * size_t(m) + size_t(j)] = SimilarLines(ARemoved.at(i), AAdded.at(j));
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = similar[size_t(i) * size_t(m) + size_t(j)] ? at(i + 1, j + 1) + 1
+                                                                 : std::max(at(i + 1, j), at(i, j + 1));
+    qsizetype i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && similar[size_t(i) * size_t(m) + size_t(j)] && at(i, j) == at(i + 1, j + 1) + 1) {
+            out << qMakePair(int(i++), int(j++));
+        } else if (i < n && (j >= m || at(i + 1, j) >= at(i, j + 1))) {
+            out << qMakePair(int(i++), -1);
+        } else {
+            out << qMakePair(-1, int(j++));
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -133,23 +191,22 @@ QList<T007DiffRow> TxNoteDiff::Rows(const QString& AOld, const QString& ANew)
             removed << lines.at(k++).Text;
         while (k < lines.size() && lines.at(k).Kind == T007DiffKind::Added)
             added << lines.at(k++).Text;
-        const qsizetype paired = std::min(removed.size(), added.size());
-        for (qsizetype p = 0; p < std::max(removed.size(), added.size()); ++p) {
+        for (const auto& [left, right] : PairLines(removed, added)) {
             T007DiffRow r;
-            if (p < paired) {
+            if (left >= 0 && right >= 0) {
                 r.HasLeft = r.HasRight = true;
-                for (const T007DiffPiece& w : Sequences(Words(removed.at(p)), Words(added.at(p)))) {
+                for (const T007DiffPiece& w : Sequences(Words(removed.at(left)), Words(added.at(right)))) {
                     if (w.Kind != T007DiffKind::Added)
                         r.Left << w;
                     if (w.Kind != T007DiffKind::Removed)
                         r.Right << w;
                 }
-            } else if (p < removed.size()) {
+            } else if (left >= 0) {
                 r.HasLeft = true;
-                r.Left << T007DiffPiece{T007DiffKind::Removed, removed.at(p)};
+                r.Left << T007DiffPiece{T007DiffKind::Removed, removed.at(left)};
             } else {
                 r.HasRight = true;
-                r.Right << T007DiffPiece{T007DiffKind::Added, added.at(p)};
+                r.Right << T007DiffPiece{T007DiffKind::Added, added.at(right)};
             }
             rows << r;
         }
