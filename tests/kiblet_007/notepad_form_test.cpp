@@ -50,7 +50,8 @@ TEST_F(NotepadForm, FirstStartShowsTheFourGroupsAnEmptyListAndAReadOnlyEmptyPane
     EXPECT_EQ(groups, (QStringList{QStringLiteral("公司文档"), QStringLiteral("个人日记"), QStringLiteral("技术文档"),
                                    QStringLiteral("运营文档")}));
     QTreeWidget* tv = Form->frmLeftTree->tv;
-    ASSERT_EQ(tv->topLevelItemCount(), 5);
+    ASSERT_EQ(tv->topLevelItemCount(), 7);
+    EXPECT_EQ(tv->topLevelItem(6)->text(0), QStringLiteral("最近删除"));
     EXPECT_EQ(tv->topLevelItem(2)->text(0), QStringLiteral("全部文档"));
     EXPECT_EQ(tv->topLevelItem(2)->childCount(), 1);   // "最近更新" only
     EXPECT_EQ(tv->topLevelItem(4)->childCount(), 3);

@@ -1,5 +1,6 @@
 // The notepad's schema steps: the first start, later starts, databases from before stored versions.
 
+#include "data/database_update.h"
 #include "data/db_fixture.h"
 
 #include "data/schema_upgrade.h"
@@ -109,12 +110,12 @@ TEST_F(NotepadSchema, EveryNotebookGetsAnIdentityOfItsOwn)
     ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
     const QString first = T007NoteStore::ReadNotebookIdentity(&Db());
     EXPECT_FALSE(first.isEmpty());
-    // Back to a notebook at version 4: no identity, none of the later tables.
+    // The identity's script again, as a notebook without one would run it (the later versions
+    // make tables and cannot run twice).
     Exec(QStringLiteral("delete from T_007_NOTEBOOK"));
-    Exec(QStringLiteral("drop table T_007_IMPORT"));
-    Exec(QStringLiteral("update T_KIBLET_SCHEMA set SCHEMAVERSION=4 where KIBLETID=7"));
-    T007DatabaseUpdate::AlterStruct_All(&Db(), error);
-    ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
+    TSqlScriptResult again;
+    ASSERT_TRUE(TDatabaseUpdateUtils::ExecResSql(&Db(), QStringLiteral("SQL_007_005"), &again))
+        << qPrintable(again.Errors.join(u'\n'));
     const QString second = T007NoteStore::ReadNotebookIdentity(&Db());
     EXPECT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);

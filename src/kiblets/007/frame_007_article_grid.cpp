@@ -1,3 +1,5 @@
+#include "kiblets/007/dlg_007_note_history.h"
+#include "kiblets/007/notepad_keys.h"
 #include "kiblets/007/frame_007_article_grid.h"
 
 #include "data/dataset.h"
@@ -203,6 +205,11 @@ void TFrame007ArticleGrid::BuildParts()
     popRight_MoveTo->setObjectName(QStringLiteral("popRight_MoveTo"));
     PopupMenuRight->addSeparator();
     popRight_Property = item(PopupMenuRight, "popRight_Property", QStringLiteral("属性"), Action_Business_Property);
+    popRight_History = PopupMenuRight->addAction(QStringLiteral("历史版本…"));
+    popRight_History->setObjectName(QStringLiteral("popRight_History"));
+    Tx007Keys::ShowInMenu(popRight_History, T007Key::History);
+    connect(popRight_History, &QAction::triggered, this,
+            [this] { TProcedure::Guarded(this, [this] { Tx007History::ShowForCurrentNote(this); }); });
     PopupMenuRight->addSeparator();
     popRight_Refresh = item(PopupMenuRight, "popRight_Refresh", QStringLiteral("刷新"), ActionRefresh);
     connect(PopupMenuRight, &QMenu::aboutToShow, this, [this] { TProcedure::Guarded(this, [this] { PopupMenuRightPopup(); }); });
@@ -852,6 +859,7 @@ bool TFrame007ArticleGrid::ShowPropertyDialog()
 void TFrame007ArticleGrid::PopupMenuRightPopup()
 {
     const bool rows = HasRecords();
+    popRight_History->setEnabled(rows);
     pmRightMoveTo->clear();
     popRight_MoveTo->setEnabled(rows);
     if (rows) {

@@ -60,6 +60,7 @@ public:
     QMenu* pmRightMoveTo;
     QAction* popRight_MoveTo;
     QAction* popRight_Property;
+    QAction* popRight_History;
     QAction* popRight_Refresh;
 
     QMenu* PopupMenuFlags;

@@ -1,3 +1,4 @@
+#include "kiblets/007/dlg_007_note_history.h"
 #include "kiblets/007/frame_007_article_rich_edit.h"
 
 #include "views/procedure_messages.h"
@@ -15,6 +16,7 @@
 #include "views/note_text.h"
 #include "views/tx_fonts.h"
 
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPalette>
@@ -46,6 +48,7 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
     btnFlagMaster = AddToolButton(QStringLiteral("btnFlagMaster"), QStringLiteral("标记"));
     btnModifyMaster = AddToolButton(QStringLiteral("btnModifyMaster"), QStringLiteral("编辑"));
     btnInsertWords = AddToolButton(QStringLiteral("btnInsertWords"), QStringLiteral("插入"));
+    btnHistory = AddToolButton(QStringLiteral("btnHistory"), QStringLiteral("历史版本"));
     btnBaseRefresh->hide();
     // The copy buttons come last on this bar.
     for (QToolButton* b : {btnBaseCopySelected, btnBaseCopyAll}) {
@@ -74,6 +77,7 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
         {btnFlagMaster, Tx007Glyphs::Flag, QStringLiteral("给当前文档加标记")},
         {btnModifyMaster, Tx007Glyphs::Edit, QStringLiteral("在窗口中编辑当前文档")},
         {btnInsertWords, Tx007Glyphs::Insert, QStringLiteral("插入分隔符或日期")},
+        {btnHistory, Tx007Glyphs::Refresh, Tx007Keys::ToolTip(QStringLiteral("历史版本"), T007Key::History)},
         {btnBaseCopySelected, Tx007Glyphs::Copy, QStringLiteral("复制选中的文字")},
         {btnBaseCopyAll, Tx007Glyphs::CopyAll, QStringLiteral("复制全部文字")},
         {btnBaseRefresh, Tx007Glyphs::Refresh, QStringLiteral("刷新")},
@@ -95,6 +99,28 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
     connect(btnFlagMaster, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnFlagMasterClick(); }); });
     connect(btnModifyMaster, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnModifyMasterClick(); }); });
     connect(btnInsertWords, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnInsertWordsClick(); }); });
+    connect(btnHistory, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnHistoryClick(); }); });
+    // The text's own menu, with the note's history at its end.
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        QMenu* menu = RichEdit1->createStandardContextMenu(APos);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        QAction* history = menu->addAction(QStringLiteral("历史版本…"));
+        history->setObjectName(QStringLiteral("popEditor_History"));
+        history->setShortcut(Tx007Keys::Binding(T007Key::History).Sequences.first());
+        history->setShortcutContext(Qt::WidgetShortcut);
+        history->setEnabled(MasterHasRows() && FShowsNote);
+        connect(history, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { btnHistoryClick(); }); });
+        menu->popup(RichEdit1->viewport()->mapToGlobal(APos));
+    });
+}
+
+void TFrame007ArticleRichEdit::btnHistoryClick()
+{
+    if (!MasterHasRows() || !FShowsNote)
+        return;
+    Tx007History::ShowForCurrentNote(GetMasterFrame());
 }
 
 TFrame007ArticleGrid* TFrame007ArticleRichEdit::GetMasterFrame() const

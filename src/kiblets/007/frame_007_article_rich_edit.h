@@ -25,6 +25,7 @@ public:
     QToolButton* btnFlagMaster;
     QToolButton* btnModifyMaster;
     QToolButton* btnInsertWords;
+    QToolButton* btnHistory;
 
     QPointer<TDataSet> FDataSet;
     // Set while the pane fills its controls itself, so that the change handlers write nothing.
@@ -51,6 +52,7 @@ public:
     void btnFlagMasterClick();
     void btnModifyMasterClick();
     void btnInsertWordsClick();
+    void btnHistoryClick();
 
 private:
     bool MasterHasRows() const;

@@ -6,6 +6,7 @@
 #include "kiblets/007/dm_007.h"
 #include "kiblets/007/kiblet_hook_007.h"
 #include "kiblets/007/note_drafts.h"
+#include "kiblets/007/note_history_options.h"
 #include "kiblets/007/note_search.h"
 #include "kiblets/007/quillet_main_form.h"
 
@@ -25,6 +26,11 @@ void TKibletModule_007::RegisterClasses()
 {
     TFormClassRegistry::RegisterClass(QStringLiteral("TQuilletMainForm"),
                                       [](QWidget* parent) { return new TQuilletMainForm(parent); });
+}
+
+void TKibletModule_007::AddOptionSections(TOptions& AOptions)
+{
+    AOptions.AddSection(&HistoryOptions007());
 }
 
 void TKibletModule_007::CreateObjects(TProgramContext& AContext)

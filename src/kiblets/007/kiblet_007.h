@@ -8,6 +8,7 @@ class TKibletModule_007 final : public TKibletModule {
 public:
     int AppID() const override { return 7; }
     void RegisterClasses() override;
+    void AddOptionSections(TOptions& AOptions) override;
     void CreateObjects(TProgramContext& AContext) override;
     std::unique_ptr<TKibletInterface> CreateHook() const override;
 };

@@ -16,6 +16,7 @@ const QList<T007KeyBinding>& Tx007Keys::Table()
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}},
         {T007Key::RenameGroup, "actRenameGroup", QStringLiteral("重命名"), {QKeySequence(Qt::Key_F2)}},
         {T007Key::Refresh, "actRefresh", QStringLiteral("刷新"), {QKeySequence(Qt::Key_F5)}},
+        {T007Key::History, "actHistory", QStringLiteral("历史版本…"), {QKeySequence(Qt::CTRL | Qt::Key_H)}},
     };
     return table;
 }

@@ -18,6 +18,7 @@ enum class T007Key {
     PreviousPart,  // Shift+F6, Ctrl+Shift+Tab
     RenameGroup,   // F2, in the tree
     Refresh,       // F5
+    History,       // Ctrl+H: the current note's saved versions
 };
 
 struct T007KeyBinding {

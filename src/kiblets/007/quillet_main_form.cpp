@@ -1,3 +1,4 @@
+#include "kiblets/007/dlg_007_note_history.h"
 #include "kiblets/007/quillet_main_form.h"
 
 #include "data/any_db.h"
@@ -121,6 +122,9 @@ void TQuilletMainForm::BuildMenu()
     menuFlag1_Star = named(flags->addAction(QStringLiteral("收藏")), "menuFlag1_Star", 15, &TQuilletMainForm::menuFlag1_StarClick);
     menuFlag2_Todo = named(flags->addAction(QStringLiteral("待办")), "menuFlag2_Todo", 16, &TQuilletMainForm::menuFlag2_TodoClick);
     menuFlag3_Done = named(flags->addAction(QStringLiteral("已办")), "menuFlag3_Done", 17, &TQuilletMainForm::menuFlag3_DoneClick);
+
+    menuRecentDeleted = named(PopupMenu_GroupTree->addAction(QStringLiteral("最近删除")), "menuRecentDeleted", 2,
+                              &TQuilletMainForm::menuRecentDeletedClick);
 }
 
 void TQuilletMainForm::BuildFrames()
@@ -192,6 +196,7 @@ void TQuilletMainForm::RunKey(T007Key AKey)
     case T007Key::PreviousPart: FocusNextPart(-1); break;
     case T007Key::RenameGroup: frmLeftTree->popGroup_ModifyGroupClick(); break;
     case T007Key::Refresh: frmGrid->ActionRefreshExecute(); break;
+    case T007Key::History: Tx007History::ShowForCurrentNote(frmGrid); break;
     }
 }
 
@@ -239,6 +244,7 @@ void TQuilletMainForm::FormActivate()
     });
     // Once the list is there, so that a restored note can be shown in it.
     QTimer::singleShot(0, this, [this] { TProcedure::Guarded(this, [this] { OfferDrafts(); }); });
+    Tx007History::ThinSoon(this);
 }
 
 void TQuilletMainForm::OfferDrafts()
@@ -418,6 +424,12 @@ void TQuilletMainForm::menuFlag2_TodoClick()
 void TQuilletMainForm::menuFlag3_DoneClick()
 {
     frmGrid->LoadRecords_ByFlag(3);
+}
+
+void TQuilletMainForm::menuRecentDeletedClick()
+{
+    // A note brought back shows in its group's list and in "全部文档".
+    Tx007History::ShowDeleted(this, [this](int) { frmGrid->ActionRefreshExecute(); });
 }
 
 void TQuilletMainForm::menuRecentUpdateClick()

@@ -38,6 +38,7 @@ public:
     QAction* menuAllRecords1;
     QAction* menuRecentUpdate;
     QAction* menuRecentCreat;
+    QAction* menuRecentDeleted;   // the notes deleted lately, to bring back
     QAction* N5;
     QAction* N3;
     QAction* N2;
@@ -83,6 +84,7 @@ public:
     void menuFlag3_DoneClick();
     void menuRecentUpdateClick();
     void menuRecentCreatClick();
+    void menuRecentDeletedClick();
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;

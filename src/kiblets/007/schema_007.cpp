@@ -20,6 +20,9 @@ TKibletSchema T007DatabaseUpdate::Schema()
         {6, QStringLiteral("SQL_007_006"), TSchemaStepKind::Statement},
         // Where imported documents came from (a second import of one is asked about first).
         {7, QStringLiteral("SQL_007_007")},
+        // Every saved version of a note: its table, then the trigger that fills it (one statement).
+        {8, QStringLiteral("SQL_007_008")},
+        {9, QStringLiteral("SQL_007_009"), TSchemaStepKind::Statement},
     };
     return schema;
 }
