@@ -5,6 +5,7 @@
 #include "data/sys_record.h"
 #include "host/app_paths.h"
 #include "host/globals.h"
+#include "host/kiblet_config.h"
 #include "host/kiblet_interface.h"
 #include "host/kiblet_module.h"
 #include "host/main_form_instance.h"
@@ -13,6 +14,7 @@
 #include "host/site_links.h"
 #include "host/tab_modules.h"
 #include "kiblet_modules.h"
+#include "kiblets/007/import/note_command_line.h"
 #include "online/about_form.h"
 #include "online/form_home.h"
 #include "online/frame_top_web.h"
@@ -120,4 +122,10 @@ void TProgramParts::CheckNewVersion()
 void TProgramParts::DeleteUpdateTempFiles(QTimer* ATimer)
 {
     TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(ATimer);
+}
+
+QString TProgramParts::MoreOptionsUsage() const
+{
+    // The notepad moves notes in and out without its window (main.cpp runs those before start-up).
+    return TKibletUtils::GetAppID_ByComplier() == 7 ? T007CommandLine::OptionsUsage() : QString();
 }

@@ -24,6 +24,7 @@ public:
     QWidget* CreateTopWeb(QWidget* AParent) override;
     void CheckNewVersion() override;
     void DeleteUpdateTempFiles(QTimer* ATimer) override;
+    QString MoreOptionsUsage() const override;
 
     const std::vector<std::unique_ptr<TKibletModule>>& Modules() const { return FModules; }
 

@@ -65,7 +65,7 @@ TCommandLine::TAction TCommandLine::Parse(const QStringList& AArgs, QString* AWr
     return TAction::Run;
 }
 
-QString TCommandLine::Usage(const QString& AProgram)
+QString TCommandLine::Usage(const QString& AProgram, const QString& AMoreOptions)
 {
     return QStringLiteral("Usage: %1 [options]\n"
                           "\n"
@@ -74,11 +74,12 @@ QString TCommandLine::Usage(const QString& AProgram)
                           "Options:\n"
                           "  -h, --help     show this text and exit\n"
                           "  -v, --version  show the version and exit\n"
+                          "%2"
                           "\n"
                           "The window system's own options (such as -platform or -style) are understood too.\n"
                           "A program whose folder you cannot write keeps its notebook and options in\n"
                           "$XDG_DATA_HOME/Kiblets/%1 (by default ~/.local/share/Kiblets/%1).\n")
-        .arg(AProgram);
+        .arg(AProgram, AMoreOptions);
 }
 
 QString TCommandLine::VersionText(const QString& AProgram, const QString& AVersion)
@@ -86,7 +87,7 @@ QString TCommandLine::VersionText(const QString& AProgram, const QString& AVersi
     return QStringLiteral("%1 %2\n").arg(AProgram, AVersion);
 }
 
-bool TCommandLine::Answer(int argc, char** argv, int& AExitCode)
+bool TCommandLine::Answer(int argc, char** argv, int& AExitCode, const QString& AMoreOptions)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -99,7 +100,7 @@ bool TCommandLine::Answer(int argc, char** argv, int& AExitCode)
     const QString program = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString();
     switch (action) {
     case TAction::Help:
-        Print(stdout, Usage(program));
+        Print(stdout, Usage(program, AMoreOptions));
         AExitCode = 0;
         break;
     case TAction::Version: {
@@ -112,7 +113,7 @@ bool TCommandLine::Answer(int argc, char** argv, int& AExitCode)
         break;
     }
     default:
-        Print(stderr, QStringLiteral("%1: unknown option %2\n\n").arg(program, wrong) + Usage(program));
+        Print(stderr, QStringLiteral("%1: unknown option %2\n\n").arg(program, wrong) + Usage(program, AMoreOptions));
         AExitCode = WrongUsageExit;
         break;
     }

@@ -13,7 +13,8 @@ public:
 
     // AArgs without the program's own name. AWrong receives the first option not understood.
     static TAction Parse(const QStringList& AArgs, QString* AWrong = nullptr);
-    static QString Usage(const QString& AProgram);
+    // AMoreOptions: the running Kiblet's own option lines, shown after the common ones.
+    static QString Usage(const QString& AProgram, const QString& AMoreOptions = QString());
     static QString VersionText(const QString& AProgram, const QString& AVersion);
 
     // The exit code of a command line not understood (the usual one of command-line programs).
@@ -21,5 +22,5 @@ public:
 
     // Runs the command line's answer when it asks for one: prints it and answers true with the
     // exit code in AExitCode. False when the program is to start.
-    static bool Answer(int argc, char** argv, int& AExitCode);
+    static bool Answer(int argc, char** argv, int& AExitCode, const QString& AMoreOptions = QString());
 };

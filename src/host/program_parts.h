@@ -35,4 +35,6 @@ public:
     virtual QWidget* CreateTopWeb(QWidget* AParent) = 0;      // the banner strip; null hides it
     virtual void CheckNewVersion() = 0;                       // 2 s after the first activation
     virtual void DeleteUpdateTempFiles(QTimer* ATimer) = 0;   // every 500 ms until it stops ATimer
+    // The running Kiblet's own command-line options, for the usage text (none by default).
+    virtual QString MoreOptionsUsage() const { return QString(); }
 };

@@ -160,7 +160,7 @@ int TStartupCode::Sub_Run(int argc, char** argv, IProgramParts& AParts)
 {
     // --help, --version and a command line not understood answer before anything else.
     int answered = TStartupExit::Ok;
-    if (TCommandLine::Answer(argc, argv, answered))
+    if (TCommandLine::Answer(argc, argv, answered, AParts.MoreOptionsUsage()))
         return answered;
     TxTerminationSignals::BlockEarly();
     QApplication app(argc, argv);

@@ -132,6 +132,13 @@ int Export(const QString& AFolder)
 
 namespace T007CommandLine {
 
+QString OptionsUsage()
+{
+    return QStringLiteral("  --import PATH [--again]      import a CherryTree document, a Zim notebook or a\n"
+                          "                               Markdown folder into the notebook, then exit\n"
+                          "  --export-markdown FOLDER     write every note into a Markdown folder, then exit\n");
+}
+
 bool Wants(const QStringList& AArguments)
 {
     return AArguments.contains(kImport) || AArguments.contains(kExport);

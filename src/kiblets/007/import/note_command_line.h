@@ -12,9 +12,12 @@ namespace T007CommandLine {
 
 // Exit codes besides 0.
 constexpr int kFailed = 1;          // the notebook could not be opened or written
-constexpr int kBadDocument = 2;     // the document is not what it claims (nothing was changed)
+constexpr int kUsage = 2;           // arguments not understood, as for the program's other options
 constexpr int kAlreadyImported = 3; // imported before; --again imports it once more
-constexpr int kUsage = 64;
+constexpr int kBadDocument = 65;    // the document is not what it claims (nothing was changed)
+
+// These options' lines for the program's usage text.
+QString OptionsUsage();
 
 // Whether the arguments ask for one of these runs.
 bool Wants(const QStringList& AArguments);
