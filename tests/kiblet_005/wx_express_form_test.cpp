@@ -94,6 +94,7 @@ TEST_F(WxExpressForm, TheGridShowsTheCourierTheReceiverOnOneLineAndTheDay)
     StartForm();
     Form->menuTrackAllRecords->trigger();
     TDataSet* ds = Grid->QueryTrack;
+    ASSERT_TRUE(WaitFor([this] { return !Grid->IsReloadPending(); }));   // the list's pause
     ASSERT_EQ(ds->RecordCount(), 2);
     auto text = [ds](int ARow, const char* AField) {
         return ds->DisplayTextAt(ARow, ds->FindField(QLatin1String(AField)));
