@@ -198,7 +198,7 @@ TEST_F(NotepadSchema, ArticleTableAloneCountsAsTheFirstVersion)
 {
     // The article table decides, as it always did: a missing group table is not repaired.
     CreateProgramDomains();
-    Exec(QStringLiteral(R"(CREATE TABLE T_007_ARTICLE (ARTICLEID "_INTEGER" NOT NULL, TITLE "_VARCHAR_200"))"));
+    Exec(QStringLiteral(R"(CREATE TABLE T_007_ARTICLE (ARTICLEID "_INTEGER" NOT NULL, TITLE "_VARCHAR_200", CONTENT "_TEXT_1024"))"));
     TDbError error;
     EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
