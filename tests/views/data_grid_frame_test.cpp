@@ -98,7 +98,8 @@ protected:
         layout->addWidget(grid);
         grid->Setup(grid->Query);
         TAnyDB_Firedac db = AnyDB->Statement();
-        EXPECT_TRUE(db.OpenDataSet(grid->Query, QStringLiteral("select * from T_007_ARTICLE order by ArticleID")))
+        db.SetSqlText(QStringLiteral("select * from T_007_ARTICLE order by ArticleID"));
+        EXPECT_TRUE(db.OpenDataSet(grid->Query))
             << qPrintable(db.LastExceptionMessage);
         grid->Query->Last();
         return grid;
