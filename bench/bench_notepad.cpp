@@ -171,7 +171,7 @@ bool RunOne(int ANotes)
         // An edit in the pane, written when the list leaves the row.
         grid->LoadRecords_All();
         WaitFor([pane, grid] { return pane->DisplayedArticleID() == grid->GetCurrentArticleID(); });
-        pane->RichEdit1->textCursor().insertText(QStringLiteral("新的一行\n"));
+        pane->FRichEdit->textCursor().insertText(QStringLiteral("新的一行\n"));
         const double save = TimeMs([&] { grid->QueryArticle->Prior(); });
         const bool saved = grid->QueryArticle->State() == dsBrowse;
         const double bareSave = TimeMs([&] {

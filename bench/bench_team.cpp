@@ -138,7 +138,7 @@ bool Measure(const TFbConnectParams& AParams, const QString& AFolder, TFigures& 
         std::vector<double> saves;
         for (int i = 0; i < kRepeats; ++i) {
             WaitFor([pane, grid] { return pane->DisplayedArticleID() == grid->GetCurrentArticleID(); });
-            pane->RichEdit1->textCursor().insertText(QStringLiteral("新的一行\n"));
+            pane->FRichEdit->textCursor().insertText(QStringLiteral("新的一行\n"));
             saves.push_back(TimeMs([&] {
                 if (i % 2 == 0)
                     grid->QueryArticle->Prior();

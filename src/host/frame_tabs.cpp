@@ -50,35 +50,35 @@ QColor TFrameTabs::TabColorFromText(const QString& AText)
 }
 
 TFrameTabs::TFrameTabs(TChildFormHost* AChildForms, QWidget* parent)
-    : QWidget(parent), TabControl1(new QTabBar(this)), FChildForms(AChildForms)
+    : QWidget(parent), FTabControl(new QTabBar(this)), FChildForms(AChildForms)
 {
     setObjectName(QStringLiteral("frmTabs"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TabControl1);
+    layout->addWidget(FTabControl);
     layout->addStretch(1);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setExpanding(false);
-    TabControl1->setDrawBase(false);
-    TabControl1->setFont(TxUiFonts::Song(9));
-    connect(TabControl1, &QTabBar::currentChanged, this, &TFrameTabs::TabControl1Change);
-    connect(TabControl1, &QTabBar::tabBarDoubleClicked, this, &TFrameTabs::TabControl1DblClick);
+    FTabControl->setObjectName(QStringLiteral("TabControl1"));
+    FTabControl->setExpanding(false);
+    FTabControl->setDrawBase(false);
+    FTabControl->setFont(TxUiFonts::Song(9));
+    connect(FTabControl, &QTabBar::currentChanged, this, &TFrameTabs::TabControl1Change);
+    connect(FTabControl, &QTabBar::tabBarDoubleClicked, this, &TFrameTabs::TabControl1DblClick);
 }
 
 void TFrameTabs::BuildTabs(const QStringList& ATabLines, const QString& ATabColor)
 {
     FModules.Clear();
     FModules.Init_TabModules(ATabLines);
-    const QSignalBlocker block(TabControl1);
+    const QSignalBlocker block(FTabControl);
     for (int i = 0; i < FModules.Count(); ++i) {
         const TTabModule* m = FModules.Items(i);
         if (!m->Visible)
             continue;
-        const int index = TabControl1->addTab(m->TabCaption.trimmed());
-        TabControl1->setTabData(index, m->ModuleID);
+        const int index = FTabControl->addTab(m->TabCaption.trimmed());
+        FTabControl->setTabData(index, m->ModuleID);
     }
     const QColor c = TabColorFromText(ATabColor);
-    TabControl1->setStyleSheet(
+    FTabControl->setStyleSheet(
         QStringLiteral("QTabBar::tab { min-width: 80px; height: 24px; padding: 0 8px; margin-right: -1px;"
                        " border: 1px solid #b0b0b0; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; background: #f2f2f2; }"
@@ -89,12 +89,12 @@ void TFrameTabs::BuildTabs(const QStringList& ATabLines, const QString& ATabColo
 
 int TFrameTabs::ModuleIDAt(int AIndex) const
 {
-    return (AIndex >= 0 && AIndex < TabControl1->count()) ? TabControl1->tabData(AIndex).toInt() : 0;
+    return (AIndex >= 0 && AIndex < FTabControl->count()) ? FTabControl->tabData(AIndex).toInt() : 0;
 }
 
 int TFrameTabs::GetTabIndex_ByModuleID(int AModuleID) const
 {
-    for (int i = 0; i < TabControl1->count(); ++i)
+    for (int i = 0; i < FTabControl->count(); ++i)
         if (ModuleIDAt(i) == AModuleID)
             return i;
     return -1;
@@ -107,19 +107,19 @@ bool TFrameTabs::AddOneTab(int AModuleID)
     const TTabModule* m = FModules.Find_ByModuleID(AModuleID);
     if (!m)
         return false;
-    const QSignalBlocker block(TabControl1);
+    const QSignalBlocker block(FTabControl);
     // The first tab (the home page, 801) always stays first, so the place is looked for after it;
     // otherwise the home page's large identifier would send every new tab to the end.
     int at = -1;
-    for (int i = 1; i < TabControl1->count() && at < 0; ++i)
+    for (int i = 1; i < FTabControl->count() && at < 0; ++i)
         if (ModuleIDAt(i) > AModuleID)
             at = i;
     int index;
     if (at > 0)
-        index = TabControl1->insertTab(at, m->TabCaption.trimmed());
+        index = FTabControl->insertTab(at, m->TabCaption.trimmed());
     else
-        index = TabControl1->addTab(m->TabCaption.trimmed());
-    TabControl1->setTabData(index, AModuleID);
+        index = FTabControl->addTab(m->TabCaption.trimmed());
+    FTabControl->setTabData(index, AModuleID);
     return true;
 }
 
@@ -130,20 +130,20 @@ void TFrameTabs::SetAcitveTabModuleID(int AModuleID)
     const int index = GetTabIndex_ByModuleID(AModuleID);
     if (index < 0)
         return;
-    if (TabControl1->currentIndex() == index)
+    if (FTabControl->currentIndex() == index)
         TabControl1Change(index);  // selecting the current tab still shows its form
     else
-        TabControl1->setCurrentIndex(index);
+        FTabControl->setCurrentIndex(index);
 }
 
 void TFrameTabs::DeleteActiveTab()
 {
-    const int index = TabControl1->currentIndex();
+    const int index = FTabControl->currentIndex();
     if (index < 0)
         return;
-    TabControl1->removeTab(index);
+    FTabControl->removeTab(index);
     if (index > 0)
-        TabControl1->setCurrentIndex(index - 1);
+        FTabControl->setCurrentIndex(index - 1);
 }
 
 void TFrameTabs::TabControl1Change(int AIndex)
@@ -161,7 +161,7 @@ void TFrameTabs::TabControl1Change(int AIndex)
 
 void TFrameTabs::TabControl1DblClick(int AIndex)
 {
-    const int active = TabControl1->currentIndex();
+    const int active = FTabControl->currentIndex();
     if (active <= 0 || AIndex != active)
         return;
     const TTabModule* m = FModules.Find_ByModuleID(ModuleIDAt(active));

@@ -18,7 +18,7 @@ public:
     // Fills the module list from the running Kiblet's tab lines and adds the visible tabs.
     void BuildTabs(const QStringList& ATabLines, const QString& ATabColor);
 
-    int GetTabCount() const { return TabControl1->count(); }
+    int GetTabCount() const { return FTabControl->count(); }
     int GetTabIndex_ByModuleID(int AModuleID) const;
     bool IsExistModuleID(int AModuleID) const { return GetTabIndex_ByModuleID(AModuleID) >= 0; }
     // Adds the module's tab at its place by identifier (the first tab always stays first).
@@ -31,7 +31,7 @@ public:
     // does not convert, or converts to black, gives the orange default $0060AFFF.
     static QColor TabColorFromText(const QString& AText);
 
-    QTabBar* TabControl1;
+    QTabBar* FTabControl;
 
 public Q_SLOTS:
     void TabControl1Change(int AIndex);

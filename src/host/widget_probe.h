@@ -21,7 +21,7 @@
 //
 // The path is the object names of the widgets from the window down to this one, joined by "/"
 // (an unnamed one gives an empty name: "Grid1//qt_scrollarea_viewport" is the viewport of an
-// unnamed child of Grid1); the geometry is global, in screen pixels. The file is removed when
+// unnamed child of FGrid); the geometry is global, in screen pixels. The file is removed when
 // the program quits.
 class TWidgetProbe {
 public:

@@ -21,16 +21,16 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* parent) : QDialog(
     setWindowTitle(QStringLiteral("下载升级包"));
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("正在下载更新，请稍侯..."), this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    FProgressBar = new QProgressBar(this);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    FProgressBar->setRange(0, 100);
+    FProgressBar->setValue(0);
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnOK->setVisible(false);
     btnCancel->setVisible(false);
     layout->addWidget(Label1);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(FProgressBar);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -42,9 +42,9 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* parent) : QDialog(
         OnDownloading(progress, max);
     };
     connect(&Download1, &TDownload::Finished, this, &TDlgDownloadUpdateZipFile::OnDownloadFinished);
-    Timer1.setInterval(200);
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1.start();
+    FTimer.setInterval(200);
+    connect(&FTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FTimer.start();
 }
 
 bool TDlgDownloadUpdateZipFile::Init(const QString& ARemoteZipUrl, const QString& ALocalZipPath)
@@ -72,8 +72,8 @@ void TDlgDownloadUpdateZipFile::OnDownloading(qint64 AProgress, qint64 AProgress
 {
     // The bar counts kilobytes so that large files fit its int range.
     if (AProgressMax > 0) {
-        ProgressBar1->setMaximum(static_cast<int>(std::max<qint64>(1, AProgressMax / 1024)));
-        ProgressBar1->setValue(static_cast<int>(std::min(AProgress, AProgressMax) / 1024));
+        FProgressBar->setMaximum(static_cast<int>(std::max<qint64>(1, AProgressMax / 1024)));
+        FProgressBar->setValue(static_cast<int>(std::min(AProgress, AProgressMax) / 1024));
     }
 }
 
@@ -87,7 +87,7 @@ void TDlgDownloadUpdateZipFile::reject()
         Download1.Abort();
         return;
     }
-    Timer1.stop();
+    FTimer.stop();
     QDialog::reject();
 }
 
@@ -95,7 +95,7 @@ void TDlgDownloadUpdateZipFile::Timer1Timer()
 {
     if (!isVisible())
         return;
-    Timer1.stop();
+    FTimer.stop();
     FRequestedUrl = TxUrl::AddRand(FRemoteURL);
     FDownloading = true;
     Download1.Start(FRequestedUrl, FLocalFilePath, this);
@@ -106,7 +106,7 @@ void TDlgDownloadUpdateZipFile::OnDownloadFinished(bool AOk)
     FDownloading = false;
     if (AOk && !FCancelled) {
         FSucceeded = true;
-        ProgressBar1->setValue(ProgressBar1->maximum());
+        FProgressBar->setValue(FProgressBar->maximum());
         // The full bar stays a moment before the dialog ends.
         QTimer::singleShot(500, this, [this] { accept(); });
         return;

@@ -18,10 +18,10 @@ public:
     explicit TDlgDownloadUpdateZipFile(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* FProgressBar = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    QTimer Timer1;
+    QTimer FTimer;
     TDownload Download1;
 
     // Trims both values; when both are non-empty creates the zip's folder and deletes an old zip;

@@ -38,9 +38,9 @@ TFrameTopWeb::TFrameTopWeb(QWidget* parent) : QWidget(parent)
     Bevel1->setFrameShadow(QFrame::Sunken);
     layout->addWidget(Bevel1);
 
-    Timer1.setInterval(500);
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1.start();
+    FTimer.setInterval(500);
+    connect(&FTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FTimer.start();
 }
 
 QString TFrameTopWeb::BannerUrl() { return TWebSite::TopBannerUrl(THardCodeUtils::GetHardwareCode_Mini()); }
@@ -49,6 +49,6 @@ void TFrameTopWeb::Timer1Timer()
 {
     if (!window() || !window()->isVisible())
         return;
-    Timer1.stop();
+    FTimer.stop();
     FWeb->Load(QUrl(BannerUrl()));
 }

@@ -20,7 +20,7 @@ public:
     TLazyWebView* FWeb = nullptr;
     QWidget* wbTop = nullptr;   // the web view, made when the page answered
     QFrame* Bevel1 = nullptr;
-    QTimer Timer1;
+    QTimer FTimer;
     bool FUpdateIsAsked = false;
 
     // The banner page of the running Kiblet on this machine.

@@ -39,8 +39,8 @@ TDmMainMenu::TDmMainMenu(QObject* parent) : QObject(parent)
 TDmMainMenu::~TDmMainMenu()
 {
     // A bar never handed to a window is still ours.
-    if (MainMenu1 && !MainMenu1->parent())
-        delete MainMenu1.data();
+    if (FMainMenu && !FMainMenu->parent())
+        delete FMainMenu.data();
 }
 
 std::function<void()>& TDmMainMenu::OnUpdateManual()
@@ -80,8 +80,8 @@ QAction* TDmMainMenu::AddItem(QMenu* AMenu, const QString& AName, const QString&
 
 void TDmMainMenu::DataModuleCreate()
 {
-    MainMenu1 = new QMenuBar;
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    FMainMenu = new QMenuBar;
+    FMainMenu->setObjectName(QStringLiteral("MainMenu1"));
 
     Action_OpenWorkFolder = new QAction(QStringLiteral("打开Zanbu文件夹"), this);
     Action_OpenWorkFolder->setObjectName(QStringLiteral("Action_OpenWorkFolder"));
@@ -102,7 +102,7 @@ void TDmMainMenu::DataModuleCreate()
     const QString qq = TxShownText::Menu(SiteLinks ? SiteLinks->CompanyQQ : QString());
 
     // 系统
-    menuSystem = MainMenu1->addMenu(QStringLiteral("系统"));
+    menuSystem = FMainMenu->addMenu(QStringLiteral("系统"));
     menuSystem->setObjectName(QStringLiteral("menuSystem"));
     AddItem(menuSystem, QStringLiteral("menuSystemTopMost"), QStringLiteral("置顶，让本软件显示在最前方"))->setVisible(false);
     AddItem(menuSystem, QStringLiteral("menuSystemUpdate"), UpdateCaption(), [this] { Action_UpdateManualExecute(); })
@@ -115,7 +115,7 @@ void TDmMainMenu::DataModuleCreate()
     AddItem(menuSystem, QStringLiteral("menuOpenWorkFolder2"), QStringLiteral("打开Zanbu文件夹"))->setVisible(false);
 
     // 工具箱: the desktop's own calculator, editor and terminal, offered only when installed.
-    menuToolbox = MainMenu1->addMenu(QStringLiteral("工具箱"));
+    menuToolbox = FMainMenu->addMenu(QStringLiteral("工具箱"));
     menuToolbox->setObjectName(QStringLiteral("menuToolbox"));
     menuWindowsCalc = AddItem(menuToolbox, QStringLiteral("menuWindowsCalc"), QStringLiteral("Windows 计算器"),
                               [this] { menuWindowsCalcClick(); });
@@ -131,7 +131,7 @@ void TDmMainMenu::DataModuleCreate()
     AddItem(menuToolbox, QStringLiteral("menuWindowsControlPanel"), QStringLiteral("打开 Windows 控制面板"))->setVisible(false);
 
     // 数据库
-    menuDatabase = MainMenu1->addMenu(QStringLiteral("数据库"));
+    menuDatabase = FMainMenu->addMenu(QStringLiteral("数据库"));
     menuDatabase->setObjectName(QStringLiteral("menuDatabase"));
     menuImportData = menuDatabase->addMenu(QStringLiteral("导入数据"));
     menuImportData->setObjectName(QStringLiteral("menuImportData"));
@@ -155,7 +155,7 @@ void TDmMainMenu::DataModuleCreate()
     connect(menuDatabase, &QMenu::aboutToShow, this, [this] { menuDatabaseFolderClick(); });
 
     // Zanbu其它软件
-    menuOtherSoftware = MainMenu1->addMenu(QStringLiteral("Zanbu其它软件"));
+    menuOtherSoftware = FMainMenu->addMenu(QStringLiteral("Zanbu其它软件"));
     menuOtherSoftware->setObjectName(QStringLiteral("menuOtherSoftware"));
     menuPopularKiblet_Mod = AddItem(menuOtherSoftware, QStringLiteral("menuPopularKiblet_Mod"), QStringLiteral("Zanbu"));
     menuPopularKiblet_Mod->setVisible(false);
@@ -167,7 +167,7 @@ void TDmMainMenu::DataModuleCreate()
     connect(menuOtherSoftware, &QMenu::aboutToShow, this, [this] { menuPopularSoftwareFolderClick(); });
 
     // 关于
-    menuAboutRoot = MainMenu1->addMenu(QStringLiteral("关于"));
+    menuAboutRoot = FMainMenu->addMenu(QStringLiteral("关于"));
     menuAboutRoot->setObjectName(QStringLiteral("menuAboutRoot"));
     AddItem(menuAboutRoot, QStringLiteral("menuOpenDefaultWebBrowser"),
             QStringLiteral("官方网站") + website + QStringLiteral("（默认浏览器）"), [this] { menuOpenDefaultWebBrowserClick(); });
@@ -194,7 +194,7 @@ void TDmMainMenu::DataModuleCreate()
     AddItem(menuAboutRoot, QStringLiteral("menuAbout"), QStringLiteral("关于软件"), [this] { menuAboutClick(); });
 
     // Kept for the developers; nothing shows it.
-    menuDeveloper = MainMenu1->addMenu(QStringLiteral("开发"));
+    menuDeveloper = FMainMenu->addMenu(QStringLiteral("开发"));
     menuDeveloper->setObjectName(QStringLiteral("menuDeveloper"));
     menuDeveloper->menuAction()->setVisible(false);
 
@@ -208,8 +208,8 @@ void TDmMainMenu::DataModuleCreate()
 
 void TDmMainMenu::SetupMenuBar(QWidget* AMainWindow)
 {
-    if (auto* w = qobject_cast<QMainWindow*>(AMainWindow); w && MainMenu1)
-        w->setMenuBar(MainMenu1);
+    if (auto* w = qobject_cast<QMainWindow*>(AMainWindow); w && FMainMenu)
+        w->setMenuBar(FMainMenu);
 }
 
 QWidget* TDmMainMenu::MainWindow() const { return MainFormInstance ? MainFormInstance->Form : nullptr; }

@@ -30,7 +30,7 @@ public:
     // Returns at once; ADone gets the list text (empty on any failure) from the event loop.
     std::function<void(std::function<void(const QString& AText)> ADone)> FetchPopularKibletsText;
 
-    QPointer<QMenuBar> MainMenu1;
+    QPointer<QMenuBar> FMainMenu;
     QMenu* menuSystem = nullptr;
     QMenu* menuToolbox = nullptr;
     QMenu* menuDatabase = nullptr;

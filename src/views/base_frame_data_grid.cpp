@@ -70,11 +70,11 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     TxToolGlyphs::Dress(btnBaseToolsBox, TxToolGlyphs::ToolsBox, QStringLiteral("移到最前或最后、表格复位、导出Excel文件"));
     BuildSearchBar();
 
-    Grid1 = new TDataGridView(this);
-    Grid1Footer = new TDataGridFooter(Grid1, this);
+    FGrid = new TDataGridView(this);
+    FGridFooter = new TDataGridFooter(FGrid, this);
     ClientLayout()->addWidget(pnlSearch);
-    ClientLayout()->addWidget(Grid1, 1);
-    ClientLayout()->addWidget(Grid1Footer);
+    ClientLayout()->addWidget(FGrid, 1);
+    ClientLayout()->addWidget(FGridFooter);
     BuildToolsMenu();
 
     FTimerScroll = new QTimer(this);
@@ -87,7 +87,7 @@ TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent)
     FTimerReopen->setSingleShot(true);
     ConnectHandlers();
 
-    Grid1->DragDataProvider = [this]() -> QMimeData* {
+    FGrid->DragDataProvider = [this]() -> QMimeData* {
         const TRecordDragData data = CurrentDragData();
         if (!HasRecords() || data.Ids.isEmpty())
             return nullptr;
@@ -167,10 +167,10 @@ void TBaseFrameDataGrid::ConnectHandlers()
     connect(popBase_ResetWidths, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ResetWidthsClick(); }); });
     connect(popBase_ResetAll, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ResetAllClick(); }); });
     connect(popBase_Export, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { popBase_ExportClick(); }); });
-    connect(Grid1, &TDataGridView::GridDoubleClicked, this, [this] { TProcedure::Guarded(this, [this] { Grid1DblClick(); }); });
-    connect(Grid1, &TDataGridView::RightButtonReleased, this,
+    connect(FGrid, &TDataGridView::GridDoubleClicked, this, [this] { TProcedure::Guarded(this, [this] { Grid1DblClick(); }); });
+    connect(FGrid, &TDataGridView::RightButtonReleased, this,
             [this](const QPoint& p) { TProcedure::Guarded(this, [this, p] { Grid1RightButtonUp(p); }); });
-    connect(Grid1, &QAbstractItemView::clicked, this,
+    connect(FGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { TProcedure::Guarded(this, [this, i] { Grid1CellClick(i.row(), i.column()); }); });
 }
 
@@ -186,12 +186,12 @@ TBaseFrameDataGrid::~TBaseFrameDataGrid()
     RemoveDataSetEvents();
     if (FDataSet)
         disconnect(FDataSet, nullptr, this, nullptr);
-    disconnect(Grid1->horizontalHeader(), nullptr, this, nullptr);
-    if (Grid1->selectionModel())
-        disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
+    disconnect(FGrid->horizontalHeader(), nullptr, this, nullptr);
+    if (FGrid->selectionModel())
+        disconnect(FGrid->selectionModel(), nullptr, this, nullptr);
     if (FModel) {
         disconnect(FModel, nullptr, this, nullptr);
-        Grid1->setModel(nullptr);
+        FGrid->setModel(nullptr);
         delete FModel;
         FModel = nullptr;
     }
@@ -227,7 +227,7 @@ void TBaseFrameDataGrid::Setup(TDataSet* ADataSet, QWidget* AOwnerForm)
     InstallDataSetEvents();
 
     FModel = new TDataGridModel(FDataSet, this);
-    Grid1->setModel(FModel);
+    FGrid->setModel(FModel);
     connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { OnModelAboutToReset(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
     connect(FModel, &TDataSetTableModel::CurrentRowChanged, this, [this](int row) { SyncViewToDataSet(row); });
@@ -235,11 +235,11 @@ void TBaseFrameDataGrid::Setup(TDataSet* ADataSet, QWidget* AOwnerForm)
     connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { RecalculateSums(); });
     connect(FModel, &QAbstractItemModel::rowsRemoved, this, [this] { RecalculateSums(); });
     connect(FModel, &QAbstractItemModel::dataChanged, this, [this] { RecalculateSums(); });
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 TProcedure::Guarded(this, [this, current] { OnViewCurrentRowChanged(current.isValid() ? current.row() : -1); });
             });
-    QHeaderView* header = Grid1->horizontalHeader();
+    QHeaderView* header = FGrid->horizontalHeader();
     connect(header, &QHeaderView::sectionMoved, this, [this] { CaptureLayout(); });
     connect(header, &QHeaderView::sectionResized, this, [this] { CaptureLayout(); });
 
@@ -258,7 +258,7 @@ void TBaseFrameDataGrid::Setup(TDataSet* ADataSet, QWidget* AOwnerForm)
 void TBaseFrameDataGrid::SetAllowDragOut(bool AAllow)
 {
     FAllowDragOut = AAllow;
-    Grid1->AllowDragOut = AAllow;
+    FGrid->AllowDragOut = AAllow;
 }
 
 void TBaseFrameDataGrid::InstallDataSetEvents()
@@ -349,18 +349,18 @@ void TBaseFrameDataGrid::SyncViewToDataSet(int ARow)
     if (!FModel)
         return;
     FSyncingRow = true;
-    QItemSelectionModel* sel = Grid1->selectionModel();
+    QItemSelectionModel* sel = FGrid->selectionModel();
     if (ARow < 0 || ARow >= FModel->rowCount()) {
         sel->clear();
     } else {
-        int column = Grid1->currentIndex().isValid() ? Grid1->currentIndex().column() : -1;
-        if (column < 0 || Grid1->isColumnHidden(column))
-            column = Grid1->horizontalHeader()->logicalIndexAt(0);
+        int column = FGrid->currentIndex().isValid() ? FGrid->currentIndex().column() : -1;
+        if (column < 0 || FGrid->isColumnHidden(column))
+            column = FGrid->horizontalHeader()->logicalIndexAt(0);
         if (column < 0)
             column = 0;
         const QModelIndex index = FModel->index(ARow, column);
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        Grid1->scrollTo(index);
+        FGrid->scrollTo(index);
     }
     FSyncingRow = false;
 }
@@ -393,7 +393,7 @@ void TBaseFrameDataGrid::ReportDataSetError(const QString& AFirstLine)
 
 QWidget* TBaseFrameDataGrid::DragSourceWidget() const
 {
-    return Grid1;
+    return FGrid;
 }
 
 TRecordDragData TBaseFrameDataGrid::CurrentDragData() const
@@ -418,29 +418,29 @@ void TBaseFrameDataGrid::HideColumns(const QString& AFieldNames)
             FHiddenColumns << name.toLower();
         const int c = LogicalColumnOf(name);
         if (c >= 0)
-            Grid1->setColumnHidden(c, true);
+            FGrid->setColumnHidden(c, true);
     }
 }
 
 void TBaseFrameDataGrid::HideFooter()
 {
-    Grid1Footer->HideFooter();
+    FGridFooter->HideFooter();
 }
 
 void TBaseFrameDataGrid::SetFooterSumFields(const QString& AFieldNames)
 {
-    Grid1Footer->SetSumFields(AFieldNames);
+    FGridFooter->SetSumFields(AFieldNames);
 }
 
 void TBaseFrameDataGrid::RecalculateSums()
 {
-    if (Grid1Footer->IsConfigured())
-        Grid1Footer->Recalculate();
+    if (FGridFooter->IsConfigured())
+        FGridFooter->Recalculate();
 }
 
 void TBaseFrameDataGrid::HideIndicator()
 {
-    Grid1->verticalHeader()->hide();
+    FGrid->verticalHeader()->hide();
 }
 
 void TBaseFrameDataGrid::SetColumnsColor(const QString& AFieldNames, const QColor& AColor)
@@ -527,32 +527,32 @@ void TBaseFrameDataGrid::popBase_MoveLastClick()
 void TBaseFrameDataGrid::popBase_ResetOrdersClick()
 {
     if (IsOrderAsDesigned()) {
-        TProcedure::ShowHintText(Grid1, QStringLiteral("表格顺序未调整，不需要复位"), 1500, MsgFlags::IconWarning);
+        TProcedure::ShowHintText(FGrid, QStringLiteral("表格顺序未调整，不需要复位"), 1500, MsgFlags::IconWarning);
         return;
     }
     ResetColumnOrders();
-    TProcedure::ShowHintText(Grid1, QStringLiteral("表格顺序已经复位"), 1500, MsgFlags::IconInformation);
+    TProcedure::ShowHintText(FGrid, QStringLiteral("表格顺序已经复位"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataGrid::popBase_ResetWidthsClick()
 {
     if (IsWidthAsDesigned()) {
-        TProcedure::ShowHintText(Grid1, QStringLiteral("表格宽度未调整，不需要复位"), 1500, MsgFlags::IconWarning);
+        TProcedure::ShowHintText(FGrid, QStringLiteral("表格宽度未调整，不需要复位"), 1500, MsgFlags::IconWarning);
         return;
     }
     ResetColumnWidths();
-    TProcedure::ShowHintText(Grid1, QStringLiteral("表格宽度已经复位"), 1500, MsgFlags::IconInformation);
+    TProcedure::ShowHintText(FGrid, QStringLiteral("表格宽度已经复位"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataGrid::popBase_ResetAllClick()
 {
     if (IsOrderAsDesigned() && IsWidthAsDesigned()) {
-        TProcedure::ShowHintText(Grid1, QStringLiteral("表格宽度未调整，不需要复位"), 1500, MsgFlags::IconWarning);
+        TProcedure::ShowHintText(FGrid, QStringLiteral("表格宽度未调整，不需要复位"), 1500, MsgFlags::IconWarning);
         return;
     }
     ResetColumnOrders();
     ResetColumnWidths();
-    TProcedure::ShowHintText(Grid1, QStringLiteral("表格宽度已经复位"), 1500, MsgFlags::IconInformation);
+    TProcedure::ShowHintText(FGrid, QStringLiteral("表格宽度已经复位"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataGrid::popBase_ExportClick()

@@ -65,8 +65,8 @@ public:
     QComboBox* cboKey;
     QToolButton* btnSearchOK;
     QToolButton* btnSearchCancel;
-    TDataGridView* Grid1;
-    TDataGridFooter* Grid1Footer;   // hidden until given sum columns or texts
+    TDataGridView* FGrid;
+    TDataGridFooter* FGridFooter;   // hidden until given sum columns or texts
     QMenu* PopupMenuBaseToolsBox;
     QAction* popBase_MoveFirst;
     QAction* popBase_MoveLast;

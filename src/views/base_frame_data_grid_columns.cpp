@@ -59,7 +59,7 @@ int TBaseFrameDataGrid::DesignedColumnWidth(const QString& AFieldName) const
         return w->Width;
     const TField* field = FDataSet ? FDataSet->FindField(AFieldName) : nullptr;
     const int chars = field ? field->DisplayWidth() : 10;
-    return qMax(chars, 1) * Grid1->fontMetrics().horizontalAdvance(u'0') + 4;
+    return qMax(chars, 1) * FGrid->fontMetrics().horizontalAdvance(u'0') + 4;
 }
 
 int TBaseFrameDataGrid::LogicalColumnOf(const QString& AFieldName) const
@@ -97,7 +97,7 @@ void TBaseFrameDataGrid::SetColumnWidth(const QString& AFieldName, int AWidth)
 {
     const int c = LogicalColumnOf(AFieldName);
     if (c >= 0)
-        Grid1->horizontalHeader()->resizeSection(c, AWidth);
+        FGrid->horizontalHeader()->resizeSection(c, AWidth);
 }
 
 void TBaseFrameDataGrid::MoveColumn(const QString& AFieldName, int AVisualIndex)
@@ -105,7 +105,7 @@ void TBaseFrameDataGrid::MoveColumn(const QString& AFieldName, int AVisualIndex)
     const int c = LogicalColumnOf(AFieldName);
     if (c < 0)
         return;
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
     h->moveSection(h->visualIndex(c), qBound(0, AVisualIndex, h->count() - 1));
 }
 
@@ -113,7 +113,7 @@ void TBaseFrameDataGrid::CaptureLayout()
 {
     if (FApplyingLayout || !FColumnsInitialized || !FModel)
         return;
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
     if (h->count() == 0 || h->count() != FColumnNames.size())
         return;
     QStringList order;
@@ -129,7 +129,7 @@ void TBaseFrameDataGrid::CaptureLayout()
 
 void TBaseFrameDataGrid::ApplyOrder(const QStringList& AOrder)
 {
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
     int position = 0;
     for (const QString& name : AOrder) {
         const int c = LogicalColumnOf(name);
@@ -144,12 +144,12 @@ void TBaseFrameDataGrid::ApplyOrder(const QStringList& AOrder)
 
 void TBaseFrameDataGrid::ApplyLayout()
 {
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
     FApplyingLayout = true;
     for (int c = 0; c < FColumnNames.size(); ++c) {
         const QString key = FColumnNames.at(c).toLower();
         h->resizeSection(c, FLayoutWidths.value(key, DesignedColumnWidth(FColumnNames.at(c))));
-        Grid1->setColumnHidden(c, FHiddenColumns.contains(key));
+        FGrid->setColumnHidden(c, FHiddenColumns.contains(key));
     }
     ApplyOrder(FLayoutOrder);
     FApplyingLayout = false;
@@ -182,14 +182,14 @@ void TBaseFrameDataGrid::InitColumns()
     FColumnNames.clear();
     for (int c = 0; c < FModel->columnCount(); ++c)
         FColumnNames << FModel->FieldOfColumn(c)->FieldName();
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
 
     // The designed layout: fields in their order, widths from their display widths.
     FApplyingLayout = true;
     FOriginalWidths.Clear();
     for (int c = 0; c < FColumnNames.size(); ++c)
         h->resizeSection(c, DesignedColumnWidth(FColumnNames.at(c)));
-    FOriginalWidths.ReadFromGrid(Grid1);
+    FOriginalWidths.ReadFromGrid(FGrid);
     FLayoutOrder = FColumnNames;
     for (int c = 0; c < FColumnNames.size(); ++c)
         FLayoutWidths.insert(FColumnNames.at(c).toLower(), h->sectionSize(c));
@@ -273,6 +273,6 @@ void TBaseFrameDataGrid::ResetColumnOrders()
 void TBaseFrameDataGrid::ResetColumnWidths()
 {
     for (int c = 0; c < FColumnNames.size(); ++c)
-        Grid1->horizontalHeader()->resizeSection(c, DesignedColumnWidth(FColumnNames.at(c)));
+        FGrid->horizontalHeader()->resizeSection(c, DesignedColumnWidth(FColumnNames.at(c)));
     CaptureLayout();
 }

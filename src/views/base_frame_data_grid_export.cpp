@@ -51,7 +51,7 @@ TGridExportTable TBaseFrameDataGrid::BuildExportTable() const
     table.Caption = ExportModuleName;
     if (!FModel || !FDataSet)
         return table;
-    QHeaderView* h = Grid1->horizontalHeader();
+    QHeaderView* h = FGrid->horizontalHeader();
     QList<TField*> fields;
     for (int v = 0; v < h->count(); ++v) {
         const int c = h->logicalIndex(v);

@@ -99,7 +99,7 @@ bool TBaseFrameDataGrid::Check_IsNoRecords()
 {
     if (HasRecords())
         return false;
-    TProcedure::ShowHintText(Grid1, QStringLiteral("一条记录也没有！"), 1500, MsgFlags::IconStop);
+    TProcedure::ShowHintText(FGrid, QStringLiteral("一条记录也没有！"), 1500, MsgFlags::IconStop);
     return true;
 }
 

@@ -20,13 +20,13 @@ TBaseFrameDataRichedit::TBaseFrameDataRichedit(QWidget* AParent) : TBaseFrameDat
     btnBaseCopySelected = AddToolButton(QStringLiteral("btnBaseCopySelected"), QStringLiteral("复制选中"));
     btnBaseCopyAll = AddToolButton(QStringLiteral("btnBaseCopyAll"), QStringLiteral("复制全部"));
 
-    RichEdit1 = new QPlainTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    RichEdit1->setReadOnly(true);
-    RichEdit1->clear();
-    ClientLayout()->addWidget(RichEdit1, 1);
+    FRichEdit = new QPlainTextEdit(this);
+    FRichEdit->setObjectName(QStringLiteral("RichEdit1"));
+    FRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FRichEdit->setReadOnly(true);
+    FRichEdit->clear();
+    ClientLayout()->addWidget(FRichEdit, 1);
 
     connect(btnBaseRefresh, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnBaseRefreshClick(); }); });
     connect(btnBaseCopySelected, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { Sub_Copy_Selected(); }); });
@@ -35,49 +35,49 @@ TBaseFrameDataRichedit::TBaseFrameDataRichedit(QWidget* AParent) : TBaseFrameDat
 
 void TBaseFrameDataRichedit::Sub_Copy_All()
 {
-    if (RichEdit1->document()->isEmpty())
+    if (FRichEdit->document()->isEmpty())
         return;
-    RichEdit1->selectAll();
-    RichEdit1->setFocus();
-    RichEdit1->copy();
-    TProcedure::ShowHintText(RichEdit1, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
+    FRichEdit->selectAll();
+    FRichEdit->setFocus();
+    FRichEdit->copy();
+    TProcedure::ShowHintText(FRichEdit, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataRichedit::Sub_Copy_Selected()
 {
-    if (RichEdit1->document()->isEmpty())
+    if (FRichEdit->document()->isEmpty())
         return;
-    if (!RichEdit1->textCursor().hasSelection()) {
-        TProcedure::ShowHintText(RichEdit1, QStringLiteral("复制失败，请先选中要复制的文字！"), 1500,
+    if (!FRichEdit->textCursor().hasSelection()) {
+        TProcedure::ShowHintText(FRichEdit, QStringLiteral("复制失败，请先选中要复制的文字！"), 1500,
                                  MsgFlags::IconStop);
         return;
     }
-    RichEdit1->copy();
-    TProcedure::ShowHintText(RichEdit1, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
+    FRichEdit->copy();
+    TProcedure::ShowHintText(FRichEdit, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataRichedit::Sub_Copy_SelectedOrAll()
 {
-    if (RichEdit1->document()->isEmpty())
+    if (FRichEdit->document()->isEmpty())
         return;
-    if (RichEdit1->textCursor().hasSelection()) {
-        RichEdit1->copy();
+    if (FRichEdit->textCursor().hasSelection()) {
+        FRichEdit->copy();
     } else {
         // Everything, without disturbing the caret.
-        QApplication::clipboard()->setText(RichEdit1->toPlainText());
+        QApplication::clipboard()->setText(FRichEdit->toPlainText());
     }
-    TProcedure::ShowHintText(RichEdit1, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
+    TProcedure::ShowHintText(FRichEdit, QStringLiteral("复制成功！"), 1500, MsgFlags::IconInformation);
 }
 
 void TBaseFrameDataRichedit::Clear()
 {
-    RichEdit1->clear();
+    FRichEdit->clear();
 }
 
 void TBaseFrameDataRichedit::SetBgColor_InfoBK()
 {
     // $00E1FFFF written as blue-green-red.
-    QPalette p = RichEdit1->palette();
+    QPalette p = FRichEdit->palette();
     p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
-    RichEdit1->setPalette(p);
+    FRichEdit->setPalette(p);
 }

@@ -17,7 +17,7 @@ public:
     QToolButton* btnBaseRefresh;
     QToolButton* btnBaseCopySelected;
     QToolButton* btnBaseCopyAll;
-    QPlainTextEdit* RichEdit1;
+    QPlainTextEdit* FRichEdit;
 
     // Copying, with a short hint over the text (nothing at all when there is no text).
     void Sub_Copy_All();

@@ -6,18 +6,18 @@
 
 #include "views/tx_fonts.h"
 
-TDlgShowLargeMessage::TDlgShowLargeMessage(QWidget* AOwner) : QDialog(AOwner), Memo1(new QPlainTextEdit(this))
+TDlgShowLargeMessage::TDlgShowLargeMessage(QWidget* AOwner) : QDialog(AOwner), FMemo(new QPlainTextEdit(this))
 {
     setFont(TxFonts::Song(9));
     setSizeGripEnabled(true);
     resize(700, 500);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setObjectName(QStringLiteral("Memo1"));
+    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(FMemo);
 }
 
 void TDlgShowLargeMessage::SetText(const QString& AText)
@@ -25,10 +25,10 @@ void TDlgShowLargeMessage::SetText(const QString& AText)
     QString text = AText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Memo1->setPlainText(text);
+    FMemo->setPlainText(text);
 }
 
-QString TDlgShowLargeMessage::Text() const { return Memo1->toPlainText(); }
+QString TDlgShowLargeMessage::Text() const { return FMemo->toPlainText(); }
 
 void TDlgShowLargeMessage::setVisible(bool AVisible)
 {

@@ -11,7 +11,7 @@ class TDlgShowLargeMessage : public QDialog {
 public:
     explicit TDlgShowLargeMessage(QWidget* AOwner = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* FMemo;
 
     // Stored text uses CR LF; the memo shows plain lines.
     void SetText(const QString& AText);

@@ -121,47 +121,47 @@ TEST_F(SumFormsTest, FreeTextTotalsAfterTypingAndNamesBadLines)
     EXPECT_EQ(frame->lblSumHeader->text(), QStringLiteral("共  0 个有效数据，合计："));
     EXPECT_EQ(frame->EditSumValue->text(), QStringLiteral("0"));
 
-    TypeKeys(frame->Memo1, QStringLiteral("0.1\n0.2 // 电费"));
+    TypeKeys(frame->FMemo, QStringLiteral("0.1\n0.2 // 电费"));
     ASSERT_TRUE(Settled(frame));
     EXPECT_EQ(frame->lblSumHeader->text(), QStringLiteral("共  2 个有效数据，合计："));
     EXPECT_EQ(frame->EditSumValue->text(), QStringLiteral("0.3"));
     EXPECT_FALSE(frame->GetErrorPanelVisible());
 
-    TypeKeys(frame->Memo1, QStringLiteral("\n1,000\n5\n１２"));
+    TypeKeys(frame->FMemo, QStringLiteral("\n1,000\n5\n１２"));
     ASSERT_TRUE(Settled(frame));
     EXPECT_TRUE(frame->GetErrorPanelVisible());
     EXPECT_TRUE(frame->pnlFooterSummary->isHidden());
     EXPECT_EQ(frame->lblError->text(), QStringLiteral("第3、5行发现无效数字，请检查！"));
     EXPECT_EQ(frame->EditSumValue->text(), QStringLiteral("0.3"));   // keeps its last value
-    EXPECT_EQ(frame->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(frame->FMemo->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 TEST_F(SumFormsTest, FreeTextToolbarFormatsSortsAndUndoes)
 {
     auto* frame = Show<TFormSum1>("TFormSum1")->frmInput();
-    frame->Memo1->setPlainText(QStringLiteral("3\nx\n1 // a\n2"));
+    frame->FMemo->setPlainText(QStringLiteral("3\nx\n1 // a\n2"));
     WhenModal([](QWidget* w) {
         auto* dlg = qobject_cast<TDlgSum1Sort*>(w);
         ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("1\n2\n3"));
+        EXPECT_EQ(dlg->FMemo->toPlainText(), QStringLiteral("1\n2\n3"));
         dlg->rbDesc->click();
-        EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("3\n2\n1"));
+        EXPECT_EQ(dlg->FMemo->toPlainText(), QStringLiteral("3\n2\n1"));
         dlg->btnOK->click();
     });
     frame->PopupMenuMore->findChild<QAction*>(QStringLiteral("popSortAsc"))->trigger();
-    EXPECT_EQ(frame->Memo1->toPlainText(), QStringLiteral("3\n2\n1"));
+    EXPECT_EQ(frame->FMemo->toPlainText(), QStringLiteral("3\n2\n1"));
 
     frame->btnAlignClick();
-    EXPECT_EQ(frame->Memo1->toPlainText(), QStringLiteral("  3\n  2\n  1"));
+    EXPECT_EQ(frame->FMemo->toPlainText(), QStringLiteral("  3\n  2\n  1"));
     frame->btnAlignClick();
-    EXPECT_EQ(frame->Memo1->toPlainText(), QStringLiteral("  3\n  2\n  1"));   // already right as left
+    EXPECT_EQ(frame->FMemo->toPlainText(), QStringLiteral("  3\n  2\n  1"));   // already right as left
     frame->GroupBy(2);
-    EXPECT_EQ(frame->Memo1->toPlainText(), QStringLiteral("  3\n  2\n\n\n  1"));
+    EXPECT_EQ(frame->FMemo->toPlainText(), QStringLiteral("  3\n  2\n\n\n  1"));
     // "清空" is one undoable step.
     frame->btnClearClick();
-    EXPECT_EQ(frame->Memo1->toPlainText(), QString());
-    frame->Memo1->undo();
-    EXPECT_EQ(frame->Memo1->toPlainText(), QStringLiteral("  3\n  2\n\n\n  1"));
+    EXPECT_EQ(frame->FMemo->toPlainText(), QString());
+    frame->FMemo->undo();
+    EXPECT_EQ(frame->FMemo->toPlainText(), QStringLiteral("  3\n  2\n\n\n  1"));
 }
 
 TEST_F(SumFormsTest, InputIsKeptAcrossRunsOnlyByFormsThatReadIt)
@@ -172,7 +172,7 @@ TEST_F(SumFormsTest, InputIsKeptAcrossRunsOnlyByFormsThatReadIt)
     LoadSysRecord();
 
     auto* form1 = Show<TFormSum1>("TFormSum1");
-    EXPECT_EQ(form1->frmInput()->Memo1->toPlainText(), QStringLiteral("1\n2"));
+    EXPECT_EQ(form1->frmInput()->FMemo->toPlainText(), QStringLiteral("1\n2"));
     EXPECT_EQ(form1->frmInput()->EditSumValue->text(), QStringLiteral("3"));
     auto* form3 = Show<TFormSum3>("TFormSum3");
     EXPECT_EQ(form3->frmInput()->FModel->CellText(0, TSumGridModel::colName), QStringLiteral("苹果"));
@@ -182,9 +182,9 @@ TEST_F(SumFormsTest, InputIsKeptAcrossRunsOnlyByFormsThatReadIt)
     FHost->addWidget(form2);
     EXPECT_FALSE(form2->IsInputLoaded());
 
-    form1->frmInput()->Memo1->moveCursor(QTextCursor::End);
-    TypeKeys(form1->frmInput()->Memo1, QStringLiteral("\n3"));
-    TypeInCell(form3->frmInput()->Grid1, 1, TSumGridModel::colMoney, QStringLiteral("10"));
+    form1->frmInput()->FMemo->moveCursor(QTextCursor::End);
+    TypeKeys(form1->frmInput()->FMemo, QStringLiteral("\n3"));
+    TypeInCell(form3->frmInput()->FGrid, 1, TSumGridModel::colMoney, QStringLiteral("10"));
     CloseAll();
     EXPECT_EQ(StoredSysText(1), QStringLiteral("1\r\n2\r\n3"));
     EXPECT_EQ(StoredSysText(2), QStringLiteral("RowCount=10\r\n1@Name=房租\r\n1@Value=3000"));
@@ -205,8 +205,8 @@ TEST_F(SumFormsTest, NothingIsWrittenWhenTheKeptInputCouldNotBeRead)
     Dm001Sum->SysRecordLoaded = false;
     Sys->Sum1_InputValuesText.clear();
     auto* form1 = Show<TFormSum1>("TFormSum1");
-    EXPECT_TRUE(form1->frmInput()->Memo1->toPlainText().isEmpty());
-    TypeKeys(form1->frmInput()->Memo1, QStringLiteral("5"));
+    EXPECT_TRUE(form1->frmInput()->FMemo->toPlainText().isEmpty());
+    TypeKeys(form1->frmInput()->FMemo, QStringLiteral("5"));
     CloseAll();
     EXPECT_EQ(StoredSysText(1), QStringLiteral("years of sums"));
 }
@@ -214,7 +214,7 @@ TEST_F(SumFormsTest, NothingIsWrittenWhenTheKeptInputCouldNotBeRead)
 TEST_F(SumFormsTest, SingleColumnGridFollowsTheKeysAndGrows)
 {
     auto* frame = Show<TFormSum2>("TFormSum2")->frmInput();
-    TSumGridView* grid = frame->Grid1;
+    TSumGridView* grid = frame->FGrid;
     TypeInCell(grid, 0, TSumGridModel::colValue, QStringLiteral("12"), false);
     ASSERT_TRUE(Settled(frame));
     EXPECT_EQ(frame->EditSumValue->text(), QStringLiteral("12"));   // before the edit ended
@@ -251,7 +251,7 @@ TEST_F(SumFormsTest, SingleColumnGridFollowsTheKeysAndGrows)
 TEST_F(SumFormsTest, KeysTypedRightAfterAClickOnTheCurrentCellGoIntoIt)
 {
     auto* frame = Show<TFormSum2>("TFormSum2")->frmInput();
-    TSumGridView* grid = frame->Grid1;
+    TSumGridView* grid = frame->FGrid;
     grid->setFocus();
     const QPoint at = grid->visualRect(frame->FModel->index(0, TSumGridModel::colName)).center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -272,7 +272,7 @@ TEST_F(SumFormsTest, KeysTypedRightAfterAClickOnTheCurrentCellGoIntoIt)
 TEST_F(SumFormsTest, MoneyGridAppliesItsRulesWhenAnEditEnds)
 {
     auto* frame = Show<TFormSum3>("TFormSum3")->frmInput();
-    TSumGridView* grid = frame->Grid1;
+    TSumGridView* grid = frame->FGrid;
     TypeInCell(grid, 0, TSumGridModel::colPrice, QStringLiteral("5"));
     EXPECT_EQ(frame->FModel->CellText(0, TSumGridModel::colQty), QStringLiteral("1"));
     EXPECT_EQ(frame->FModel->CellText(0, TSumGridModel::colMoney), QStringLiteral("5"));
@@ -309,7 +309,7 @@ TEST_F(SumFormsTest, MoneyGridAppliesItsRulesWhenAnEditEnds)
 TEST_F(SumFormsTest, SaveAsNewThenOverTheSameRecord)
 {
     auto* frame = Show<TFormSum1>("TFormSum1")->frmInput();
-    TypeKeys(frame->Memo1, QStringLiteral("1\n2"));
+    TypeKeys(frame->FMemo, QStringLiteral("1\n2"));
     AnswerTitle(QStringLiteral("  午饭  "), QStringLiteral(" AA "));
     frame->btnSaveResult->click();
     EXPECT_EQ(FTitleDialogTotal, QStringLiteral("3"));
@@ -327,7 +327,7 @@ TEST_F(SumFormsTest, SaveAsNewThenOverTheSameRecord)
     EXPECT_EQ(frame->FPreSum.SumID, 1);
 
     // The second save offers the previous record.
-    TypeKeys(frame->Memo1, QStringLiteral("\n3"));
+    TypeKeys(frame->FMemo, QStringLiteral("\n3"));
     frame->btnSaveResult->click();
     ASSERT_TRUE(WaitFor([&] { return frame->PopupMenuSaveResult->isVisible(); }));
     EXPECT_EQ(frame->popSaveResultToPre->text(), QStringLiteral("保存记录 - 午饭"));
@@ -370,14 +370,14 @@ TEST_F(SumFormsTest, PreviousRecordSurvivesARestartOnlyWithUnchangedInput)
 TEST_F(SumFormsTest, SavingIsRefusedForEmptyInputAndOverlongTitles)
 {
     auto* memo = Show<TFormSum1>("TFormSum1")->frmInput();
-    memo->Memo1->setPlainText(QStringLiteral("  \n "));
+    memo->FMemo->setPlainText(QStringLiteral("  \n "));
     memo->btnSaveResult->click();
     auto* grid = Show<TFormSum3>("TFormSum3")->frmInput();
     grid->btnSaveResult->click();
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("内容为空，不能保存！"), QStringLiteral("表格内容为空，无需保存！")}));
     EXPECT_EQ(Count(QStringLiteral("T_001_SUM")), 0);
 
-    memo->Memo1->setPlainText(QStringLiteral("1"));
+    memo->FMemo->setPlainText(QStringLiteral("1"));
     QStringList dialogMessages;
     WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TDlgInputSumTitle*>(w);
@@ -404,12 +404,12 @@ TEST_F(SumFormsTest, SavingIsRefusedForEmptyInputAndOverlongTitles)
 TEST_F(SumFormsTest, ACalculationWithBadLinesIsSavedWithItsValidPart)
 {
     auto* frame = Show<TFormSum1>("TFormSum1")->frmInput();
-    frame->Memo1->setPlainText(QStringLiteral("50"));
+    frame->FMemo->setPlainText(QStringLiteral("50"));
     frame->CalcAndDisplay();
     ASSERT_EQ(frame->EditSumValue->text(), QStringLiteral("50"));
     // A heading that is not a number: the total box keeps the last good total, the record gets
     // the total of the valid lines.
-    frame->Memo1->setPlainText(QStringLiteral("午饭\n1\n2.5"));
+    frame->FMemo->setPlainText(QStringLiteral("午饭\n1\n2.5"));
     AnswerTitle(QStringLiteral("午饭"));
     frame->btnSaveResult->click();
     EXPECT_TRUE(frame->GetErrorPanelVisible());
@@ -423,7 +423,7 @@ TEST_F(SumFormsTest, ACalculationWithBadLinesIsSavedWithItsValidPart)
     EXPECT_DOUBLE_EQ(saved.SumValue, 3.5);
 
     // Saved over the same record, still with the heading.
-    frame->Memo1->setPlainText(QStringLiteral("午饭\n1\n2.5\nx\n4"));
+    frame->FMemo->setPlainText(QStringLiteral("午饭\n1\n2.5\nx\n4"));
     frame->btnSaveResult->click();
     ASSERT_TRUE(WaitFor([&] { return frame->PopupMenuSaveResult->isVisible(); }));
     frame->PopupMenuSaveResult->hide();

@@ -42,28 +42,28 @@ TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputClearsTheWords)
     form->resize(800, 500);
     form->show();
     form->FormActivate();
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("请输入小写金额")));
+    EXPECT_TRUE(form->FMemo->toPlainText().contains(QStringLiteral("请输入小写金额")));
 
     TypeKeys(form->EditAmount, QStringLiteral("1234.5"));
     EXPECT_EQ(form->EditChinese->text(), QStringLiteral("壹仟贰佰叁拾肆元伍角整  （1234.5）"));
     TypeKeys(form->EditAmount, QStringLiteral("6"));
     EXPECT_EQ(form->EditChinese->text(), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分  （1234.56）"));
-    const QStringList lines = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = form->FMemo->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.at(0), QStringLiteral("千位分隔：1,234.56"));
     EXPECT_EQ(lines.at(2), QStringLiteral("美元(三种格式)"));
     EXPECT_EQ(lines.at(3),
               QStringLiteral("SAY US DOLLARS ONE THOUSAND,TWO HUNDRED AND THIRTY-FOUR AND CENTS FIFTY-SIX ONLY"));
-    EXPECT_EQ(form->Memo1->textCursor().position(), 0);
+    EXPECT_EQ(form->FMemo->textCursor().position(), 0);
 
     // No words of another amount beside text that is none, or one too large to convert.
     TypeKeys(form->EditAmount, QStringLiteral("x"));
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("无效的金额数字！"));
+    EXPECT_EQ(form->FMemo->toPlainText(), QStringLiteral("无效的金额数字！"));
     EXPECT_EQ(form->EditChinese->text(), QString());
     Backspace(form->EditAmount, 1);
     EXPECT_FALSE(form->EditChinese->text().isEmpty());
     form->EditAmount->clear();
     TypeKeys(form->EditAmount, QStringLiteral("1000000000000"));
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("数字过大，无法转换！"));
+    EXPECT_EQ(form->FMemo->toPlainText(), QStringLiteral("数字过大，无法转换！"));
     EXPECT_EQ(form->EditChinese->text(), QString());
     form->EditAmount->clear();
     TypeKeys(form->EditAmount, QStringLiteral("1234.56x"));
@@ -71,7 +71,7 @@ TEST_F(FormSayMoneyTest, EveryKeystrokeConvertsAndBadInputClearsTheWords)
     // Unticking the option separates the English groups with blanks at once.
     Backspace(form->EditAmount, 1);
     form->chkGroupByComma->click();
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("ONE THOUSAND TWO HUNDRED")));
+    EXPECT_TRUE(form->FMemo->toPlainText().contains(QStringLiteral("ONE THOUSAND TWO HUNDRED")));
 
     // What is kept for the next run: the last valid amount and the option, given to the options
     // when the program asks (before it writes them), not when the form goes away.
@@ -96,7 +96,7 @@ TEST_F(FormSayMoneyTest, TheLastAmountComesBackAndIsConvertedOnActivation)
     EXPECT_TRUE(form->chkGroupByComma->isChecked());
     form->FormActivate();
     EXPECT_EQ(form->EditChinese->text(), QStringLiteral("壹佰元整"));
-    EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("美元：SAY US DOLLARS ONE HUNDRED ONLY")));
+    EXPECT_TRUE(form->FMemo->toPlainText().startsWith(QStringLiteral("美元：SAY US DOLLARS ONE HUNDRED ONLY")));
     form->SaveOptions();
     EXPECT_EQ(FOptions.LastNumber, QStringLiteral("100"));
     form.reset();

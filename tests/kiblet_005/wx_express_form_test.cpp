@@ -129,7 +129,7 @@ TEST_F(WxExpressForm, DeletingAsksWithTheParcelAndDeletesOnlyOnYes)
     EXPECT_FALSE(Stored(2).Found);
     EXPECT_TRUE(Stored(1).Found);
     EXPECT_EQ(ListedIDs(), (QList<int>{1}));
-    EXPECT_TRUE(Grid->Grid1->hasFocus() || !QApplication::focusWidget());
+    EXPECT_TRUE(Grid->FGrid->hasFocus() || !QApplication::focusWidget());
 
     // An empty list asks nothing.
     Form->menuTrack_PreMonth->trigger();

@@ -194,7 +194,7 @@ TEST_F(WxExpressPage, WithoutAPageNoWebViewIsMade)
         EXPECT_EQ(Form->layoutHelp->findChildren<QWebEngineView*>().size(), 0);
         // The log keeps the whole height: no empty place is kept for the page.
         EXPECT_FALSE(Form->layoutHelp->isVisible());
-        EXPECT_EQ(Form->layoutGrid->height(), Form->Splitter1->height());
+        EXPECT_EQ(Form->layoutGrid->height(), Form->FSplitter->height());
         FHost.reset();
     }
 }

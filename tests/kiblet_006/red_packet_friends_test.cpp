@@ -25,8 +25,8 @@ protected:
     TFrameRedPacketInOutGrid* Gifts() const { return FriendForm->frmInOutGrid; }
     void ClickRow(int ARow)
     {
-        QAbstractItemModel* model = Friends()->Grid1->model();
-        Friends()->Grid1->selectionModel()->setCurrentIndex(
+        QAbstractItemModel* model = Friends()->FGrid->model();
+        Friends()->FGrid->selectionModel()->setCurrentIndex(
             model->index(ARow, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         Settle(Friends());
         Settle(Gifts());
@@ -73,7 +73,7 @@ TEST_F(RedPacketFriends_, AFreshLedgerShowsTheEightGroupsAndNoFriends)
     EXPECT_TRUE(Gifts()->QueryRedPacketIn->Active());
     EXPECT_EQ(IDs(Gifts(), "InOutID"), QList<int>());
     EXPECT_FALSE(Friends()->btnBaseSearch->isHidden());
-    EXPECT_EQ(FriendForm->PageControl1->tabText(0), QStringLiteral("红包记录"));
+    EXPECT_EQ(FriendForm->FPageControl->tabText(0), QStringLiteral("红包记录"));
 }
 
 TEST_F(RedPacketFriends_, TheGiftsBelowFollowTheFriendUnderTheCursor)

@@ -143,7 +143,7 @@ TEST_F(RedPacketGifts, TheNextGiftIsProposedWithTheDayAndOccasionOfTheLastSaved)
         moneyLabel = dlg->lblMoney->text();
         dateLabel = dlg->lblDate->text();
         reason = dlg->cboReason->currentText();
-        day = dlg->DBDateTimePicker1->Value();
+        day = dlg->FDateTimePicker->Value();
         friendShown = dlg->cboFriendName->SelectedID();
         for (int i = 0; i < dlg->cboMoney->count(); ++i)
             moneyItems << dlg->cboMoney->itemText(i);
@@ -177,7 +177,7 @@ TEST_F(RedPacketGifts, TheNextGiftIsProposedWithTheDayAndOccasionOfTheLastSaved)
         moneyLabel = dlg->lblMoney->text();
         dateLabel = dlg->lblDate->text();
         reason = dlg->cboReason->currentText();
-        day = dlg->DBDateTimePicker1->Value();
+        day = dlg->FDateTimePicker->Value();
         friendShown = dlg->cboFriendName->SelectedID();
         for (int i = 0; i < dlg->cboReason->count(); ++i)
             reasons << dlg->cboReason->itemText(i);
@@ -343,7 +343,7 @@ TEST_F(RedPacketGifts, TheMenuNamesTheRowsFriendAndOccasionAndOpensTheirRecordWi
             auto* dlg = qobject_cast<TDlgBusinessRecords*>(w);
             ASSERT_NE(dlg, nullptr);
             AInto.caption = dlg->windowTitle();
-            AInto.tab = dlg->PageControl1->tabText(0);
+            AInto.tab = dlg->FPageControl->tabText(0);
             auto* grid = dlg->findChild<TFrameRedPacketInOutGrid*>();
             ASSERT_NE(grid, nullptr);
             AInto.ids = IDs(grid, "InOutID");

@@ -326,8 +326,8 @@ TEST_F(NoteHistory, ThePaneSaveKeepsAVersionAndTheWindowRestoresItIntoThePane)
     StartForm();
     ClickGroup(1);
     ASSERT_EQ(Pane->DisplayedArticleID(), 1);
-    Pane->RichEdit1->moveCursor(QTextCursor::End);
-    TypeInto(Pane->RichEdit1, QStringLiteral("，改过"));
+    Pane->FRichEdit->moveCursor(QTextCursor::End);
+    TypeInto(Pane->FRichEdit, QStringLiteral("，改过"));
     Form->RunKey(T007Key::Save);
     ASSERT_EQ(Stored(1).Content, QStringLiteral("第一行\r\n原来的文字，改过"));
     ASSERT_EQ(Versions(1).size(), 1);
@@ -346,7 +346,7 @@ TEST_F(NoteHistory, ThePaneSaveKeepsAVersionAndTheWindowRestoresItIntoThePane)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n原来的文字"));
     ASSERT_TRUE(window->RestoreChosen());
     EXPECT_EQ(Stored(1).Content, QStringLiteral("第一行\r\n原来的文字"));
-    EXPECT_EQ(TxNoteText::ToStoredText(TxNoteText::EditorText(Pane->RichEdit1)), QStringLiteral("第一行\r\n原来的文字"));
+    EXPECT_EQ(TxNoteText::ToStoredText(TxNoteText::EditorText(Pane->FRichEdit)), QStringLiteral("第一行\r\n原来的文字"));
     EXPECT_EQ(window->lvVersions->topLevelItemCount(), 2);
     // The row shows the note as stored: nothing is pending, leaving it writes nothing.
     EXPECT_FALSE(Grid->HasPendingChange());

@@ -116,7 +116,7 @@ TEST_F(NotepadDrafts, ThePaneKeepsADraftThatSavingOrGivingUpRemoves)
 {
     AddNote(1, 2, QStringLiteral("一"), QStringLiteral("甲"));
     StartForm();
-    TypeInto(Pane->RichEdit1, QStringLiteral("新\n"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新\n"));
     auto draft = Draft(QStringLiteral("note-1"));
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->Title, QStringLiteral("一"));
@@ -290,12 +290,12 @@ TEST_F(NotepadDrafts, AChangeTheDatabaseRefusesIsNeverShownAsSavedAndClosingKeep
     ClickRow(RowOf(1));
     Settle();
     RefuseNoteWrites();
-    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新"));
 
     // A click on another row: refused, told once; the row, its time and the marked row stay.
-    const QModelIndex other = Grid->Grid1->model()->index(RowOf(2), 1);
+    const QModelIndex other = Grid->FGrid->model()->index(RowOf(2), 1);
     auto clickOther = [&] {
-        QTest::mouseClick(Grid->Grid1->viewport(), Qt::LeftButton, {}, Grid->Grid1->visualRect(other).center());
+        QTest::mouseClick(Grid->FGrid->viewport(), Qt::LeftButton, {}, Grid->FGrid->visualRect(other).center());
         ProcessPendingEvents();
     };
     clickOther();
@@ -305,16 +305,16 @@ TEST_F(NotepadDrafts, AChangeTheDatabaseRefusesIsNeverShownAsSavedAndClosingKeep
     EXPECT_DOUBLE_EQ(List()->FieldByName(QStringLiteral("UpdateDateTime"))->AsDateTime(), Day0 - 5);
     auto markedRows = [this] {
         QList<int> rows;
-        for (const QModelIndex& i : Grid->Grid1->selectionModel()->selectedRows())
+        for (const QModelIndex& i : Grid->FGrid->selectionModel()->selectedRows())
             rows << i.row();
         return rows;
     };
     ASSERT_TRUE(WaitFor([&] { return markedRows() == QList<int>{RowOf(1)}; })) << markedRows().size();
-    EXPECT_EQ(Grid->Grid1->currentIndex().row(), RowOf(1));
+    EXPECT_EQ(Grid->FGrid->currentIndex().row(), RowOf(1));
     clickOther();
     ProcessEventsFor(50);
     EXPECT_EQ(Asked().size(), 1);   // a hint this time, not the box again
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新甲"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("新甲"));
 
     // Closing: "返回编辑" keeps the program and the text.
     Prompt().ChoiceAnswers = {2};
@@ -354,7 +354,7 @@ TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADr
     StartForm();
     ASSERT_EQ(CurrentID(), 1);
     auto other = SecondConnection();
-    TypeInto(Pane->RichEdit1, QStringLiteral("我的"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("我的"));
     // Another program saves the same note; saving here shows both texts, and the program is
     // asked to end while the user looks at them.
     ASSERT_EQ(other->Execute(QStringLiteral("update T_007_ARTICLE set CONTENT='对方的', "
@@ -368,7 +368,7 @@ TEST_F(NotepadDrafts, TheProgramsEndLeavesAConflictUndecidedAndKeepsTheTextAsADr
     // Decided later: nothing written, the text still in the editor.
     EXPECT_EQ(Stored(1).Content, QStringLiteral("对方的"));
     EXPECT_EQ(List()->State(), dsEdit);
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("我的甲"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("我的甲"));
 
     // The closing steps neither show the two texts again nor ask: the text stays as a draft.
     EXPECT_TRUE(Form->CloseQuery());
@@ -393,7 +393,7 @@ TEST_F(NotepadDrafts, ADraftKeptForLaterOutlivesNewEditsAndSavesOfItsNote)
     // New text in the same note: a draft of its own, the kept one as it was.
     Settle();
     ASSERT_EQ(CurrentID(), 1);
-    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新"));
     const auto mine = Draft(QStringLiteral("note-1-2"));
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->Content, QStringLiteral("新甲"));
@@ -444,7 +444,7 @@ TEST_F(NotepadDrafts, DraftsAreOfferedOnlyForTheirOwnNotebookAndBothOfTwoAreOffe
     // Drafts of this run carry this notebook's identity.
     ClickRow(RowOf(1));
     Settle();
-    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新"));
     const auto mine = Draft(Drafts007->FileKey(QStringLiteral("note-1")));
     ASSERT_TRUE(mine);
     EXPECT_NE(mine->Key, QStringLiteral("note-1"));

@@ -168,8 +168,8 @@ protected:
     // Clicks a row of the grid, as the mouse does.
     void ClickRow(int ARow)
     {
-        QAbstractItemModel* model = Grid->Grid1->model();
-        Grid->Grid1->selectionModel()->setCurrentIndex(model->index(ARow, 1),
+        QAbstractItemModel* model = Grid->FGrid->model();
+        Grid->FGrid->selectionModel()->setCurrentIndex(model->index(ARow, 1),
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     int RowOf(int AArticleID) const { return ListedIDs().indexOf(AArticleID); }

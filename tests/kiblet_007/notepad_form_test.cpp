@@ -59,12 +59,12 @@ TEST_F(NotepadForm, FirstStartShowsTheFourGroupsAnEmptyListAndAReadOnlyEmptyPane
     EXPECT_TRUE(List()->Active());
     EXPECT_EQ(List()->RecordCount(), 0);
     EXPECT_TRUE(Pane->EditTitle->isReadOnly());
-    EXPECT_TRUE(Pane->RichEdit1->isReadOnly());
+    EXPECT_TRUE(Pane->FRichEdit->isReadOnly());
     EXPECT_TRUE(Pane->EditTitle->text().isEmpty());
-    EXPECT_TRUE(Pane->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(Pane->FRichEdit->toPlainText().isEmpty());
 
     // Nothing can be typed, and the buttons that need a note do nothing.
-    TypeInto(Pane->RichEdit1, QStringLiteral("x"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("x"));
     TypeInto(Pane->EditTitle, QStringLiteral("x"));
     for (QToolButton* b : {Pane->btnFlagMaster, Pane->btnModifyMaster, Pane->btnSave, Pane->btnCancelModify,
                            Pane->btnInsertWords, Grid->btnDelete, Grid->btnModify, Grid->btnTopBar_Property, Grid->btnFlag})
@@ -73,7 +73,7 @@ TEST_F(NotepadForm, FirstStartShowsTheFourGroupsAnEmptyListAndAReadOnlyEmptyPane
     ProcessEventsFor(50);
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'|'));
     EXPECT_EQ(Count(QStringLiteral("T_007_ARTICLE")), 0);
-    EXPECT_TRUE(Pane->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(Pane->FRichEdit->toPlainText().isEmpty());
     Grid->PopupMenuRightPopup();
     EXPECT_FALSE(Grid->popRight_MoveTo->isEnabled());
 
@@ -114,11 +114,11 @@ TEST_F(NotepadForm, AddTypeAndLeaveWritesTheNoteWithANewTimeStampWhichFlagAndMov
     EXPECT_DOUBLE_EQ(added.Update, addedAt);
     Settle();
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("新笔记"));
-    EXPECT_FALSE(Pane->RichEdit1->isReadOnly());
+    EXPECT_FALSE(Pane->FRichEdit->isReadOnly());
 
     const TDateTime typedAt = Day0 + 2.0 / 24;
     TxClock::SetFixedNow(typedAt);
-    TypeInto(Pane->RichEdit1, QStringLiteral("第一行\n第二行"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("第一行\n第二行"));
     EXPECT_EQ(List()->State(), dsEdit);
     EXPECT_TRUE(Stored(2).Content.isEmpty());   // nothing is written while typing
     ClickRow(RowOf(1));
@@ -128,9 +128,9 @@ TEST_F(NotepadForm, AddTypeAndLeaveWritesTheNoteWithANewTimeStampWhichFlagAndMov
     EXPECT_DOUBLE_EQ(typed.Update, typedAt);
     EXPECT_DOUBLE_EQ(Stored(1).Update, Day0 - 5);   // only the edited note
     Settle();
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("old"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("old"));
     // No undo can bring the last note's typing into this one.
-    EXPECT_FALSE(Pane->RichEdit1->document()->isUndoAvailable());
+    EXPECT_FALSE(Pane->FRichEdit->document()->isUndoAvailable());
     EXPECT_FALSE(Pane->EditTitle->isUndoAvailable());
 
     // Flag it from the pane's "标记": the flag is written, the time stamp stays.
@@ -168,13 +168,13 @@ TEST_F(NotepadForm, CancelModifyRestoresTheStoredNoteAndItsTimeStamp)
     AddNote(1, 1, QStringLiteral("标题"), QStringLiteral("正文\r\n第二行"));
     StartForm();
     TypeInto(Pane->EditTitle, QStringLiteral("改"));
-    TypeInto(Pane->RichEdit1, QStringLiteral("改"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("改"));
     EXPECT_EQ(List()->State(), dsEdit);
     FPrompt.Prompt.ChoiceAnswers = {0};   // "放弃修改"
     Pane->btnCancelModify->click();
     EXPECT_EQ(List()->State(), dsBrowse);
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("标题"));
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("正文\r\n第二行"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("正文\r\n第二行"));
     Grid->RefreshAllRecords_Manual();
     Settle();
     const TStoredNote n = Stored(1);
@@ -187,12 +187,12 @@ TEST_F(NotepadForm, RedisplayingTheSameNoteLeavesTheCaretWhereItWas)
 {
     AddNote(1, 1, QStringLiteral("标题"), QStringLiteral("第一行\r\n第二行\r\n第三行"));
     StartForm();
-    QTextCursor c = Pane->RichEdit1->textCursor();
+    QTextCursor c = Pane->FRichEdit->textCursor();
     c.setPosition(5);
-    Pane->RichEdit1->setTextCursor(c);
+    Pane->FRichEdit->setTextCursor(c);
     EXPECT_TRUE(Grid->SetCurrentFlag(1, false));
     Settle();
-    EXPECT_EQ(Pane->RichEdit1->textCursor().position(), 5);
+    EXPECT_EQ(Pane->FRichEdit->textCursor().position(), 5);
     EXPECT_EQ(List()->State(), dsBrowse);
     EXPECT_DOUBLE_EQ(Stored(1).Update, Day0 - 5);   // a redisplay is no edit
 }
@@ -292,7 +292,7 @@ TEST_F(NotepadForm, TextTypedBeforeThePaneFollowsTheRowGoesIntoTheNoteItShows)
     TxClock::SetFixedNow(now);
     ClickRow(RowOf(1));
     ASSERT_EQ(CurrentID(), 1);
-    TypeInto(Pane->RichEdit1, QStringLiteral("X"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("X"));
     TypeInto(Pane->EditTitle, QStringLiteral("Y"));
     EXPECT_EQ(CurrentID(), 1);
     const TStoredNote one = Stored(1);
@@ -307,8 +307,8 @@ TEST_F(NotepadForm, TextTypedBeforeThePaneFollowsTheRowGoesIntoTheNoteItShows)
     // Then the pane follows, and typing goes into note 1.
     Settle();
     EXPECT_EQ(Pane->DisplayedArticleID(), 1);
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("甲"));
-    TypeInto(Pane->RichEdit1, QStringLiteral("Z"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("甲"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("Z"));
     ClickRow(RowOf(2));
     EXPECT_EQ(Stored(1).Content, QStringLiteral("Z甲"));
     EXPECT_EQ(Stored(2).Content, QStringLiteral("X乙"));
@@ -324,7 +324,7 @@ TEST_F(NotepadForm, TextTypedBeforeThePaneFollowsTheRowGoesIntoTheNoteItShows)
         if (List()->Active())
             return;
         typeWhileClosed.stop();
-        TypeInto(Pane->RichEdit1, QStringLiteral("W"));
+        TypeInto(Pane->FRichEdit, QStringLiteral("W"));
         typed = true;
     });
     typeWhileClosed.start();
@@ -333,7 +333,7 @@ TEST_F(NotepadForm, TextTypedBeforeThePaneFollowsTheRowGoesIntoTheNoteItShows)
     EXPECT_TRUE(ListedIDs().isEmpty());
     EXPECT_EQ(Stored(2).Content, QStringLiteral("WX乙"));
     EXPECT_EQ(Stored(1).Content, QStringLiteral("Z甲"));
-    EXPECT_TRUE(Pane->RichEdit1->isReadOnly());
+    EXPECT_TRUE(Pane->FRichEdit->isReadOnly());
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(Messages().join(u'|'));
 }
 
@@ -342,7 +342,7 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     AddNote(1, 1, QStringLiteral("一"), QStringLiteral("甲"));
     AddNote(2, 1, QStringLiteral("二"), QStringLiteral("乙"));
     StartForm();
-    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新"));
     // The note disappears behind the program's back: its row can no longer be written.
     Exec(QStringLiteral("delete from T_007_ARTICLE where ARTICLEID=2"));
     ClickRow(RowOf(1));
@@ -352,12 +352,12 @@ TEST_F(NotepadForm, AFailedSaveIsShownAndKeepsTheTextTheRowAndTheProgram)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages().first().contains(QStringLiteral("文档保存失败"))) << qPrintable(Messages().first());
     Settle();
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("新乙"));
 
     FPrompt.Prompt.ChoiceAnswers = {2};   // closing would lose it: "返回编辑" keeps the program open
     EXPECT_FALSE(Form->CloseQuery());
     EXPECT_EQ(Messages().size(), 2);
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新乙"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("新乙"));
 
     // "保存" says so too; "取消修改" gives the change up.
     Pane->btnSave->click();
@@ -373,7 +373,7 @@ TEST_F(NotepadForm, ClosingWritesThePendingEditWithItsTimeStamp)
     StartForm();
     const TDateTime now = Day0 + 0.5;
     TxClock::SetFixedNow(now);
-    TypeInto(Pane->RichEdit1, QStringLiteral("末\n"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("末\n"));
     EXPECT_TRUE(Form->CloseQuery());
     EXPECT_EQ(Stored(1).Content, QStringLiteral("末\r\n甲"));
     EXPECT_DOUBLE_EQ(Stored(1).Update, now);
@@ -417,7 +417,7 @@ TEST_F(NotepadForm, DeleteAsksWithTheTitleAndDeletesOnlyOnYes)
     EXPECT_EQ(Count(QStringLiteral("T_007_ARTICLE")), 0);
     Settle();
     EXPECT_TRUE(Pane->EditTitle->text().isEmpty());
-    EXPECT_TRUE(Pane->RichEdit1->isReadOnly());
+    EXPECT_TRUE(Pane->FRichEdit->isReadOnly());
 }
 
 TEST_F(NotepadForm, TheAddDialogProposesAGroupAndInsertsTheCreationDate)
@@ -480,7 +480,7 @@ TEST_F(NotepadForm, TheEditDialogShowsWhatThePaneHeldAndKeepsAGroupItCannotShow)
 {
     AddNote(1, 9, QStringLiteral("孤儿"), QStringLiteral("甲"));   // group 9 was deleted
     StartForm();
-    TypeInto(Pane->RichEdit1, QStringLiteral("乙"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("乙"));
     QString shown;
     WhenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TDlg007Article*>(w);
@@ -495,7 +495,7 @@ TEST_F(NotepadForm, TheEditDialogShowsWhatThePaneHeldAndKeepsAGroupItCannotShow)
     EXPECT_EQ(Stored(1).GroupID, 9);
     EXPECT_DOUBLE_EQ(Stored(1).Update, Day0 + 1);
     Settle();
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("乙甲丙"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("乙甲丙"));
 }
 
 TEST_F(NotepadForm, ThePropertyDialogMovesTheNoteWithoutTouchingItsTimeStamp)
@@ -525,12 +525,12 @@ TEST_F(NotepadForm, DroppingTheCurrentRowOnAGroupMovesItAndRefreshesTheList)
     ASSERT_EQ(CurrentID(), 2);
     const TDateTime now = Day0 + 1;
     TxClock::SetFixedNow(now);
-    TypeInto(Pane->RichEdit1, QStringLiteral("丁"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("丁"));
     TFrameGroupMenuTree* tree = Form->frmLeftTree;
     QTreeWidgetItem* group3 = tree->FindNode_ByGroupID(3);
-    ASSERT_TRUE(tree->CanDropGridRows(Grid->Grid1, group3));
-    EXPECT_FALSE(tree->CanDropGridRows(Grid->Grid1, tree->tv->topLevelItem(4)));
-    EXPECT_TRUE(tree->DropGridRows(Grid->Grid1, group3));
+    ASSERT_TRUE(tree->CanDropGridRows(Grid->FGrid, group3));
+    EXPECT_FALSE(tree->CanDropGridRows(Grid->FGrid, tree->tv->topLevelItem(4)));
+    EXPECT_TRUE(tree->DropGridRows(Grid->FGrid, group3));
     const TStoredNote moved = Stored(2);
     EXPECT_EQ(moved.GroupID, 3);
     EXPECT_EQ(moved.Content, QStringLiteral("丁乙"));   // the pending text went with it
@@ -546,9 +546,9 @@ TEST_F(NotepadForm, TheInsertMenuPutsASeparatorAtTheCaret)
     StartForm();
     ClickRow(RowOf(1));
     Settle();
-    QTextCursor c = Pane->RichEdit1->textCursor();
+    QTextCursor c = Pane->FRichEdit->textCursor();
     c.setPosition(1);
-    Pane->RichEdit1->setTextCursor(c);
+    Pane->FRichEdit->setTextCursor(c);
     Pane->btnInsertWords->click();
     Dm007->PopupMenu_InsertWords->hide();
     Dm007->popInsertSpliterShortMinus1->trigger();
@@ -559,7 +559,7 @@ TEST_F(NotepadForm, TheInsertMenuPutsASeparatorAtTheCaret)
     ClickRow(RowOf(1));
     Settle();
     Pane->btnBaseCopySelected->click();
-    THintPanel* hint = TxHintPanel::FindHintPanel(Pane->RichEdit1);
+    THintPanel* hint = TxHintPanel::FindHintPanel(Pane->FRichEdit);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->Text(), QStringLiteral("复制失败，请先选中要复制的文字！"));
     Pane->btnBaseCopyAll->click();
@@ -595,14 +595,14 @@ TEST_F(NotepadForm, ALongSearchLeavesTheWindowTurningEscStopsItAndSavesGoOn)
     EXPECT_TRUE(WaitFor([this] { return Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible(); }));
 
     // An edit saved meanwhile is stored at once: the search has a connection of its own.
-    TypeInto(Pane->RichEdit1, QStringLiteral(" edited"));
+    TypeInto(Pane->FRichEdit, QStringLiteral(" edited"));
     ASSERT_TRUE(Grid->Sub_SaveCurrentRecord()) << qPrintable(Grid->LastSaveError());
     EXPECT_TRUE(Stored(CurrentID()).Content.contains(QStringLiteral(" edited")));
     EXPECT_TRUE(Grid->IsSearching());
 
     // Esc stops it; the list stays as it was.
-    Grid->Grid1->setFocus();
-    QTest::keyClick(Grid->Grid1, Qt::Key_Escape);
+    Grid->FGrid->setFocus();
+    QTest::keyClick(Grid->FGrid, Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([this] { return !Grid->IsSearching(); }));
     EXPECT_FALSE(Grid->findChild<QLabel*>(QStringLiteral("lblSearching"))->isVisible());
     EXPECT_EQ(ListedIDs(), before);

@@ -50,9 +50,9 @@ TEST_F(NotepadKeys, EveryKeyOfTheTableReachesItsActionWhereverItIsMeantToWork)
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         QObject::connect(action, &QAction::triggered, [&fired, key = b.Key] { ++fired[key]; });
     }
-    const QList<QWidget*> everywhere = {Tree(), Grid->Grid1, Pane->EditTitle, Pane->RichEdit1};
+    const QList<QWidget*> everywhere = {Tree(), Grid->FGrid, Pane->EditTitle, Pane->FRichEdit};
     for (const T007KeyBinding& b : Tx007Keys::Table()) {
-        const QList<QWidget*> places = b.Key == T007Key::Delete        ? QList<QWidget*>{Grid->Grid1}
+        const QList<QWidget*> places = b.Key == T007Key::Delete        ? QList<QWidget*>{Grid->FGrid}
                                        : b.Key == T007Key::RenameGroup ? QList<QWidget*>{Tree()}
                                                                        : everywhere;
         for (QWidget* place : places) {
@@ -66,7 +66,7 @@ TEST_F(NotepadKeys, EveryKeyOfTheTableReachesItsActionWhereverItIsMeantToWork)
         }
     }
     // In the editors Delete and F2 stay theirs.
-    for (QWidget* editor : {static_cast<QWidget*>(Pane->EditTitle), static_cast<QWidget*>(Pane->RichEdit1)}) {
+    for (QWidget* editor : {static_cast<QWidget*>(Pane->EditTitle), static_cast<QWidget*>(Pane->FRichEdit)}) {
         fired.clear();
         Press(editor, QKeySequence(Qt::Key_Delete));
         Press(editor, QKeySequence(Qt::Key_F2));
@@ -82,24 +82,24 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
 
     // F6 and Ctrl+Tab go round the tree, the list, the title and the text; Shift+F6 goes back.
     Press(Tree(), QKeySequence(Qt::Key_F6));
-    EXPECT_TRUE(Grid->Grid1->hasFocus());
-    QTest::keyClick(Grid->Grid1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(Grid->FGrid->hasFocus());
+    QTest::keyClick(Grid->FGrid, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(Pane->EditTitle->hasFocus());
     QTest::keyClick(Pane->EditTitle, Qt::Key_F6);
-    EXPECT_TRUE(Pane->RichEdit1->hasFocus());
-    QTest::keyClick(Pane->RichEdit1, Qt::Key_F6);
+    EXPECT_TRUE(Pane->FRichEdit->hasFocus());
+    QTest::keyClick(Pane->FRichEdit, Qt::Key_F6);
     EXPECT_TRUE(Tree()->hasFocus());
     QTest::keyClick(Tree(), Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_TRUE(Pane->RichEdit1->hasFocus());
+    EXPECT_TRUE(Pane->FRichEdit->hasFocus());
 
     // Ctrl+S saves what is typed.
-    QTest::keyClicks(Pane->RichEdit1, QStringLiteral("x"));
-    QTest::keyClick(Pane->RichEdit1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(Pane->FRichEdit, QStringLiteral("x"));
+    QTest::keyClick(Pane->FRichEdit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Stored(2).Content, QStringLiteral("x乙"));
 
     // Ctrl+F: the search box; Enter searches; Esc clears it, a second Esc closes the bar.
     // Keys go where the keyboard sends them: the focused widget.
-    Press(Grid->Grid1, QKeySequence(Qt::CTRL | Qt::Key_F));
+    Press(Grid->FGrid, QKeySequence(Qt::CTRL | Qt::Key_F));
     QWidget* box = QApplication::focusWidget();
     ASSERT_TRUE(box == Grid->cboKey || Grid->cboKey->isAncestorOf(box));
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
@@ -113,23 +113,23 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
     EXPECT_TRUE(Grid->pnlSearch->isVisible());
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(Grid->pnlSearch->isVisible());
-    EXPECT_TRUE(Grid->Grid1->hasFocus());
+    EXPECT_TRUE(Grid->FGrid->hasFocus());
 
     // The menu key opens the list's right-click menu (moving and flagging from the keyboard).
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              Grid->Grid1->viewport()->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(Grid->Grid1->viewport(), &menuKey);
+                              Grid->FGrid->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Grid->FGrid->viewport(), &menuKey);
     ASSERT_TRUE(WaitFor([this] { return Grid->PopupMenuRight->isVisible(); }));
     EXPECT_TRUE(Grid->popRight_MoveTo->isEnabled());
     Grid->PopupMenuRight->hide();
 
     // F5 lists again (a note written meanwhile shows), Delete asks as the button does.
     AddNote(3, 1, QStringLiteral("三"), QStringLiteral("甲三"));
-    Press(Grid->Grid1, QKeySequence(Qt::Key_F5));
+    Press(Grid->FGrid, QKeySequence(Qt::Key_F5));
     Settle();
     EXPECT_EQ(ListedIDs(), (QList<int>{1, 3}));
     FPrompt.Prompt.Answers = {MsgAnswer::No};
-    Press(Grid->Grid1, QKeySequence(Qt::Key_Delete));
+    Press(Grid->FGrid, QKeySequence(Qt::Key_Delete));
     ASSERT_FALSE(Asked().empty());
     EXPECT_EQ(Asked().back().text, QStringLiteral("真的要删除记录<三>吗？"));
     EXPECT_EQ(Count(QStringLiteral("T_007_ARTICLE")), 3);
@@ -140,7 +140,7 @@ TEST_F(NotepadKeys, TheKeysDoWhatTheyPromise)
         opened = w->metaObject()->className();
         qobject_cast<TDlg007Article*>(w)->btnCancel->click();
     });
-    QTest::keyClick(Grid->Grid1, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Grid->FGrid, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(opened, QStringLiteral("TDlg007Article"));
     FHost->activateWindow();
     ASSERT_TRUE(WaitFor([this] { return FHost->isActiveWindow(); }));

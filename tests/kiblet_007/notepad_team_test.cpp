@@ -62,7 +62,7 @@ TEST_F(NotepadConflict, LeavingANoteSomeoneElseSavedShowsBothTextsAndTheChoiceIs
     auto other = SecondConnection();
 
     // Typed here while the other program saves the same note: leaving the row asks.
-    TypeInto(Pane->RichEdit1, QStringLiteral("我的"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("我的"));
     SaveElsewhere(*other, 2, QStringLiteral("对方的"));
     bool done = false;
     QString mine, theirs;
@@ -84,7 +84,7 @@ TEST_F(NotepadConflict, LeavingANoteSomeoneElseSavedShowsBothTextsAndTheChoiceIs
     // "保存" on a note changed meanwhile: keep mine writes it over the other's.
     ClickRow(RowOf(1));
     Settle();
-    TypeInto(Pane->RichEdit1, QStringLiteral("新"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("新"));
     SaveElsewhere(*other, 1, QStringLiteral("对方改了一"));
     done = false;
     ChooseInConflictDialog("btnKeepMine", &done);
@@ -94,7 +94,7 @@ TEST_F(NotepadConflict, LeavingANoteSomeoneElseSavedShowsBothTextsAndTheChoiceIs
     EXPECT_EQ(List()->State(), dsBrowse);
 
     // Put off: nothing is written, the text stays, and closing asks again ("keep theirs").
-    TypeInto(Pane->RichEdit1, QStringLiteral("再"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("再"));
     SaveElsewhere(*other, 1, QStringLiteral("对方又改"));
     done = false;
     ChooseInConflictDialog("btnLater", &done);
@@ -102,7 +102,7 @@ TEST_F(NotepadConflict, LeavingANoteSomeoneElseSavedShowsBothTextsAndTheChoiceIs
     ASSERT_TRUE(done);
     EXPECT_EQ(List()->State(), dsEdit);
     EXPECT_EQ(Stored(1).Content, QStringLiteral("对方又改"));
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("新再甲"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("新再甲"));
     done = false;
     ChooseInConflictDialog("btnKeepTheirs", &done);
     EXPECT_TRUE(Form->CloseQuery());
@@ -146,11 +146,11 @@ TEST_F(TeamNotepadForm, ANoteChangedByAnotherProgramIsReadAgainWhenItBecomesCurr
     ClickRow(RowOf(1));
     Settle();
     EXPECT_EQ(Pane->EditTitle->text(), QStringLiteral("一（改）"));
-    EXPECT_EQ(EditorText(Pane->RichEdit1), QStringLiteral("对方改的甲"));
+    EXPECT_EQ(EditorText(Pane->FRichEdit), QStringLiteral("对方改的甲"));
     EXPECT_EQ(Grid->CurrentFlag(), 1);
 
     // Typing into it now and leaving saves without a question: it was read again first.
-    TypeInto(Pane->RichEdit1, QStringLiteral("我"));
+    TypeInto(Pane->FRichEdit, QStringLiteral("我"));
     ClickRow(RowOf(2));
     Settle();
     EXPECT_EQ(Stored(1).Content, QStringLiteral("我对方改的甲"));
@@ -200,7 +200,7 @@ TEST_F(TeamServerGoesAway, SavingShowsTheConnectionMessageKeepsTheTextAndWorksOn
     };
     for (const TCase& c : {TCase{"stopped", false}, TCase{"killed", true}}) {
         SCOPED_TRACE(c.Name);
-        TypeInto(Pane->RichEdit1, QLatin1String(c.Name));
+        TypeInto(Pane->FRichEdit, QLatin1String(c.Name));
         if (c.Kill)
             FServer->Kill();
         else
@@ -215,13 +215,13 @@ TEST_F(TeamServerGoesAway, SavingShowsTheConnectionMessageKeepsTheTextAndWorksOn
             << qPrintable(box.text);
         EXPECT_FALSE(box.text.contains(TFbTestServer::TeamPassword()));
         // The text stays in the editor, in the row and in its draft; nothing else happened to the list.
-        EXPECT_TRUE(EditorText(Pane->RichEdit1).contains(QLatin1String(c.Name)));
+        EXPECT_TRUE(EditorText(Pane->FRichEdit).contains(QLatin1String(c.Name)));
         EXPECT_EQ(List()->State(), dsEdit);
         ASSERT_NE(Drafts007, nullptr);
         Drafts007->Flush();
         bool drafted = false;
         for (const T007Drafts::TFound& f : Drafts007->Scan().Drafts)
-            drafted = drafted || (f.Draft.ArticleID == 1 && f.Draft.Content == EditorText(Pane->RichEdit1));
+            drafted = drafted || (f.Draft.ArticleID == 1 && f.Draft.Content == EditorText(Pane->FRichEdit));
         EXPECT_TRUE(drafted);
 
         QString why;
@@ -229,7 +229,7 @@ TEST_F(TeamServerGoesAway, SavingShowsTheConnectionMessageKeepsTheTextAndWorksOn
         Pane->btnSave->click();
         EXPECT_EQ(FPrompt.Prompt.History.size(), asked + 1) << qPrintable(FPrompt.Prompt.History.back().text);
         EXPECT_EQ(List()->State(), dsBrowse);
-        EXPECT_EQ(Stored(1).Content, EditorText(Pane->RichEdit1));
+        EXPECT_EQ(Stored(1).Content, EditorText(Pane->FRichEdit));
     }
     EXPECT_EQ(Stored(1).Content, QStringLiteral("stoppedkilled甲"));
 }

@@ -253,7 +253,7 @@ TEST(DownloadDialog, AddsAFreshRandAndEndsWithOk)
         EXPECT_FALSE(QFileInfo::exists(zip));  // the old zip is gone
         EXPECT_EQ(dlg.exec(), QDialog::Accepted);
         EXPECT_EQ(ReadFile(zip), QByteArray("PK-data"));
-        EXPECT_EQ(dlg.ProgressBar1->value(), dlg.ProgressBar1->maximum());
+        EXPECT_EQ(dlg.FProgressBar->value(), dlg.FProgressBar->maximum());
         EXPECT_TRUE(dlg.RequestedUrl().startsWith(url + QStringLiteral("?rand=")));
     }
     EXPECT_TRUE(TDlgDownloadUpdateZipFile::Execute(url, zip));

@@ -51,7 +51,7 @@ TEST_F(MainMenuTest, MenuTreeShowsTheDesignedCaptions)
 {
     TDmMainMenu menu;
     QStringList top;
-    for (QAction* a : menu.MainMenu1->actions())
+    for (QAction* a : menu.FMainMenu->actions())
         if (a->isVisible())
             top << a->text();
     EXPECT_EQ(top, (QStringList{"系统", "工具箱", "数据库", "Zanbu其它软件", "关于"}));
@@ -86,13 +86,13 @@ TEST_F(MainMenuTest, WindowTakesTheBarAndBothOrdersOfDestructionAreSafe)
         auto* menu = new TDmMainMenu;
         QMainWindow window;
         menu->SetupMenuBar(&window);
-        EXPECT_EQ(window.menuBar(), menu->MainMenu1.data());
+        EXPECT_EQ(window.menuBar(), menu->FMainMenu.data());
         delete menu;  // the window still owns its bar
     }
     {
         TDmMainMenu menu;
         { QMainWindow window; menu.SetupMenuBar(&window); }
-        EXPECT_TRUE(menu.MainMenu1.isNull());
+        EXPECT_TRUE(menu.FMainMenu.isNull());
     }
 }
 

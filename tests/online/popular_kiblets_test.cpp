@@ -87,8 +87,8 @@ TEST_F(PopularKibletsWebTest, BannerStripWaitsForItsWindow)
 {
     TFrameTopWeb frame;
     EXPECT_EQ(frame.height(), TFrameTopWeb::BannerHeight);
-    EXPECT_TRUE(frame.Timer1.isActive());
-    EXPECT_EQ(frame.Timer1.interval(), 500);
+    EXPECT_TRUE(frame.FTimer.isActive());
+    EXPECT_EQ(frame.FTimer.interval(), 500);
     EXPECT_FALSE(frame.FUpdateIsAsked);
     EXPECT_TRUE(QUrl(TFrameTopWeb::BannerUrl()).path().endsWith("/Kiblets/Top"));
 }

@@ -146,14 +146,14 @@ TEST_F(DataGridFrameTest, ColumnsFollowTheDescription)
     EXPECT_GT(grid->DesignedColumnWidth(QStringLiteral("Title")), 4 * grid->DesignedColumnWidth(QStringLiteral("ArticleID")));
 
     // The grid and the query stand on the same row, both ways.
-    EXPECT_EQ(grid->Grid1->currentIndex().row(), 9);
-    grid->Grid1->setCurrentIndex(model->index(4, 1));
+    EXPECT_EQ(grid->FGrid->currentIndex().row(), 9);
+    grid->FGrid->setCurrentIndex(model->index(4, 1));
     EXPECT_EQ(grid->Query->RecNo(), 5);
     EXPECT_EQ(grid->GetCurrentKeyID(), 5);
     EXPECT_EQ(grid->GetCurrentGroupID(), 1);
     EXPECT_EQ(grid->GetCurrentString(QStringLiteral("Title")), QStringLiteral("笔记5"));
     grid->Query->First();
-    EXPECT_EQ(grid->Grid1->currentIndex().row(), 0);
+    EXPECT_EQ(grid->FGrid->currentIndex().row(), 0);
 }
 
 namespace {
@@ -180,7 +180,7 @@ TEST_F(DataGridFrameTest, MouseOnTitlesAndRows)
     FForm->resize(600, 400);
     FForm->show();
     QCoreApplication::processEvents();
-    QHeaderView* h = grid->Grid1->horizontalHeader();
+    QHeaderView* h = grid->FGrid->horizontalHeader();
     TDataGridModel* model = grid->GridModel();
 
     // A title click flips its sort marker only: the rows keep the query's order.
@@ -194,17 +194,17 @@ TEST_F(DataGridFrameTest, MouseOnTitlesAndRows)
     EXPECT_EQ(model->data(model->index(9, 0)).toString(), QStringLiteral("10"));
 
     // A click on a row makes it current in the query.
-    QWidget* rows = grid->Grid1->viewport();
-    const QRect row3 = grid->Grid1->visualRect(model->index(2, 1));
+    QWidget* rows = grid->FGrid->viewport();
+    const QRect row3 = grid->FGrid->visualRect(model->index(2, 1));
     Click(rows, row3.center());
     EXPECT_EQ(grid->GetCurrentKeyID(), 3);
     EXPECT_TRUE(grid->FTimerScroll->isActive());
 
     // A move the query refuses puts the grid back on the query's row.
     grid->Query->BeforeScroll = [](TDataSet*) { AbortDataSetOperation(); };
-    grid->Grid1->setCurrentIndex(model->index(6, 1));
+    grid->FGrid->setCurrentIndex(model->index(6, 1));
     EXPECT_EQ(grid->GetCurrentKeyID(), 3);
-    EXPECT_EQ(grid->Grid1->currentIndex().row(), 2);
+    EXPECT_EQ(grid->FGrid->currentIndex().row(), 2);
     EXPECT_TRUE(scoped.Prompt.History.empty());
     grid->Query->BeforeScroll = nullptr;
 
@@ -244,7 +244,7 @@ TEST_F(DataGridFrameTest, WidthsAreSavedOnlyWhenClearlyChanged)
     // Widths survive the reopening of the query.
     ASSERT_TRUE(grid->RefreshAllRecords_Reopen());
     EXPECT_EQ(grid->ColumnWidth(QStringLiteral("ArticleID")), idWidth + 6);
-    EXPECT_EQ(grid->Grid1->horizontalHeader()->sectionSize(0), idWidth + 6);
+    EXPECT_EQ(grid->FGrid->horizontalHeader()->sectionSize(0), idWidth + 6);
     CloseForm();
 
     EXPECT_EQ(TxIniFile::ReadOneSectionStringsText(App->GetOptionsIniFilePath(), WidthsSection()),
@@ -283,7 +283,7 @@ TEST_F(DataGridFrameTest, OrderIsSavedAndErasedWhenBackToDesign)
                            QStringLiteral("Gone,Title,GroupID"));
     grid = NewGrid();
     EXPECT_EQ(grid->CurrentColumnOrdersText(), QStringLiteral("TITLE,GROUPID,ARTICLEID"));
-    QHeaderView* h = grid->Grid1->horizontalHeader();
+    QHeaderView* h = grid->FGrid->horizontalHeader();
     EXPECT_EQ(h->visualIndex(grid->GridModel()->ColumnOfField(QStringLiteral("Title"))), 0);
 
     // Moved back by hand to the designed order: the key is erased.
@@ -405,7 +405,7 @@ TEST_F(DataGridFrameTest, MovingToAnotherGroup)
     const TRecordDragData drag = grid->CurrentDragData();
     EXPECT_EQ(drag.TableName, QStringLiteral("T_007_ARTICLE"));
     EXPECT_EQ(drag.Ids, QList<int>{2});
-    EXPECT_EQ(grid->DragSourceWidget(), grid->Grid1);
+    EXPECT_EQ(grid->DragSourceWidget(), grid->FGrid);
     EXPECT_TRUE(grid->HasDragRecords());
 
     // A row that is gone from the table is reported, not shown as moved.
@@ -511,19 +511,19 @@ TEST_F(DataGridFrameTest, CheckedColumnCountsAndSums)
     EXPECT_EQ(grid->GetCurrentKeyID(), 4);
 
     // Footer sums follow the rows; the footer only shows once it has something to show.
-    EXPECT_TRUE(grid->Grid1Footer->isHidden());
+    EXPECT_TRUE(grid->FGridFooter->isHidden());
     grid->SetFooterSumFields(QStringLiteral("ArticleID|GroupID"));
-    EXPECT_FALSE(grid->Grid1Footer->isHidden());
-    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("ArticleID")), QStringLiteral("55"));
-    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("GroupID")), QStringLiteral("15"));
-    EXPECT_TRUE(grid->Grid1Footer->CellText(QStringLiteral("Title")).isEmpty());
+    EXPECT_FALSE(grid->FGridFooter->isHidden());
+    EXPECT_EQ(grid->FGridFooter->CellText(QStringLiteral("ArticleID")), QStringLiteral("55"));
+    EXPECT_EQ(grid->FGridFooter->CellText(QStringLiteral("GroupID")), QStringLiteral("15"));
+    EXPECT_TRUE(grid->FGridFooter->CellText(QStringLiteral("Title")).isEmpty());
     ASSERT_TRUE(grid->Query->Delete());
-    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("ArticleID")), QStringLiteral("51"));
+    EXPECT_EQ(grid->FGridFooter->CellText(QStringLiteral("ArticleID")), QStringLiteral("51"));
     Exec(QStringLiteral("update T_007_ARTICLE set GROUPID = 5 where ARTICLEID = 1"));
     ASSERT_TRUE(grid->RefreshAllRecords_Default());
-    EXPECT_EQ(grid->Grid1Footer->CellText(QStringLiteral("GroupID")), QStringLiteral("18"));
+    EXPECT_EQ(grid->FGridFooter->CellText(QStringLiteral("GroupID")), QStringLiteral("18"));
     grid->HideFooter();
-    EXPECT_TRUE(grid->Grid1Footer->isHidden());
+    EXPECT_TRUE(grid->FGridFooter->isHidden());
 }
 
 #include "data_grid_frame_test.moc"

@@ -16,7 +16,7 @@ TEST(LargeMessage, ShownModallyWithTextAndTitle)
         ASSERT_NE(dlg, nullptr);
         seenTitle = dlg->windowTitle();
         seenText = dlg->Text();
-        wrapped = dlg->Memo1->lineWrapMode() != QPlainTextEdit::NoWrap;
+        wrapped = dlg->FMemo->lineWrapMode() != QPlainTextEdit::NoWrap;
         dlg->close();
     });
     TxDebug::ShowLargeMessage(QStringLiteral("第一行\r\n第二行"), QStringLiteral("调试"));

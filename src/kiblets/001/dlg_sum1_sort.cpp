@@ -11,10 +11,10 @@ TDlgSum1Sort::TDlgSum1Sort(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
 {
     setObjectName(QStringLiteral("DlgSum1Sort"));
     setWindowTitle(QStringLiteral("排序"));
-    Memo1 = new QPlainTextEdit(pnlClient);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo = new QPlainTextEdit(pnlClient);
+    FMemo->setObjectName(QStringLiteral("Memo1"));
+    FMemo->setReadOnly(true);
+    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     rbAsc = new QRadioButton(QStringLiteral("排序（从小到大）"), pnlClient);
     rbAsc->setObjectName(QStringLiteral("rbAsc"));
     rbDesc = new QRadioButton(QStringLiteral("排序（从大到小）"), pnlClient);
@@ -26,7 +26,7 @@ TDlgSum1Sort::TDlgSum1Sort(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     auto* root = new QVBoxLayout(pnlClient);
     root->setContentsMargins(10, 10, 10, 0);
     root->addLayout(radios);
-    root->addWidget(Memo1, 1);
+    root->addWidget(FMemo, 1);
     connect(rbAsc, &QRadioButton::toggled, this, [this](bool AOn) {
         if (AOn)
             Resort();
@@ -47,12 +47,12 @@ void TDlgSum1Sort::SetSourceText(const QString& AText, bool AAscending)
 
 void TDlgSum1Sort::Resort()
 {
-    Memo1->setPlainText(TMyUtils::GetText_Sorted(FSourceText, rbAsc->isChecked()));
+    FMemo->setPlainText(TMyUtils::GetText_Sorted(FSourceText, rbAsc->isChecked()));
 }
 
 QString TDlgSum1Sort::SortedText() const
 {
-    return Memo1->toPlainText();
+    return FMemo->toPlainText();
 }
 
 bool TDlgSum1Sort::UI_Show(QWidget* AOwner, const QString& AText, bool AAscending, QString& ASorted)

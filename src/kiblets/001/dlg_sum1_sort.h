@@ -11,7 +11,7 @@ class TDlgSum1Sort : public TBaseDlgOKCancel {
 public:
     explicit TDlgSum1Sort(QWidget* AOwner = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* FMemo;
     QRadioButton* rbAsc;
     QRadioButton* rbDesc;
 

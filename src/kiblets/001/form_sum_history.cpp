@@ -28,9 +28,9 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     T001_Sum_DataSet::DeclareFields(QuerySum);
     QuerySum->SetUpdateTable(T001SumStore::TableName(), T001SumStore::KeyFieldName());
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_CreationDateTime,时间,26,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("Calc_CreationDateTime,时间,26,left\n"
                                                       "Title,名称标题,20,left\n"
                                                       "InputValuesDesc,数据内容,40,left\n"
                                                       "Calc_SumValue,合计结果,15,right\n"

@@ -17,7 +17,7 @@ public:
     ~TFrameSumHistoryGrid() override;
 
     TDataSet* QuerySum;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
     QToolButton* btnDelete;
     QToolButton* btnModify;
     QToolButton* btnRemark;

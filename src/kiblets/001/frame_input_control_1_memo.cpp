@@ -67,13 +67,13 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameI
     layout->setSpacing(2);
     lblCaption = new QLabel(QStringLiteral("一行一个数据，自动累加求和"), editor);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    Memo1 = new QPlainTextEdit(editor);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(FixedPitchFont(Memo1->font()));
+    FMemo = new QPlainTextEdit(editor);
+    FMemo->setObjectName(QStringLiteral("Memo1"));
+    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setFont(FixedPitchFont(FMemo->font()));
     layout->addWidget(lblCaption);
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(FMemo, 1);
     SetEditor(editor);
 
     PopupMenuMore = new QMenu(this);
@@ -117,12 +117,12 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent) : TFrameI
     click(btnCopy, &TFrameInputControl_1_Memo::btnCopyClick);
     click(btnMore, &TFrameInputControl_1_Memo::btnMoreClick);
     click(btnDemo, &TFrameInputControl_1_Memo::btnDemoClick);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { RestartTimer(); });
+    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { RestartTimer(); });
 }
 
 bool TFrameInputControl_1_Memo::DoSum()
 {
-    FStat.Stat_ByMemoText(Memo1->toPlainText());
+    FStat.Stat_ByMemoText(FMemo->toPlainText());
     FSumResult.Reset();
     FSumResult.NumberCount = FStat.GetNumberCount();
     FSumResult.SumValue = FStat.GetSumValue();
@@ -136,28 +136,28 @@ bool TFrameInputControl_1_Memo::DoSum()
 
 void TFrameInputControl_1_Memo::AfterDisplay()
 {
-    QPalette palette = Memo1->palette();
+    QPalette palette = FMemo->palette();
     palette.setColor(QPalette::Text, FSumResult.IsSuccess ? Qt::black : Qt::red);
-    Memo1->setPalette(palette);
+    FMemo->setPalette(palette);
     if (!FSumResult.IsSuccess)
-        TProcedure::ShowHintText(Memo1, QStringLiteral("第%1行发现无效数字！").arg(FSumResult.ErrorRows), 1500,
+        TProcedure::ShowHintText(FMemo, QStringLiteral("第%1行发现无效数字！").arg(FSumResult.ErrorRows), 1500,
                                  MsgFlags::IconWarning);
 }
 
 QString TFrameInputControl_1_Memo::GetInputValuesText() const
 {
-    return ToStoredText(Memo1->toPlainText());
+    return ToStoredText(FMemo->toPlainText());
 }
 
 void TFrameInputControl_1_Memo::SetInputValuesText(const QString& AText)
 {
-    Memo1->setPlainText(ToEditorText(AText));
+    FMemo->setPlainText(ToEditorText(AText));
 }
 
 QString TFrameInputControl_1_Memo::GetInputValuesDesc() const
 {
     QStringList parts;
-    for (QString line : TxStr::SplitLines(Memo1->toPlainText())) {
+    for (QString line : TxStr::SplitLines(FMemo->toPlainText())) {
         line.remove(QLatin1Char('?'));
         line = xTrim(line);
         if (!line.isEmpty())
@@ -168,7 +168,7 @@ QString TFrameInputControl_1_Memo::GetInputValuesDesc() const
 
 bool TFrameInputControl_1_Memo::Check_IsEmpty()
 {
-    if (!xTrim(Memo1->toPlainText()).isEmpty())
+    if (!xTrim(FMemo->toPlainText()).isEmpty())
         return false;
     TProcedure::MsgBox(this, QStringLiteral("内容为空，不能保存！"), MsgFlags::IconStop, QStringLiteral("保存"));
     return true;
@@ -176,7 +176,7 @@ bool TFrameInputControl_1_Memo::Check_IsEmpty()
 
 void TFrameInputControl_1_Memo::FocusEditor()
 {
-    Memo1->setFocus();
+    FMemo->setFocus();
 }
 
 void TFrameInputControl_1_Memo::HideButtonsForReview()
@@ -188,10 +188,10 @@ void TFrameInputControl_1_Memo::HideButtonsForReview()
 
 bool TFrameInputControl_1_Memo::ReplaceMemoText(const QString& AText)
 {
-    if (AText == Memo1->toPlainText())
+    if (AText == FMemo->toPlainText())
         return false;
     // One edit step, so Ctrl+Z brings the former text back.
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(FMemo->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.insertText(AText);
@@ -201,24 +201,24 @@ bool TFrameInputControl_1_Memo::ReplaceMemoText(const QString& AText)
 
 void TFrameInputControl_1_Memo::btnAlignClick()
 {
-    ReplaceMemoText(TMyUtils::GetText_AlignToggle(Memo1->toPlainText()));
-    Memo1->moveCursor(QTextCursor::Start);
+    ReplaceMemoText(TMyUtils::GetText_AlignToggle(FMemo->toPlainText()));
+    FMemo->moveCursor(QTextCursor::Start);
 }
 
 void TFrameInputControl_1_Memo::btnClearClick()
 {
     ReplaceMemoText(QString());
-    Memo1->setFocus();
-    TProcedure::ShowHintText(Memo1, QStringLiteral("已经清空！"));
+    FMemo->setFocus();
+    TProcedure::ShowHintText(FMemo, QStringLiteral("已经清空！"));
 }
 
 void TFrameInputControl_1_Memo::btnCopyClick()
 {
-    if (Memo1->toPlainText().isEmpty())
+    if (FMemo->toPlainText().isEmpty())
         return;
-    Memo1->selectAll();
-    Memo1->copy();
-    TProcedure::ShowHintText(Memo1, QStringLiteral("成功复制到剪贴板！"));
+    FMemo->selectAll();
+    FMemo->copy();
+    TProcedure::ShowHintText(FMemo, QStringLiteral("成功复制到剪贴板！"));
 }
 
 void TFrameInputControl_1_Memo::btnMoreClick()
@@ -228,42 +228,42 @@ void TFrameInputControl_1_Memo::btnMoreClick()
 
 void TFrameInputControl_1_Memo::GroupBy(int N)
 {
-    ReplaceMemoText(TMyUtils::GetText_GroupN(Memo1->toPlainText(), N));
+    ReplaceMemoText(TMyUtils::GetText_GroupN(FMemo->toPlainText(), N));
 }
 
 void TFrameInputControl_1_Memo::AlignLeft()
 {
-    ReplaceMemoText(TMyUtils::GetText_AlignLeft(Memo1->toPlainText()));
+    ReplaceMemoText(TMyUtils::GetText_AlignLeft(FMemo->toPlainText()));
 }
 
 void TFrameInputControl_1_Memo::AlignRight()
 {
-    ReplaceMemoText(TMyUtils::GetText_AlignRight(Memo1->toPlainText()));
+    ReplaceMemoText(TMyUtils::GetText_AlignRight(FMemo->toPlainText()));
 }
 
 void TFrameInputControl_1_Memo::SortBy(bool AAscending)
 {
     QString sorted;
-    if (TDlgSum1Sort::UI_Show(this, Memo1->toPlainText(), AAscending, sorted))
+    if (TDlgSum1Sort::UI_Show(this, FMemo->toPlainText(), AAscending, sorted))
         ReplaceMemoText(sorted);
 }
 
 void TFrameInputControl_1_Memo::btnDemoClick()
 {
-    if (!xTrim(Memo1->toPlainText()).isEmpty()
+    if (!xTrim(FMemo->toPlainText()).isEmpty()
         && TProcedure::MsgBox(this, QStringLiteral("清空当前内容，填写示范数据？"), MsgFlags::YesNo | MsgFlags::IconQuestion)
                != MsgAnswer::Yes)
         return;
     ReplaceMemoText(QString());
     CalcAndDisplay();
     // The sum builds up line by line where the user can watch it; keys and clicks wait.
-    FSteps->Then(200, [this] { Memo1->setFocus(); });
+    FSteps->Then(200, [this] { FMemo->setFocus(); });
     for (int i = 1; i <= 9; ++i) {
         FSteps->Then(i == 1 ? 0 : 100, [this, i] {
-            QTextCursor cursor = Memo1->textCursor();
+            QTextCursor cursor = FMemo->textCursor();
             cursor.movePosition(QTextCursor::End);
             cursor.insertText((i > 1 ? QStringLiteral("\n") : QString()) + QString::number(i * 100));
-            Memo1->setTextCursor(cursor);
+            FMemo->setTextCursor(cursor);
         });
     }
     FSteps->Start();

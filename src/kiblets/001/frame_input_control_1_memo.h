@@ -13,7 +13,7 @@ public:
 
     TMemoStat FStat;
     QLabel* lblCaption;
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* FMemo;
     QToolButton* btnAlign;
     QToolButton* btnClear;
     QToolButton* btnCopy;

@@ -42,7 +42,7 @@ void TFrameInputControl_2_Grid::btnDemoClick()
     FModel->GrowDataRows(11);   // 12 rows with the header
     CalcAndDisplay();
     // The sum builds up row by row where the user can watch it.
-    FSteps->Then(200, [this] { Grid1->setFocus(); });
+    FSteps->Then(200, [this] { FGrid->setFocus(); });
     for (int i = 1; i <= 9; ++i) {
         FSteps->Then(i == 1 ? 0 : 100, [this, i] {
             FModel->SetCellText(i - 1, TSumGridModel::colValue, QString::number(i * 100));

@@ -32,32 +32,32 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, int ADelayMs
     TxToolGlyphs::Dress(btnCopy, TxToolGlyphs::Copy, QStringLiteral("把表格和合计复制到剪贴板"));
 
     FModel = new TSumGridModel(AKind, this);
-    Grid1 = new TSumGridView(layoutClient);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setModel(FModel);
-    Grid1->setColumnWidth(TSumGridModel::colNo, 32);
-    Grid1->setColumnWidth(TSumGridModel::colName, 180);
+    FGrid = new TSumGridView(layoutClient);
+    FGrid->setObjectName(QStringLiteral("Grid1"));
+    FGrid->setModel(FModel);
+    FGrid->setColumnWidth(TSumGridModel::colNo, 32);
+    FGrid->setColumnWidth(TSumGridModel::colName, 180);
     for (int c = TSumGridModel::colName + 1; c < FModel->columnCount(); ++c)
-        Grid1->setColumnWidth(c, 90);
-    SetEditor(Grid1);
+        FGrid->setColumnWidth(c, 90);
+    SetEditor(FGrid);
 
     connect(FModel, &TSumGridModel::CellCommitted, this,
             [this](int ARow, int ACol) { TProcedure::Guarded(this, [=, this] { CellCommitted(ARow, ACol); }); });
-    connect(Grid1->Delegate(), &TSumGridDelegate::EditorTextEdited, this,
+    connect(FGrid->Delegate(), &TSumGridDelegate::EditorTextEdited, this,
             [this](int ARow, int ACol, const QString& AText) {
                 TProcedure::Guarded(this, [=, this] { EditorTextEdited(ARow, ACol, AText); });
             });
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& ACurrent) {
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& ACurrent) {
         FLastSelectionCellText = FModel->CellText(ACurrent.row(), ACurrent.column());
     });
     const auto guarded = [this](void (TFrameInputControl_GridBase::*AWork)()) {
         return [this, AWork] { TProcedure::Guarded(this, [this, AWork] { (this->*AWork)(); }); };
     };
-    connect(Grid1, &TSumGridView::DeletePressed, this, guarded(&TFrameInputControl_GridBase::DeleteSelectedCells));
+    connect(FGrid, &TSumGridView::DeletePressed, this, guarded(&TFrameInputControl_GridBase::DeleteSelectedCells));
     connect(btnDeleteRow, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnDeleteRowClick));
     connect(btnClear, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnClearClick));
     connect(btnCopy, &QToolButton::clicked, this, guarded(&TFrameInputControl_GridBase::btnCopyClick));
-    Grid1->setCurrentIndex(FModel->index(0, TSumGridModel::colName));
+    FGrid->setCurrentIndex(FModel->index(0, TSumGridModel::colName));
 }
 
 bool TFrameInputControl_GridBase::DoSum()
@@ -94,7 +94,7 @@ bool TFrameInputControl_GridBase::Check_IsEmpty()
 
 void TFrameInputControl_GridBase::FocusEditor()
 {
-    Grid1->setFocus();
+    FGrid->setFocus();
 }
 
 void TFrameInputControl_GridBase::HideButtonsForReview()
@@ -102,12 +102,12 @@ void TFrameInputControl_GridBase::HideButtonsForReview()
     TFrameInputControl_0_Base::HideButtonsForReview();
     btnClear->hide();
     btnCopy->hide();
-    Grid1->FEnterEdits = false;
+    FGrid->FEnterEdits = false;
 }
 
 void TFrameInputControl_GridBase::EndEditing()
 {
-    Grid1->EndEditing();
+    FGrid->EndEditing();
 }
 
 void TFrameInputControl_GridBase::EditorTextEdited(int ARow, int ACol, const QString& AText)
@@ -119,10 +119,10 @@ void TFrameInputControl_GridBase::EditorTextEdited(int ARow, int ACol, const QSt
 
 void TFrameInputControl_GridBase::DeleteSelectedCells()
 {
-    const QModelIndexList selected = Grid1->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = FGrid->selectionModel()->selectedIndexes();
     for (const QModelIndex& index : selected)
         FModel->SetCellText(index.row(), index.column(), QString());
-    const QModelIndex current = Grid1->currentIndex();
+    const QModelIndex current = FGrid->currentIndex();
     if (current.isValid())
         CurrentCellEmptied(current.row(), current.column());
     FLastSelectionCellText = FModel->CellText(current.row(), current.column());
@@ -132,19 +132,19 @@ void TFrameInputControl_GridBase::DeleteSelectedCells()
 void TFrameInputControl_GridBase::btnDeleteRowClick()
 {
     EndEditing();
-    const QModelIndex current = Grid1->currentIndex();
+    const QModelIndex current = FGrid->currentIndex();
     if (!current.isValid())
         return;
     const int row = current.row();
     const int col = qMax(1, current.column());
     // The row shows selected for a moment, so the user sees which one goes.
-    Grid1->selectRow(row);
+    FGrid->selectRow(row);
     FSteps->Then(200, [this, row, col] {
         FModel->DeleteRow(row);
         FModel->EnsureEmptyRowsBelowContent();
         const int target = qMin(row, FModel->DataRowCount() - 1);
-        Grid1->clearSelection();
-        Grid1->setCurrentIndex(FModel->index(target, col));
+        FGrid->clearSelection();
+        FGrid->setCurrentIndex(FModel->index(target, col));
         CalcAndDisplay();
     });
     FSteps->Start();
@@ -165,17 +165,17 @@ void TFrameInputControl_GridBase::btnCopyClick()
     if (TimerDelayCalc->isActive())
         CalcAndDisplay();
     const QString text = FModel->GetCopyText(EditSumValue->text());
-    const QModelIndex former = Grid1->currentIndex();
-    const auto behavior = Grid1->selectionBehavior();
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const QModelIndex former = FGrid->currentIndex();
+    const auto behavior = FGrid->selectionBehavior();
+    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Each row lights up in turn, so the user sees what goes onto the clipboard.
     for (int r = 0; r < FModel->DataRowCount() && r < kMaxFlashedRows; ++r)
-        FSteps->Then(r == 0 ? 0 : 20, [this, r] { Grid1->selectRow(r); });
+        FSteps->Then(r == 0 ? 0 : 20, [this, r] { FGrid->selectRow(r); });
     const QPersistentModelIndex formerIndex(former);
     FSteps->Then(20, [this, text, formerIndex, behavior] {
-        Grid1->setSelectionBehavior(behavior);
-        Grid1->clearSelection();
-        Grid1->setCurrentIndex(formerIndex);
+        FGrid->setSelectionBehavior(behavior);
+        FGrid->clearSelection();
+        FGrid->setCurrentIndex(formerIndex);
         QApplication::clipboard()->setText(text);
         TProcedure::ShowHintText(this, QStringLiteral("成功复制到剪贴板"));
     });

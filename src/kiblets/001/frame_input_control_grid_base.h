@@ -13,7 +13,7 @@ public:
     TFrameInputControl_GridBase(int AKind, int ADelayMs, QWidget* AParent);
 
     TSumGridModel* FModel;
-    TSumGridView* Grid1;
+    TSumGridView* FGrid;
     QString FLastSelectionCellText;   // what the current cell held when it was selected
     QToolButton* btnDeleteRow;
     QToolButton* btnClear;

@@ -72,13 +72,13 @@ void TFormSayMoney::FormCreate()
     auto* englishCaption = new QLabel(QStringLiteral("英文大写"), this);
     englishCaption->setContentsMargins(12, 4, 12, 2);
     root->addWidget(englishCaption);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    root->addWidget(Memo1, 1);
+    FMemo = new QPlainTextEdit(this);
+    FMemo->setObjectName(QStringLiteral("Memo1"));
+    FMemo->setReadOnly(true);
+    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    root->addWidget(FMemo, 1);
 
     pnlNotice = new QFrame(this);
     pnlNotice->setObjectName(QStringLiteral("pnlNotice"));
@@ -113,6 +113,6 @@ void TFormSayMoney::DoConvert()
     // Words are shown only for the amount in the box: text that is no amount (or too large an
     // one) clears them, as words of another amount next to it would be read as its own.
     EditChinese->setText(result.Valid ? result.Chinese : QString());
-    Memo1->setPlainText(result.MemoLines.join(QLatin1Char('\n')));
-    Memo1->moveCursor(QTextCursor::Start);
+    FMemo->setPlainText(result.MemoLines.join(QLatin1Char('\n')));
+    FMemo->moveCursor(QTextCursor::Start);
 }

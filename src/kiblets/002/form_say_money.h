@@ -23,7 +23,7 @@ public:
     QLineEdit* EditAmount;
     QCheckBox* chkGroupByComma;
     QLineEdit* EditChinese;
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* FMemo;
     QFrame* pnlNotice;
     QLabel* lblNotice;
 

@@ -31,9 +31,9 @@ TPsmFrameExamGrid::TPsmFrameExamGrid(QWidget* AParent) : TBaseFrameDataGrid(APar
     QueryExam->setObjectName(QStringLiteral("QueryExam"));
     TPsmExamDataSet::Setup(QueryExam);
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_DateTimeString,练习时间,24,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("Calc_DateTimeString,练习时间,24,left\n"
                                                       "Calc_RuleName,题目类型,20,left\n"
                                                       "Calc_ExamTypeString,练习情况,50,left\n"
                                                       "Calc_RightRateString,正确率,9,right\n"

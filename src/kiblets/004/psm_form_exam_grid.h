@@ -19,7 +19,7 @@ public:
     ~TPsmFrameExamGrid() override;
 
     TDataSet* QueryExam;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
     QToolButton* btnSpeedUnit;
     QToolButton* btnReviewOld;
     QToolButton* btnNewExam;

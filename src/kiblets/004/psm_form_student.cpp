@@ -29,9 +29,9 @@ TPsmFrameStudentGrid::TPsmFrameStudentGrid(QWidget* AParent) : TBaseFrameDataGri
     QueryStudent->setObjectName(QStringLiteral("QueryStudent"));
     QueryStudent->AddDataField(QStringLiteral("STUDENTID"));
     QueryStudent->AddDataField(QStringLiteral("STUDENTNAME"));
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("StudentID,学生ID,10,center\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("StudentID,学生ID,10,center\n"
                                                       "StudentName,学生姓名,20,left\n");
     F_TableName = TPsmStore::StudentTable();
     F_KeyFieldName = QStringLiteral("StudentID");
@@ -191,7 +191,7 @@ void TPsmFormStudent::btnModifyClick()
     if (IsEditing())
         return;
     if (Query()->IsEmpty()) {
-        TProcedure::ShowHintText(frmGrid->Grid1, QStringLiteral("一条记录也没有！"));
+        TProcedure::ShowHintText(frmGrid->FGrid, QStringLiteral("一条记录也没有！"));
         return;
     }
     FKeyBeforeAppend = 0;
@@ -247,7 +247,7 @@ void TPsmFormStudent::btnDeleteClick()
     if (IsEditing())
         return;
     if (Query()->IsEmpty()) {
-        TProcedure::ShowHintText(frmGrid->Grid1, QStringLiteral("一条记录也没有！"));
+        TProcedure::ShowHintText(frmGrid->FGrid, QStringLiteral("一条记录也没有！"));
         return;
     }
     const int id = Query()->FieldByName(QStringLiteral("StudentID"))->AsInteger();

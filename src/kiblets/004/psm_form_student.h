@@ -16,7 +16,7 @@ class TPsmFrameStudentGrid : public TBaseFrameDataGrid {
 public:
     explicit TPsmFrameStudentGrid(QWidget* AParent = nullptr);
     TDataSet* QueryStudent;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
 };
 
 // "多学生账号": the pupils with a detail panel to add, rename and delete them.

@@ -20,7 +20,7 @@ QStringList TPsmMainForm::GradeFolderCaptions()
 TPsmMainForm::TPsmMainForm(QWidget* AParent)
     : TTreeGridForm(AParent, QStringLiteral("PsmMainForm"), QStringLiteral("Splitter1"), 200, 800)
 {
-    Splitter1 = TreeSplitter();
+    FSplitter = TreeSplitter();
     PopupMenu_LeftTree = new QMenu(this);
     PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
     TxToolGlyphs::GiveImages(PopupMenu_LeftTree);

@@ -22,7 +22,7 @@ public:
     QAction* menuGeneral;           // "综合"
     QAction* menuStudents;          // "多学生账号"
     TFrameGeneralMenuTree* frmLeftTree;
-    QSplitter* Splitter1;
+    QSplitter* FSplitter;
     TPsmFrameRulesListView* frmRules;
 
     void FormActivate() override;

@@ -18,17 +18,17 @@ TDlgWaitingForDup::TDlgWaitingForDup(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
     layout->addWidget(lblText);
     resize(300, 100);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    FTimer = new QTimer(this);
+    FTimer->setObjectName(QStringLiteral("Timer1"));
+    FTimer->setInterval(100);
+    connect(FTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
 void TDlgWaitingForDup::showEvent(QShowEvent* AEvent)
 {
     TBaseDlgOKCancel::showEvent(AEvent);
     FOpened.start();
-    Timer1->start();
+    FTimer->start();
 }
 
 void TDlgWaitingForDup::Timer1Timer()
@@ -36,7 +36,7 @@ void TDlgWaitingForDup::Timer1Timer()
     if (!isVisible())
         return;
     if (FOpened.isValid() && FOpened.elapsed() > FDelayMillSeconds) {
-        Timer1->stop();
+        FTimer->stop();
         done(QDialog::Accepted);
     }
 }

@@ -14,7 +14,7 @@ public:
     explicit TDlgWaitingForDup(QWidget* AOwner = nullptr);
 
     QLabel* lblText;
-    QTimer* Timer1;
+    QTimer* FTimer;
     int FDelayMillSeconds = 0;
 
     void Timer1Timer();

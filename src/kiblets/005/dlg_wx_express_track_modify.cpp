@@ -38,24 +38,24 @@ TDlgWxExpressTrackModify::TDlgWxExpressTrackModify(QWidget* AOwner) : TBaseDlgOK
     setObjectName(QStringLiteral("DlgWxExpressTrackModify"));
     setWindowTitle(QStringLiteral("修改"));
 
-    FDQuery1 = new TDataSet(this);
-    FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
-    FDQuery1->SetUpdateTable(T005TrackStore::TableName(), T005TrackStore::KeyFieldName());
+    FQuery = new TDataSet(this);
+    FQuery->setObjectName(QStringLiteral("FDQuery1"));
+    FQuery->SetUpdateTable(T005TrackStore::TableName(), T005TrackStore::KeyFieldName());
 
     EditCompanyName = new QLineEdit(pnlClient);
     EditCompanyName->setObjectName(QStringLiteral("EditCompanyName"));
     EditCompanyName->setReadOnly(true);
     EditWaybillNo = new TDBEdit(pnlClient);
     EditWaybillNo->setObjectName(QStringLiteral("EditWaybillNo"));
-    EditWaybillNo->SetDataSource(FDQuery1);
+    EditWaybillNo->SetDataSource(FQuery);
     EditWaybillNo->SetDataField(QStringLiteral("WAYBILLNO"));
     MemoReceiverAddress = new TDBMemo(pnlClient);
     MemoReceiverAddress->setObjectName(QStringLiteral("MemoReceiverAddress"));
-    MemoReceiverAddress->SetDataSource(FDQuery1);
+    MemoReceiverAddress->SetDataSource(FQuery);
     MemoReceiverAddress->SetDataField(QStringLiteral("RECEIVERADDRESS"));
     MemoRemark = new TDBMemo(pnlClient);
     MemoRemark->setObjectName(QStringLiteral("MemoRemark"));
-    MemoRemark->SetDataSource(FDQuery1);
+    MemoRemark->SetDataSource(FQuery);
     MemoRemark->SetDataField(QStringLiteral("REMARK"));
     EditCreationDateTime = new QLineEdit(pnlClient);
     EditCreationDateTime->setObjectName(QStringLiteral("EditCreationDateTime"));
@@ -73,17 +73,17 @@ TDlgWxExpressTrackModify::TDlgWxExpressTrackModify(QWidget* AOwner) : TBaseDlgOK
 
 TDlgWxExpressTrackModify::~TDlgWxExpressTrackModify()
 {
-    if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
-        FDQuery1->Cancel();
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert)
+        FQuery->Cancel();
 }
 
 bool TDlgWxExpressTrackModify::Prepare(int ATrackID)
 {
-    if (!T005TrackStore(AnyDB).OpenForModify(FDQuery1, ATrackID))
+    if (!T005TrackStore(AnyDB).OpenForModify(FQuery, ATrackID))
         return false;
-    const int company = FDQuery1->FieldByName(QStringLiteral("CompanyID"))->AsInteger();
+    const int company = FQuery->FieldByName(QStringLiteral("CompanyID"))->AsInteger();
     EditCompanyName->setText(ExpressCompanies ? ExpressCompanies->GetCompanyName_ByCompanyID(company) : QString());
-    const TField* creation = FDQuery1->FieldByName(QStringLiteral("CreationDateTime"));
+    const TField* creation = FQuery->FieldByName(QStringLiteral("CreationDateTime"));
     EditCreationDateTime->setText(
         creation->IsNull() ? QString()
                            : TxDateTime::FormatDateTime(QStringLiteral("YYYY-MM-DD hh:nn"), creation->AsDateTime()));
@@ -104,9 +104,9 @@ void TDlgWxExpressTrackModify::btnOKClick()
         SetModalResult(mrNone);
         return;
     }
-    FDQuery1->Edit();
+    FQuery->Edit();
     // A failed save keeps the dialog open with everything typed.
-    if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+    if (!TProcedure::PostWithExceptionBox(FQuery, this))
         SetModalResult(mrNone);
 }
 

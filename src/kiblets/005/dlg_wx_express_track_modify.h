@@ -15,7 +15,7 @@ public:
     // What was not saved with OK is dropped.
     ~TDlgWxExpressTrackModify() override;
 
-    TDataSet* FDQuery1;
+    TDataSet* FQuery;
     QLineEdit* EditCompanyName;
     TDBEdit* EditWaybillNo;
     TDBMemo* MemoReceiverAddress;

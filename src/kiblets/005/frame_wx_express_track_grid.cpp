@@ -59,9 +59,9 @@ void TFrameWxExpressTrackGrid::BuildParts()
         T005WxExpressTrackDataSet::Calc_CreationDateTime(ds);
     };
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_CreationDateTime,寄件时间,18,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("Calc_CreationDateTime,寄件时间,18,left\n"
                                                       "Calc_ReceiverAddress,收件人地址,80,left\n"
                                                       "Calc_CompanyName,快递公司,12,center\n"
                                                       "WayBillNo,快递单号,20,left\n"
@@ -172,7 +172,7 @@ bool TFrameWxExpressTrackGrid::Sub_DeleteRecord()
                 TProcedure::ShowExceptionBox(QueryTrack->LastError(), this, QStringLiteral("删除记录失败："));
         }
     }
-    Grid1->setFocus();
+    FGrid->setFocus();
     RecalculateSums();
     return deleted;
 }

@@ -18,7 +18,7 @@ public:
     ~TFrameWxExpressTrackGrid() override;
 
     TDataSet* QueryTrack;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
 
     QToolButton* btnAddSF;
     QToolButton* btnAddDB;

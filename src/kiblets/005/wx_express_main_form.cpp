@@ -34,20 +34,20 @@ TWxExpressMainForm::TWxExpressMainForm(QWidget* AParent)
     : TTreeGridForm(AParent, QStringLiteral("WxExpressMainForm"), QStringLiteral("Splitter2"))
 {
     Splitter2 = TreeSplitter();
-    Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
-    PlaceRight(Splitter1);
-    layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
-    layoutHelp = new QWidget(Splitter1);
+    FSplitter = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
+    PlaceRight(FSplitter);
+    layoutGrid = TLayoutUtils::NewPane(FSplitter, QStringLiteral("layoutGrid"));
+    layoutHelp = new QWidget(FSplitter);
     layoutHelp->setObjectName(QStringLiteral("layoutHelp"));
     layoutHelp->setMinimumHeight(60);
     new QVBoxLayout(layoutHelp);
     layoutHelp->layout()->setContentsMargins(0, 0, 0, 0);
     // Shown once the maker's page is there to see; until then the log has the whole height.
     layoutHelp->hide();
-    Splitter1->addWidget(layoutGrid);
-    Splitter1->addWidget(layoutHelp);
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setSizes({1000, HelpPageHeight});
+    FSplitter->addWidget(layoutGrid);
+    FSplitter->addWidget(layoutHelp);
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setSizes({1000, HelpPageHeight});
 
     BuildMenu();
     frmLeftTree = new TFrameGeneralMenuTree(layoutLeft);
@@ -152,7 +152,7 @@ void TWxExpressMainForm::TimerNavigateTimer()
         FWeb->HideUntilShown(layoutHelp);
         connect(FWeb, &TLazyWebView::ContentChanged, this, [this](bool AShown) {
             if (AShown)
-                Splitter1->setSizes({qMax(0, Splitter1->height() - HelpPageHeight), HelpPageHeight});
+                FSplitter->setSizes({qMax(0, FSplitter->height() - HelpPageHeight), HelpPageHeight});
         });
     }
     FWeb->Load(QUrl(BottomPageUrl()));

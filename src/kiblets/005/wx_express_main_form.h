@@ -20,7 +20,7 @@ public:
     explicit TWxExpressMainForm(QWidget* AParent = nullptr);
 
     QSplitter* Splitter2;
-    QSplitter* Splitter1;
+    QSplitter* FSplitter;
     QWidget* layoutGrid;
     QWidget* layoutHelp;
 

@@ -9,11 +9,11 @@
 TDlgBusinessRecords::TDlgBusinessRecords(QWidget* AOwner) : TBaseDlgTopBar(AOwner)
 {
     setObjectName(QStringLiteral("DlgBusinessRecords"));
-    PageControl1 = new QTabWidget(pnlClient);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    FPageControl = new QTabWidget(pnlClient);
+    FPageControl->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
+    layout->addWidget(FPageControl);
     resize(900, 520);
 }
 
@@ -22,9 +22,9 @@ void TDlgBusinessRecords::PlaceFrame(QWidget* ASheet, QWidget* AFrame, const QSt
     auto* layout = new QVBoxLayout(ASheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AFrame);
-    const int index = PageControl1->addTab(ASheet, ATabCaption);
+    const int index = FPageControl->addTab(ASheet, ATabCaption);
     if (index == 0)
-        PageControl1->setCurrentIndex(0);
+        FPageControl->setCurrentIndex(0);
 }
 
 namespace {

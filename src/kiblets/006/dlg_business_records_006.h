@@ -11,13 +11,13 @@ class TDlgBusinessRecords : public TBaseDlgTopBar {
 public:
     explicit TDlgBusinessRecords(QWidget* AOwner = nullptr);
 
-    QTabWidget* PageControl1;
+    QTabWidget* FPageControl;
 
     // A tab with that caption holding a new frame of the class (the first tab is made current).
     template <class TFrame>
     TFrame* AddFrame(const QString& ATabCaption)
     {
-        auto* sheet = new QWidget(PageControl1);
+        auto* sheet = new QWidget(FPageControl);
         auto* frame = new TFrame(sheet);
         PlaceFrame(sheet, frame, ATabCaption);
         return frame;

@@ -25,14 +25,14 @@ TDlgRedPacketFriend::TDlgRedPacketFriend(QWidget* AOwner) : TBaseDlgOKCancel_For
     setObjectName(QStringLiteral("DlgRedPacketFriend"));
     SetDesignCaption(QStringLiteral("添加亲友/修改/Icon"));
 
-    FDQuery1 = new TDataSet(this);
-    FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
-    FDQuery1->SetUpdateTable(T006RedPacketStore::FriendTableName(), T006RedPacketStore::FriendKeyFieldName());
+    FQuery = new TDataSet(this);
+    FQuery->setObjectName(QStringLiteral("FDQuery1"));
+    FQuery->SetUpdateTable(T006RedPacketStore::FriendTableName(), T006RedPacketStore::FriendKeyFieldName());
 
     auto edit = [this](const char* AName, const char* AField) {
         auto* e = new TDBEdit(pnlClient);
         e->setObjectName(QLatin1String(AName));
-        e->SetDataSource(FDQuery1);
+        e->SetDataSource(FQuery);
         e->SetDataField(QLatin1String(AField));
         e->setFixedWidth(300);
         return e;
@@ -42,7 +42,7 @@ TDlgRedPacketFriend::TDlgRedPacketFriend(QWidget* AOwner) : TBaseDlgOKCancel_For
     EditFriendPhoneNumbers = edit("EditFriendPhoneNumbers", "FRIENDPHONENUMBERS");
     MemoRemark = new TDBMemo(pnlClient);
     MemoRemark->setObjectName(QStringLiteral("MemoRemark"));
-    MemoRemark->SetDataSource(FDQuery1);
+    MemoRemark->SetDataSource(FQuery);
     MemoRemark->SetDataField(QStringLiteral("REMARK"));
     MemoRemark->setFixedHeight(90);
     lblGroup = new QLabel(QStringLiteral("分组"), pnlClient);
@@ -75,15 +75,15 @@ TDlgRedPacketFriend::TDlgRedPacketFriend(QWidget* AOwner) : TBaseDlgOKCancel_For
 
 TDlgRedPacketFriend::~TDlgRedPacketFriend()
 {
-    if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
-        FDQuery1->Cancel();
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert)
+        FQuery->Cancel();
 }
 
 bool TDlgRedPacketFriend::Init_ForAdd(int AGroupID)
 {
     SetModifyingID(0);
     TDbError error;
-    if (!T006RedPacketStore(AnyDB).Friend_OpenForAdd(FDQuery1, &error)) {
+    if (!T006RedPacketStore(AnyDB).Friend_OpenForAdd(FQuery, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
@@ -97,12 +97,12 @@ bool TDlgRedPacketFriend::Init_ForModify(int AFriendID)
 {
     SetModifyingID(AFriendID);
     TDbError error;
-    if (!T006RedPacketStore(AnyDB).Friend_OpenForModify(FDQuery1, AFriendID, &error)) {
+    if (!T006RedPacketStore(AnyDB).Friend_OpenForModify(FQuery, AFriendID, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
     // A friend in no group, or in one deleted since, shows no group rather than another one.
-    const int group = FDQuery1->FieldByName(QStringLiteral("GroupID"))->AsInteger();
+    const int group = FQuery->FieldByName(QStringLiteral("GroupID"))->AsInteger();
     frmGroupComboBox->cbo->setCurrentIndex(frmGroupComboBox->cbo->findData(group));
     FShownGroupID = frmGroupComboBox->CurrentGroupID();
     EditFriendName->setFocus();
@@ -120,25 +120,25 @@ bool TDlgRedPacketFriend::Save()
     const int group = frmGroupComboBox->CurrentGroupID();
     if (IsAddMode()) {
         RedPacketMemory->LastFriendGroupID = group;
-        FDQuery1->Edit();
+        FQuery->Edit();
         TDbError error;
         const int id = T006RedPacketStore(AnyDB).GetNextFriendID(&error);
         if (id <= 0) {
             TProcedure::ShowExceptionBox(error.Text, this);
             return false;
         }
-        FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(id);
-        FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(group);
-        if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+        FQuery->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(id);
+        FQuery->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(group);
+        if (!TProcedure::PostWithExceptionBox(FQuery, this))
             return false;
         FResultFriendID = id;
         return true;
     }
-    FDQuery1->Edit();
+    FQuery->Edit();
     // Only a group the user picked is written: a friend in a group deleted since keeps it.
     if (group != FShownGroupID)
-        FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(group);
-    return TProcedure::PostWithExceptionBox(FDQuery1, this);
+        FQuery->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(group);
+    return TProcedure::PostWithExceptionBox(FQuery, this);
 }
 
 void TDlgRedPacketFriend::btnOKClick()

@@ -18,7 +18,7 @@ public:
 
     static constexpr int RemarkMaxLength = 500;
 
-    TDataSet* FDQuery1;
+    TDataSet* FQuery;
     TDBEdit* EditFriendName;
     TDBEdit* EditFriendAddress;
     TDBEdit* EditFriendPhoneNumbers;

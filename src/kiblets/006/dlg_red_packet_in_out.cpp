@@ -26,9 +26,9 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
     setObjectName(QStringLiteral("DlgRedPacketInOut"));
     SetDesignCaption(QStringLiteral("增加红包/修改/Icon"));
 
-    FDQuery1 = new TDataSet(this);
-    FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
-    FDQuery1->SetUpdateTable(T006RedPacketStore::InOutTableName(), T006RedPacketStore::InOutKeyFieldName());
+    FQuery = new TDataSet(this);
+    FQuery->setObjectName(QStringLiteral("FDQuery1"));
+    FQuery->SetUpdateTable(T006RedPacketStore::InOutTableName(), T006RedPacketStore::InOutKeyFieldName());
 
     auto button = [this](const char* AName, const QString& ACaption) {
         auto* b = new QPushButton(ACaption, pnlClient);
@@ -38,14 +38,14 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
     };
     cboFriendName = new TDBIDComboBox(pnlClient);
     cboFriendName->setObjectName(QStringLiteral("cboFriendName"));
-    cboFriendName->SetDataSource(FDQuery1);
+    cboFriendName->SetDataSource(FQuery);
     cboFriendName->SetDataField(QStringLiteral("FRIENDID"));
     cboFriendName->setMinimumWidth(200);
     btnNewFriend = button("btnNewFriend", QStringLiteral("新建"));
     btnModifyFriend = button("btnModifyFriend", QStringLiteral("修改"));
     cboReason = new TDBComboBox(pnlClient);
     cboReason->setObjectName(QStringLiteral("cboReason"));
-    cboReason->SetDataSource(FDQuery1);
+    cboReason->SetDataSource(FQuery);
     cboReason->SetDataField(QStringLiteral("REASON"));
     lblMoney = new QLabel(QStringLiteral("接收红包金额"), pnlClient);
     lblMoney->setObjectName(QStringLiteral("lblMoney"));
@@ -55,20 +55,20 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
                         QStringLiteral("500"), QString(), QStringLiteral("600"), QStringLiteral("800"),
                         QStringLiteral("1000"), QString(), QStringLiteral("1200"), QStringLiteral("1500"),
                         QStringLiteral("2000")});
-    cboMoney->SetDataSource(FDQuery1);
+    cboMoney->SetDataSource(FQuery);
     cboMoney->SetDataField(QStringLiteral("MONEY"));
     lblDate = new QLabel(QStringLiteral("接收红包时间"), pnlClient);
     lblDate->setObjectName(QStringLiteral("lblDate"));
-    DBDateTimePicker1 = new TDBDateTimePicker(pnlClient);
-    DBDateTimePicker1->setObjectName(QStringLiteral("DBDateTimePicker1"));
-    DBDateTimePicker1->SetDataSource(FDQuery1);
-    DBDateTimePicker1->SetDataField(QStringLiteral("BUSINESSDATETIME"));
+    FDateTimePicker = new TDBDateTimePicker(pnlClient);
+    FDateTimePicker->setObjectName(QStringLiteral("DBDateTimePicker1"));
+    FDateTimePicker->SetDataSource(FQuery);
+    FDateTimePicker->SetDataField(QStringLiteral("BUSINESSDATETIME"));
     btnToday = button("btnToday", QStringLiteral("今天"));
     btnYesterday = button("btnYesterday", QStringLiteral("昨天"));
     btnBeforeYesterday = button("btnBeforeYesterday", QStringLiteral("前天"));
     MemoRemark = new TDBMemo(pnlClient);
     MemoRemark->setObjectName(QStringLiteral("MemoRemark"));
-    MemoRemark->SetDataSource(FDQuery1);
+    MemoRemark->SetDataSource(FQuery);
     MemoRemark->SetDataField(QStringLiteral("REMARK"));
     MemoRemark->setFixedHeight(80);
 
@@ -87,7 +87,7 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
     row(0, new QLabel(QStringLiteral("亲友"), pnlClient), {cboFriendName, btnNewFriend, btnModifyFriend});
     row(1, new QLabel(QStringLiteral("事项"), pnlClient), {cboReason});
     row(2, lblMoney, {cboMoney});
-    row(3, lblDate, {DBDateTimePicker1, btnToday, btnYesterday, btnBeforeYesterday});
+    row(3, lblDate, {FDateTimePicker, btnToday, btnYesterday, btnBeforeYesterday});
     grid->addWidget(new QLabel(QStringLiteral("备注"), pnlClient), 4, 0, Qt::AlignTop);
     grid->addWidget(MemoRemark, 4, 1);
     cboReason->setMinimumWidth(200);
@@ -109,8 +109,8 @@ TDlgRedPacketInOut::TDlgRedPacketInOut(QWidget* AOwner) : TBaseDlgOKCancel_ForAd
 
 TDlgRedPacketInOut::~TDlgRedPacketInOut()
 {
-    if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
-        FDQuery1->Cancel();
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert)
+        FQuery->Cancel();
 }
 
 void TDlgRedPacketInOut::SetDirection(bool AIsIn)
@@ -127,19 +127,19 @@ bool TDlgRedPacketInOut::Init_ForAdd(int AFriendID, const QString& AReason, bool
     SetModifyingID(0);
     SetDirection(AIsIn);
     TDbError error;
-    if (!T006RedPacketStore(AnyDB).Gift_OpenForAdd(FDQuery1, &error)) {
+    if (!T006RedPacketStore(AnyDB).Gift_OpenForAdd(FQuery, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
-    FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(AFriendID);
-    FDQuery1->FieldByName(QStringLiteral("IsIn"))->SetAsInteger(AIsIn ? 1 : 0);
+    FQuery->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(AFriendID);
+    FQuery->FieldByName(QStringLiteral("IsIn"))->SetAsInteger(AIsIn ? 1 : 0);
     const T006RunMemory& last = *RedPacketMemory;
-    FDQuery1->FieldByName(QStringLiteral("Reason"))->SetAsString(AReason.isEmpty() ? last.LastInOutReason : AReason);
-    FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"))
+    FQuery->FieldByName(QStringLiteral("Reason"))->SetAsString(AReason.isEmpty() ? last.LastInOutReason : AReason);
+    FQuery->FieldByName(QStringLiteral("BusinessDateTime"))
         ->SetAsDateTime(last.LastBusinessDate > 0 ? last.LastBusinessDate : TxDateTime::TruncAsDay(TxClock::Now()));
     // A new gift without a friend of its own is proposed for the list's first friend.
     if (cboFriendName->currentIndex() < 0 && cboFriendName->count() > 0)
-        FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->ItemID(0));
+        FQuery->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->ItemID(0));
     cboReason->setFocus();
     return true;
 }
@@ -148,11 +148,11 @@ bool TDlgRedPacketInOut::Init_ForModify(int AInOutID)
 {
     SetModifyingID(AInOutID);
     TDbError error;
-    if (!T006RedPacketStore(AnyDB).Gift_OpenForModify(FDQuery1, AInOutID, &error)) {
+    if (!T006RedPacketStore(AnyDB).Gift_OpenForModify(FQuery, AInOutID, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
-    SetDirection(FDQuery1->FieldByName(QStringLiteral("IsIn"))->AsBoolean());
+    SetDirection(FQuery->FieldByName(QStringLiteral("IsIn"))->AsBoolean());
     setWindowTitle(QStringLiteral("修改"));
     cboMoney->setFocus();
     return true;
@@ -160,15 +160,15 @@ bool TDlgRedPacketInOut::Init_ForModify(int AInOutID)
 
 void TDlgRedPacketInOut::btnDayClick(int ADaysBack)
 {
-    FDQuery1->Edit();
-    FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"))->SetAsDateTime(TxClock::Now() - ADaysBack);
+    FQuery->Edit();
+    FQuery->FieldByName(QStringLiteral("BusinessDateTime"))->SetAsDateTime(TxClock::Now() - ADaysBack);
 }
 
 void TDlgRedPacketInOut::RefillFriends(int AFriendID)
 {
     TRedPacketFriendComboBox::FillCbo(cboFriendName);
-    FDQuery1->Edit();
-    FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(AFriendID);
+    FQuery->Edit();
+    FQuery->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(AFriendID);
 }
 
 void TDlgRedPacketInOut::btnNewFriendClick()
@@ -192,15 +192,15 @@ bool TDlgRedPacketInOut::Save()
 {
     // Remembered for the next gift even when this one cannot be saved.
     RedPacketMemory->LastInOutReason = cboReason->currentText();
-    RedPacketMemory->LastBusinessDate = TxDateTime::TruncAsDay(DBDateTimePicker1->Value());
-    FDQuery1->Edit();
+    RedPacketMemory->LastBusinessDate = TxDateTime::TruncAsDay(FDateTimePicker->Value());
+    FQuery->Edit();
     if (!cboReason->UpdateData()) {
-        TProcedure::ShowExceptionBox(FDQuery1->LastError(), this);
+        TProcedure::ShowExceptionBox(FQuery->LastError(), this);
         cboReason->setFocus();
         return false;
     }
     if (!cboMoney->UpdateData()) {
-        TProcedure::ShowExceptionBox(FDQuery1->LastError(), this, QStringLiteral("红包金额必须是整数："));
+        TProcedure::ShowExceptionBox(FQuery->LastError(), this, QStringLiteral("红包金额必须是整数："));
         cboMoney->setFocus();
         return false;
     }
@@ -218,15 +218,15 @@ bool TDlgRedPacketInOut::Save()
             TProcedure::ShowExceptionBox(error.Text, this);
             return false;
         }
-        FDQuery1->FieldByName(QStringLiteral("InOutID"))->SetAsInteger(id);
+        FQuery->FieldByName(QStringLiteral("InOutID"))->SetAsInteger(id);
     }
-    TField* day = FDQuery1->FieldByName(QStringLiteral("BusinessDateTime"));
+    TField* day = FQuery->FieldByName(QStringLiteral("BusinessDateTime"));
     day->SetAsDateTime(TxDateTime::TruncAsDay(day->AsDateTime()));
     // Only a friend picked in the drop-down changes the gift's friend: one the friend list does
     // not have (deleted, or none) is kept.
     if (cboFriendName->currentIndex() >= 0)
-        FDQuery1->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->SelectedID());
-    if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+        FQuery->FieldByName(QStringLiteral("FriendID"))->SetAsInteger(cboFriendName->SelectedID());
+    if (!TProcedure::PostWithExceptionBox(FQuery, this))
         return false;
     if (IsAddMode())
         FResultInOutID = id;

@@ -20,7 +20,7 @@ public:
 
     static constexpr int RemarkMaxLength = 500;
 
-    TDataSet* FDQuery1;
+    TDataSet* FQuery;
     TDBIDComboBox* cboFriendName;
     QPushButton* btnNewFriend;
     QPushButton* btnModifyFriend;
@@ -28,7 +28,7 @@ public:
     QLabel* lblMoney;
     TDBComboBox* cboMoney;
     QLabel* lblDate;
-    TDBDateTimePicker* DBDateTimePicker1;
+    TDBDateTimePicker* FDateTimePicker;
     QPushButton* btnToday;
     QPushButton* btnYesterday;
     QPushButton* btnBeforeYesterday;

@@ -19,7 +19,7 @@ constexpr int kCategoryID = 1;
 TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent)
     : TTreeGridForm(AParent, QStringLiteral("FormRedPacketFriend"), QStringLiteral("Splitter1"))
 {
-    Splitter1 = TreeSplitter();
+    FSplitter = TreeSplitter();
     Splitter2 = new QSplitter(Qt::Vertical, layoutRight);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->setChildrenCollapsible(false);
@@ -57,18 +57,18 @@ TFormRedPacketFriend::TFormRedPacketFriend(QWidget* AParent)
     // Friends can be dragged onto a group of the tree, as notes can.
     frmFriendGrid->SetAllowDragOut(true);
     frmLeftTree->FAllowDragDBGrid = frmFriendGrid;
-    PageControl1 = new QTabWidget(Splitter2);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* sheet = new QWidget(PageControl1);
+    FPageControl = new QTabWidget(Splitter2);
+    FPageControl->setObjectName(QStringLiteral("PageControl1"));
+    auto* sheet = new QWidget(FPageControl);
     sheet->setObjectName(QStringLiteral("TabSheetInOut"));
     auto* sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     frmInOutGrid = new TFrameRedPacketInOutGrid(sheet);
     frmInOutGrid->ToolBar_SetAsDetail();
     sheetLayout->addWidget(frmInOutGrid);
-    PageControl1->addTab(sheet, QStringLiteral("红包记录"));
+    FPageControl->addTab(sheet, QStringLiteral("红包记录"));
     Splitter2->addWidget(frmFriendGrid);
-    Splitter2->addWidget(PageControl1);
+    Splitter2->addWidget(FPageControl);
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setSizes({400, 260});
 }

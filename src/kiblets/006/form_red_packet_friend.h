@@ -17,9 +17,9 @@ public:
     explicit TFormRedPacketFriend(QWidget* AParent = nullptr);
     ~TFormRedPacketFriend() override;
 
-    QSplitter* Splitter1;
+    QSplitter* FSplitter;
     QSplitter* Splitter2;
-    QTabWidget* PageControl1;
+    QTabWidget* FPageControl;
 
     QMenu* PopupMenu_GroupTree;
     QAction* menuGroupAll;     // "全部亲朋好友"

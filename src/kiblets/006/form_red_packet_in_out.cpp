@@ -11,7 +11,7 @@
 TFormRedPacketInOut::TFormRedPacketInOut(QWidget* AParent)
     : TTreeGridForm(AParent, QStringLiteral("FormRedPacketInOut"), QStringLiteral("Splitter1"))
 {
-    Splitter1 = TreeSplitter();
+    FSplitter = TreeSplitter();
 
     PopupMenu_LeftTree1 = new QMenu(this);
     PopupMenu_LeftTree1->setObjectName(QStringLiteral("PopupMenu_LeftTree1"));

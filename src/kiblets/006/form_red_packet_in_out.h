@@ -14,7 +14,7 @@ class TFormRedPacketInOut : public TTreeGridForm {
 public:
     explicit TFormRedPacketInOut(QWidget* AParent = nullptr);
 
-    QSplitter* Splitter1;
+    QSplitter* FSplitter;
 
     QMenu* PopupMenu_LeftTree1;
     QAction* menuAllDays;               // "红包记录"

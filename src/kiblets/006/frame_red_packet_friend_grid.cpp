@@ -53,9 +53,9 @@ void TFrameRedPacketFriendGrid::BuildParts()
     QueryFriend->SetUpdateTable(T006RedPacketStore::FriendTableName(), T006RedPacketStore::FriendKeyFieldName());
     QueryFriend->OnCalcFields = [](TDataSet* ds) { TGroupDataSet::Calc_GroupName(ds); };
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("FriendName,亲友姓名,25,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("FriendName,亲友姓名,25,left\n"
                                                       "Calc_GroupName,分组,20,center\n"
                                                       "FriendAddress,地址,30,left\n"
                                                       "FriendPhoneNumbers,电话,20,left\n"

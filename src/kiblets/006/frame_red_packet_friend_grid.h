@@ -18,7 +18,7 @@ public:
     ~TFrameRedPacketFriendGrid() override;
 
     TDataSet* QueryFriend;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
 
     QToolButton* btnAdd;
     QToolButton* btnModify;

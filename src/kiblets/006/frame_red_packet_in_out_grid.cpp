@@ -37,10 +37,10 @@ TFrameRedPacketInOutGrid::TFrameRedPacketInOutGrid(QWidget* AParent) : TBaseFram
     // The column's type is known only once the query opens, too late for the translator.
     QueryRedPacketIn->FieldByName(QStringLiteral("BusinessDateTime"))->SetDisplayFormat(QStringLiteral("yyyy-mm-dd"));
     SetFooterSumFields(QStringLiteral("Calc_InMoney,Calc_OutMoney"));
-    Grid1Footer->setAutoFillBackground(true);
-    QPalette footer = Grid1Footer->palette();
+    FGridFooter->setAutoFillBackground(true);
+    QPalette footer = FGridFooter->palette();
     footer.setColor(QPalette::Window, footer.color(QPalette::ToolTipBase));
-    Grid1Footer->setPalette(footer);
+    FGridFooter->setPalette(footer);
 }
 
 TFrameRedPacketInOutGrid::~TFrameRedPacketInOutGrid()
@@ -62,9 +62,9 @@ void TFrameRedPacketInOutGrid::BuildParts()
     QueryRedPacketIn->SetUpdateTable(T006RedPacketStore::InOutTableName(), T006RedPacketStore::InOutKeyFieldName());
     QueryRedPacketIn->OnCalcFields = [](TDataSet* ds) { TRedPacketInOutDataSet::CalcFields(ds); };
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_FriendName,亲友姓名,20,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("Calc_FriendName,亲友姓名,20,left\n"
                                                       "Calc_InReason,收红包事项,20,center\n"
                                                       "Calc_InMoney,收红包金额,11,center\n"
                                                       "Calc_OutReason,发红包事项,20,center\n"
@@ -171,12 +171,12 @@ bool TFrameRedPacketInOutGrid::LoadRecords_NoRecord()
 
 double TFrameRedPacketInOutGrid::SumIn() const
 {
-    return Grid1Footer->Sum(QStringLiteral("Calc_InMoney"));
+    return FGridFooter->Sum(QStringLiteral("Calc_InMoney"));
 }
 
 double TFrameRedPacketInOutGrid::SumOut() const
 {
-    return Grid1Footer->Sum(QStringLiteral("Calc_OutMoney"));
+    return FGridFooter->Sum(QStringLiteral("Calc_OutMoney"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ public:
     ~TFrameRedPacketInOutGrid() override;
 
     TDataSet* QueryRedPacketIn;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
 
     QToolButton* btnAddIn;
     QToolButton* btnAddOut;

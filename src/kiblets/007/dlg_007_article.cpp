@@ -49,11 +49,11 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     SetDesignCaption(QStringLiteral("创建新文档/编辑/Icon"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
 
-    FDQuery1 = new TDataSet(this);
-    FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
+    FQuery = new TDataSet(this);
+    FQuery->setObjectName(QStringLiteral("FDQuery1"));
     for (const char* name : {"ARTICLEID", "GROUPID", "TITLE", "CONTENT", "FLAG", "CREATIONDATETIME", "UPDATEDATETIME"})
-        FDQuery1->AddDataField(QLatin1String(name));
-    FDQuery1->SetUpdateTable(TFrame007ArticleGrid::TableName(), QStringLiteral("ArticleID"));
+        FQuery->AddDataField(QLatin1String(name));
+    FQuery->SetUpdateTable(TFrame007ArticleGrid::TableName(), QStringLiteral("ArticleID"));
 
     lblTitle = new QLabel(QStringLiteral("标题"), pnlClient);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -62,7 +62,7 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     lblTitle->installEventFilter(this);
     EditTitle = new TDBEdit(pnlClient);
     EditTitle->setObjectName(QStringLiteral("EditTitle"));
-    EditTitle->SetDataSource(FDQuery1);
+    EditTitle->SetDataSource(FQuery);
     EditTitle->SetDataField(QStringLiteral("TITLE"));
     lblGroupName = new QLabel(QStringLiteral("分组"), pnlClient);
     lblGroupName->setObjectName(QStringLiteral("lblGroupName"));
@@ -87,9 +87,9 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     groupRow->insertWidget(0, frmGroupComboBox);
     groupRow->addStretch(1);
 
-    PageControl1 = new QTabWidget(pnlClient);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* page = new QWidget(PageControl1);
+    FPageControl = new QTabWidget(pnlClient);
+    FPageControl->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget(FPageControl);
     page->setObjectName(QStringLiteral("TabSheetContent"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -106,18 +106,18 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
     bar->addStretch(1);
     MemoContent = new TDBMemo(page);
     MemoContent->setObjectName(QStringLiteral("MemoContent"));
-    MemoContent->SetDataSource(FDQuery1);
+    MemoContent->SetDataSource(FQuery);
     MemoContent->SetDataField(QStringLiteral("CONTENT"));
     MemoContent->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MemoContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pageLayout->addWidget(pnlContentToolbar);
     pageLayout->addWidget(MemoContent, 1);
-    PageControl1->addTab(page, QStringLiteral("内容"));
+    FPageControl->addTab(page, QStringLiteral("内容"));
 
     auto* root = new QVBoxLayout(pnlClient);
     root->setContentsMargins(0, 0, 0, 0);
     root->addLayout(top);
-    root->addWidget(PageControl1, 1);
+    root->addWidget(FPageControl, 1);
 
     PopupMenuTitle = new QMenu(this);
     PopupMenuTitle->setObjectName(QStringLiteral("PopupMenuTitle"));
@@ -157,8 +157,8 @@ TDlg007Article::TDlg007Article(QWidget* AOwner) : TBaseDlgOKCancel_ForAddModify(
 
 TDlg007Article::~TDlg007Article()
 {
-    if (FDQuery1->State() == dsEdit || FDQuery1->State() == dsInsert)
-        FDQuery1->Cancel();
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert)
+        FQuery->Cancel();
 }
 
 void TDlg007Article::setVisible(bool AVisible)
@@ -174,13 +174,13 @@ bool TDlg007Article::PrepareForAdd(int AGroupID)
 {
     SetModifyingID(0);
     TDbError error;
-    if (!T007NoteStore(AnyDB).OpenForAdd(FDQuery1, &error)) {
+    if (!T007NoteStore(AnyDB).OpenForAdd(FQuery, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
     const TDateTime now = TxClock::Now();
-    FDQuery1->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
-    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
+    FQuery->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
+    FQuery->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
     if (AGroupID >= 1)
         frmGroupComboBox->SetCurrentGroupID(AGroupID);
     else if (frmGroupComboBox->cbo->count() > 0)
@@ -195,22 +195,22 @@ bool TDlg007Article::PrepareForModify(int AArticleID)
 {
     SetModifyingID(AArticleID);
     TDbError error;
-    if (!T007NoteStore(AnyDB).OpenForModify(FDQuery1, AArticleID, &error)) {
+    if (!T007NoteStore(AnyDB).OpenForModify(FQuery, AArticleID, &error)) {
         TProcedure::ShowExceptionBox(error.Text, this);
         return false;
     }
-    SelectGroupOf(frmGroupComboBox, FDQuery1->FieldByName(QStringLiteral("GroupID"))->AsInteger());
+    SelectGroupOf(frmGroupComboBox, FQuery->FieldByName(QStringLiteral("GroupID"))->AsInteger());
     FShownGroupID = frmGroupComboBox->CurrentGroupID();
     MemoContent->setFocus();
     FDraftKey = T007NoteDraft::KeyForNote(AArticleID);
-    FOpenedUpdateDateTime = FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->AsDateTime();
+    FOpenedUpdateDateTime = FQuery->FieldByName(QStringLiteral("UpdateDateTime"))->AsDateTime();
     Opened();
     return true;
 }
 
 bool TDlg007Article::SaveAdd()
 {
-    FDQuery1->Edit();
+    FQuery->Edit();
     TDbError error;
     const int id = T007NoteStore(AnyDB).GetNextArticleID(&error);
     if (id <= 0) {
@@ -218,11 +218,11 @@ bool TDlg007Article::SaveAdd()
         return false;
     }
     const TDateTime now = TxClock::Now();
-    FDQuery1->FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(id);
-    FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
-    FDQuery1->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
-    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
-    if (!TProcedure::PostWithExceptionBox(FDQuery1, this))
+    FQuery->FieldByName(QStringLiteral("ArticleID"))->SetAsInteger(id);
+    FQuery->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
+    FQuery->FieldByName(QStringLiteral("CreationDateTime"))->SetAsDateTime(now);
+    FQuery->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(now);
+    if (!TProcedure::PostWithExceptionBox(FQuery, this))
         return false;
     FResultArticleID = id;
     if (Drafts007)
@@ -232,19 +232,19 @@ bool TDlg007Article::SaveAdd()
 
 bool TDlg007Article::SaveModify()
 {
-    FDQuery1->Edit();
+    FQuery->Edit();
     // Only a group the user picked is written: a note in no group, or in one deleted since, keeps
     // its group when only its text was edited.
     if (frmGroupComboBox->CurrentGroupID() != FShownGroupID)
-        FDQuery1->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
-    FDQuery1->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
+        FQuery->FieldByName(QStringLiteral("GroupID"))->SetAsInteger(frmGroupComboBox->CurrentGroupID());
+    FQuery->FieldByName(QStringLiteral("UpdateDateTime"))->SetAsDateTime(TxClock::Now());
     const T007NoteStore store(AnyDB);
     TDbError error;
-    bool saved = store.PostCurrentRow(FDQuery1, 0, TxClock::Now(), &error);
+    bool saved = store.PostCurrentRow(FQuery, 0, TxClock::Now(), &error);
     // Someone else saved the note while the dialog was open: the user chooses; any choice that
     // leaves nothing pending closes the dialog.
     if (!saved && error.Kind == TDbErrorKind::Conflict)
-        saved = TDlg007ArticleConflict_UI::Resolve(this, FDQuery1, store);
+        saved = TDlg007ArticleConflict_UI::Resolve(this, FQuery, store);
     else if (!saved)
         TProcedure::ShowDbError(error, this);
     if (!saved)
@@ -342,7 +342,7 @@ bool TDlg007Article::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 void TDlg007Article::lblTitleClick()
 {
-    const TField* created = FDQuery1->Active() ? FDQuery1->FindField(QStringLiteral("CreationDateTime")) : nullptr;
+    const TField* created = FQuery->Active() ? FQuery->FindField(QStringLiteral("CreationDateTime")) : nullptr;
     const TDateTime creation = created ? created->AsDateTime() : TxClock::Now();
     popInsertDate1->setText(
         QStringLiteral("插入创建日期 %1").arg(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), creation)));
@@ -353,9 +353,9 @@ void TDlg007Article::lblTitleClick()
 
 void TDlg007Article::InsertDateIntoTitle(bool ACreationDate)
 {
-    const TField* created = FDQuery1->Active() ? FDQuery1->FindField(QStringLiteral("CreationDateTime")) : nullptr;
+    const TField* created = FQuery->Active() ? FQuery->FindField(QStringLiteral("CreationDateTime")) : nullptr;
     const TDateTime when = ACreationDate && created ? created->AsDateTime() : TxClock::Now();
-    FDQuery1->Edit();
+    FQuery->Edit();
     QApplication::clipboard()->setText(TxDateTime::FormatDateTime(QStringLiteral("yyyy-mm-dd"), when) +
                                        QStringLiteral("，"));
     EditTitle->setFocus();

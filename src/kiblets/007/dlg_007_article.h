@@ -22,12 +22,12 @@ public:
     // Whatever was not saved with OK is dropped, never written on the way out.
     ~TDlg007Article() override;
 
-    TDataSet* FDQuery1;
+    TDataSet* FQuery;
     QLabel* lblTitle;
     TDBEdit* EditTitle;
     QLabel* lblGroupName;
     TFrameGroupComboBox* frmGroupComboBox;
-    QTabWidget* PageControl1;
+    QTabWidget* FPageControl;
     QWidget* pnlContentToolbar;
     QToolButton* btnInsertWords;
     TDBMemo* MemoContent;

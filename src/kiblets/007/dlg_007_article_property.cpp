@@ -21,11 +21,11 @@ TDlg007ArticleProperty::TDlg007ArticleProperty(QWidget* AOwner) : TBaseDlgOKCanc
     setObjectName(QStringLiteral("Dlg007ArticleProperty"));
     setWindowTitle(QStringLiteral("属性"));
 
-    PageControl1 = new QTabWidget(pnlClient);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* page = new QWidget(PageControl1);
+    FPageControl = new QTabWidget(pnlClient);
+    FPageControl->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget(FPageControl);
     page->setObjectName(QStringLiteral("TabSheetGeneral"));
-    PageControl1->addTab(page, QStringLiteral("常规"));
+    FPageControl->addTab(page, QStringLiteral("常规"));
 
     lblTitle = new QLabel(QStringLiteral("文档标题"), page);
     EditTitle = new TDBEdit(page);
@@ -71,7 +71,7 @@ TDlg007ArticleProperty::TDlg007ArticleProperty(QWidget* AOwner) : TBaseDlgOKCanc
 
     auto* root = new QVBoxLayout(pnlClient);
     root->setContentsMargins(6, 6, 6, 0);
-    root->addWidget(PageControl1, 1);
+    root->addWidget(FPageControl, 1);
     resize(470, 260);
 }
 

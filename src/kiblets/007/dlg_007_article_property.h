@@ -17,7 +17,7 @@ class TDlg007ArticleProperty : public TBaseDlgOKCancel {
 public:
     explicit TDlg007ArticleProperty(QWidget* AOwner = nullptr);
 
-    QTabWidget* PageControl1;
+    QTabWidget* FPageControl;
     QLabel* lblTitle;
     TDBEdit* EditTitle;
     QLabel* lblGroupName;

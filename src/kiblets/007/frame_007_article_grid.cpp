@@ -96,7 +96,7 @@ TFrame007ArticleGrid::TFrame007ArticleGrid(QWidget* AParent) : TBaseFrameDataGri
     btnBaseSearch->show();
     ExportModuleName = QStringLiteral("记事文档");
     Setup(QueryArticle);
-    Grid1->setItemDelegate(new TFlagImageDelegate(Grid1));
+    FGrid->setItemDelegate(new TFlagImageDelegate(FGrid));
     if (GroupNotices)
         GroupNotices->Add(this);
 }
@@ -140,9 +140,9 @@ void TFrame007ArticleGrid::BuildParts()
     QueryArticle->BeforeOpen = [this](TDataSet* ds) { RenewSearchListing(ds); };
     QueryArticle->BeforeClose = [this](TDataSet*) { SaveBeforeLeaving(); };
 
-    DataSetTranslator1 = new TDataSetTranslator(this);
-    DataSetTranslator1->setObjectName(QStringLiteral("DataSetTranslator1"));
-    DataSetTranslator1->LangStrings1 = QStringLiteral("Calc_CreationDateTime,创建时间,18,left\n"
+    FTranslator = new TDataSetTranslator(this);
+    FTranslator->setObjectName(QStringLiteral("DataSetTranslator1"));
+    FTranslator->LangStrings1 = QStringLiteral("Calc_CreationDateTime,创建时间,18,left\n"
                                                       "Title,文档标题,50,left\n"
                                                       "Calc_Image,标记,5,center\n"
                                                       "Calc_GroupName,分组,20,left\n"
@@ -273,7 +273,7 @@ bool TFrame007ArticleGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
                 cboKey->clearEditText();
             } else {
                 pnlSearch->hide();
-                Grid1->setFocus(Qt::ShortcutFocusReason);
+                FGrid->setFocus(Qt::ShortcutFocusReason);
             }
             return true;
         }
@@ -405,7 +405,7 @@ void TFrame007ArticleGrid::SaveBeforeLeaving()
             if (error.Kind == TDbErrorKind::Conflict)
                 ResolveConflict();
             else if (again)
-                TProcedure::ShowHintText(Grid1, StayOnUnsavedHint(), 1500, 48);
+                TProcedure::ShowHintText(FGrid, StayOnUnsavedHint(), 1500, 48);
             else
                 TProcedure::ShowDbError(error, this, SaveFailedLine());
         });
@@ -627,7 +627,7 @@ void TFrame007ArticleGrid::MakeSearchingWidgets()
 {
     if (FSearchingLabel)
         return;
-    FSearchingLabel = new QLabel(Grid1->viewport());
+    FSearchingLabel = new QLabel(FGrid->viewport());
     FSearchingLabel->setObjectName(QStringLiteral("lblSearching"));
     FSearchingLabel->setTextFormat(Qt::PlainText);  // it quotes the typed search key
     FSearchingLabel->setAlignment(Qt::AlignCenter);
@@ -661,18 +661,18 @@ void TFrame007ArticleGrid::ShowSearching(const QString& AKey)
     FCancelSearchKey->setEnabled(busy);
     if (busy) {
         FSearchingLabel->setText(QStringLiteral("正在查找“%1”……（按 Esc 取消）").arg(AKey));
-        Grid1->viewport()->setCursor(Qt::BusyCursor);
+        FGrid->viewport()->setCursor(Qt::BusyCursor);
         // Said only when the search takes long enough to be noticed, so a quick one never flashes.
         QTimer::singleShot(150, FSearchingLabel, [this] {
             if (!IsSearching())
                 return;
-            FSearchingLabel->setGeometry(Grid1->viewport()->rect());
+            FSearchingLabel->setGeometry(FGrid->viewport()->rect());
             FSearchingLabel->show();
             FSearchingLabel->raise();
         });
     } else {
         FSearchingLabel->hide();
-        Grid1->viewport()->unsetCursor();
+        FGrid->viewport()->unsetCursor();
     }
 }
 

@@ -35,7 +35,7 @@ public:
     static QString TableName() { return T007NoteStore::TableName(); }
 
     TDataSet* QueryArticle;
-    TDataSetTranslator* DataSetTranslator1;
+    TDataSetTranslator* FTranslator;
 
     QToolButton* btnAdd;
     QToolButton* btnModify;

@@ -87,12 +87,12 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
         look.Button->setToolTip(look.ToolTip);
     }
 
-    RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    RichEdit1->setReadOnly(false);
+    FRichEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FRichEdit->setReadOnly(false);
     SetWritable(false);
 
     connect(EditTitle, &QLineEdit::textChanged, this, [this] { TProcedure::Guarded(this, [this] { EditTitleChange(); }); });
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { TProcedure::Guarded(this, [this] { RichEdit1Change(); }); });
+    connect(FRichEdit, &QPlainTextEdit::textChanged, this, [this] { TProcedure::Guarded(this, [this] { RichEdit1Change(); }); });
     connect(btnAdd, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnAddClick(); }); });
     connect(btnSave, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnSaveClick(); }); });
     connect(btnCancelModify, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnCancelModifyClick(); }); });
@@ -101,9 +101,9 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
     connect(btnInsertWords, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnInsertWordsClick(); }); });
     connect(btnHistory, &QToolButton::clicked, this, [this] { TProcedure::Guarded(this, [this] { btnHistoryClick(); }); });
     // The text's own menu, with the note's history at its end.
-    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
-        QMenu* menu = RichEdit1->createStandardContextMenu(APos);
+    FRichEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FRichEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        QMenu* menu = FRichEdit->createStandardContextMenu(APos);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->addSeparator();
         QAction* history = menu->addAction(QStringLiteral("历史版本…"));
@@ -112,7 +112,7 @@ TFrame007ArticleRichEdit::TFrame007ArticleRichEdit(QWidget* AParent) : TBaseFram
         history->setShortcutContext(Qt::WidgetShortcut);
         history->setEnabled(MasterHasRows() && FShowsNote);
         connect(history, &QAction::triggered, this, [this] { TProcedure::Guarded(this, [this] { btnHistoryClick(); }); });
-        menu->popup(RichEdit1->viewport()->mapToGlobal(APos));
+        menu->popup(FRichEdit->viewport()->mapToGlobal(APos));
     });
 }
 
@@ -140,9 +140,9 @@ bool TFrame007ArticleRichEdit::MasterHasRows() const
 void TFrame007ArticleRichEdit::SetWritable(bool AWritable)
 {
     EditTitle->setReadOnly(!AWritable);
-    RichEdit1->setReadOnly(!AWritable);
+    FRichEdit->setReadOnly(!AWritable);
     const QColor back = AWritable ? palette().color(QPalette::Base) : palette().color(QPalette::Window);
-    for (QWidget* w : {static_cast<QWidget*>(EditTitle), static_cast<QWidget*>(RichEdit1)}) {
+    for (QWidget* w : {static_cast<QWidget*>(EditTitle), static_cast<QWidget*>(FRichEdit)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, back);
         w->setPalette(p);
@@ -155,7 +155,7 @@ void TFrame007ArticleRichEdit::Display_ByDataSet(TDataSet* ADataSet)
     FDataSet = ADataSet;
     if (!ADataSet || !ADataSet->Active() || ADataSet->RecordCount() == 0) {
         EditTitle->clear();
-        RichEdit1->clear();
+        FRichEdit->clear();
         SetWritable(false);
         FDisplayedArticleID = 0;
         FShowsNote = false;
@@ -171,13 +171,13 @@ void TFrame007ArticleRichEdit::Display_ByDataSet(TDataSet* ADataSet)
         // can never bring the last note's text into this one.
         EditTitle->setText(title);
         EditTitle->setCursorPosition(0);
-        TxNoteText::SetEditorText(RichEdit1, content);
+        TxNoteText::SetEditorText(FRichEdit, content);
     } else {
         // The same note again: only what differs is replaced, so caret and scrolling stay.
         if (!TxNoteText::IsSameText(EditTitle->text(), title))
             EditTitle->setText(title);
-        if (!TxNoteText::IsSameText(TxNoteText::EditorText(RichEdit1), content))
-            TxNoteText::SetEditorText(RichEdit1, content);
+        if (!TxNoteText::IsSameText(TxNoteText::EditorText(FRichEdit), content))
+            TxNoteText::SetEditorText(FRichEdit, content);
     }
     FDisplayedArticleID = id;
     FShowsNote = true;
@@ -187,7 +187,7 @@ void TFrame007ArticleRichEdit::SetEnglishFont_CloseDualFont()
 {
     // A plain-text control keeps one font for all scripts; nothing to switch off here, but
     // the font is set explicitly so Latin text never falls back to another family.
-    RichEdit1->document()->setDefaultFont(RichEdit1->font());
+    FRichEdit->document()->setDefaultFont(FRichEdit->font());
 }
 
 void TFrame007ArticleRichEdit::EditTitleChange()
@@ -206,7 +206,7 @@ void TFrame007ArticleRichEdit::RichEdit1Change()
     KeepDraft();
     if (TFrame007ArticleGrid* master = GetMasterFrame())
         master->ApplyEditorChange(FDisplayedArticleID, QStringLiteral("Content"),
-                                  TxNoteText::ToStoredText(TxNoteText::EditorText(RichEdit1)));
+                                  TxNoteText::ToStoredText(TxNoteText::EditorText(FRichEdit)));
 }
 
 void TFrame007ArticleRichEdit::KeepDraft()
@@ -238,7 +238,7 @@ T007NoteDraft TFrame007ArticleRichEdit::CurrentDraft() const
     d.Key = T007NoteDraft::KeyForNote(FDisplayedArticleID);
     d.ArticleID = FDisplayedArticleID;
     d.Title = EditTitle->text();
-    d.Content = TxNoteText::ToStoredText(TxNoteText::EditorText(RichEdit1));
+    d.Content = TxNoteText::ToStoredText(TxNoteText::EditorText(FRichEdit));
     d.Origin = QStringLiteral("pane");
     const TFrame007ArticleGrid* master = GetMasterFrame();
     if (master && master->GetCurrentArticleID() == FDisplayedArticleID) {
@@ -295,5 +295,5 @@ void TFrame007ArticleRichEdit::btnInsertWordsClick()
 {
     if (!MasterHasRows() || !FShowsNote || !Dm007)
         return;
-    Dm007->Sub_PopupMenu_InsertWords(RichEdit1, btnInsertWords);
+    Dm007->Sub_PopupMenu_InsertWords(FRichEdit, btnInsertWords);
 }

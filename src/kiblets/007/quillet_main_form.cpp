@@ -58,13 +58,13 @@ TQuilletMainForm::~TQuilletMainForm()
 void TQuilletMainForm::FormCreate()
 {
     Splitter2 = TreeSplitter();
-    Splitter1 = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
-    PlaceRight(Splitter1);
-    layoutGrid = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutGrid"));
-    layoutMemo = TLayoutUtils::NewPane(Splitter1, QStringLiteral("layoutMemo"));
-    Splitter1->addWidget(layoutGrid);
-    Splitter1->addWidget(layoutMemo);
-    Splitter1->setStretchFactor(0, 1);
+    FSplitter = TLayoutUtils::NewSplitter(Qt::Vertical, layoutRight, QStringLiteral("Splitter1"));
+    PlaceRight(FSplitter);
+    layoutGrid = TLayoutUtils::NewPane(FSplitter, QStringLiteral("layoutGrid"));
+    layoutMemo = TLayoutUtils::NewPane(FSplitter, QStringLiteral("layoutMemo"));
+    FSplitter->addWidget(layoutGrid);
+    FSplitter->addWidget(layoutMemo);
+    FSplitter->setStretchFactor(0, 1);
 
     Action_AfterScroll = new QAction(this);
     Action_AfterScroll->setObjectName(QStringLiteral("Action_AfterScroll"));
@@ -169,7 +169,7 @@ void TQuilletMainForm::BuildKeys()
         QWidget* owner = this;
         Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut;
         if (binding.Key == T007Key::Delete) {
-            owner = frmGrid->Grid1;
+            owner = frmGrid->FGrid;
             context = Qt::WidgetShortcut;
         } else if (binding.Key == T007Key::RenameGroup) {
             owner = frmLeftTree->tv;
@@ -202,7 +202,7 @@ void TQuilletMainForm::RunKey(T007Key AKey)
 
 void TQuilletMainForm::FocusNextPart(int AStep)
 {
-    QWidget* const parts[] = {frmLeftTree->tv, frmGrid->Grid1, frmDetail->EditTitle, frmDetail->RichEdit1};
+    QWidget* const parts[] = {frmLeftTree->tv, frmGrid->FGrid, frmDetail->EditTitle, frmDetail->FRichEdit};
     constexpr int count = static_cast<int>(std::size(parts));
     const QWidget* focus = QApplication::focusWidget();
     int at = -1;
@@ -224,8 +224,8 @@ int TQuilletMainForm::MemoHeightForFormHeight(int AFormHeight)
 void TQuilletMainForm::FormResize()
 {
     const int memo = MemoHeightForFormHeight(height());
-    const int total = Splitter1->height() - Splitter1->handleWidth();
-    Splitter1->setSizes({qMax(0, total - memo), memo});
+    const int total = FSplitter->height() - FSplitter->handleWidth();
+    FSplitter->setSizes({qMax(0, total - memo), memo});
 }
 
 void TQuilletMainForm::resizeEvent(QResizeEvent* AEvent)

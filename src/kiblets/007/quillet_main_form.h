@@ -26,7 +26,7 @@ public:
     ~TQuilletMainForm() override;
 
     QSplitter* Splitter2;
-    QSplitter* Splitter1;
+    QSplitter* FSplitter;
     QWidget* layoutGrid;
     QWidget* layoutMemo;
 
