@@ -138,6 +138,9 @@ public:
 
     // ---- Executing ----
     bool DoExecNonQuery(const QString& ASQL = QString());
+    // The statement's own insert or delete text, with its parameters.
+    bool DoInsert();
+    bool DoDelete();
     bool DoInsert(const QString& ATableName);
     int DoInsert_ReturnNewNextID(const QString& ATableName, const QString& AKeyFieldName,
                                  const QString& AOtherTableNames = QString());
@@ -236,11 +239,9 @@ private:
                              const QVariant& AVariantValue);
     void AddSQLText_Likes(const QString& APre, const QString& AFieldNames, const QString& AKey);
 
-    bool DoInsert();
     bool DoInsertHoldSQL(const QString& ATableName);
     // Replaces every parameter named as the key by the key and inserts; clears afterwards.
     int InsertWithKey(const QString& ATableName, const QString& AKeyFieldName, int AKey);
-    bool DoDelete();
     bool DoDelete(const QString& ATableName);
     QVariant SelectScalar(const QString& ASQL);
     // Fills the empty columns of a new row with "" and 0, so editors show values rather than NULL.

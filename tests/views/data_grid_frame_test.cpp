@@ -536,7 +536,8 @@ TEST_F(DataGridFrameTest, CloseAndWaitFillsTheListByATimerAndTheNewestAskWins)
     const auto listing = [grid](const QString& AWhere) {
         return [grid, AWhere] {
             TAnyDB_Firedac db = AnyDB->Statement();
-            if (!db.OpenDataSet(grid->Query, QStringLiteral("select * from T_007_ARTICLE where %1 order by ArticleID").arg(AWhere)))
+            db.SetSqlText(QStringLiteral("select * from T_007_ARTICLE where %1 order by ArticleID").arg(AWhere));
+            if (!db.OpenDataSet(grid->Query))
                 return false;
             grid->Query->Last();
             return true;

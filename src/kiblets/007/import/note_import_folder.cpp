@@ -77,4 +77,30 @@ TDateTime ParseDateTime(const QString& AText)
     return when.isValid() ? QDateTimeToTDateTime(when.toLocalTime()) : 0;
 }
 
+bool ReadEach(const QList<QFileInfo>& AFiles, const QDir& ARoot, const QString& AUnreadable,
+              T007ImportDocument& ADocument, QString& AError, const T007ImportProgress& AProgress,
+              const std::function<bool(const QFileInfo& AInfo, const QString& ARelative, QString& AText)>& AEach)
+{
+    THash hash;
+    int done = 0;
+    for (const QFileInfo& info : AFiles) {
+        if (AProgress.Cancelled())
+            return false;
+        AProgress(done++, static_cast<int>(AFiles.size()));
+        const QString relative = ARoot.relativeFilePath(info.absoluteFilePath());
+        QString text;
+        QByteArray bytes;
+        if (!ReadText(info.absoluteFilePath(), text, &bytes)) {
+            AError = AUnreadable.arg(info.absoluteFilePath());
+            return false;
+        }
+        hash.Add(relative, bytes);
+        if (!AEach(info, relative, text))
+            return false;
+    }
+    ADocument.ContentHash = hash.Result();
+    AProgress(done, done);
+    return true;
+}
+
 } // namespace TxNoteImportFolder

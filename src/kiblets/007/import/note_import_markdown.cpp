@@ -31,20 +31,7 @@ bool ReadMarkdown(const QString& APath, T007ImportDocument& ADocument, QString& 
     const QStringList suffixes{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt")};
     const QList<QFileInfo> files = pathInfo.isDir() ? TxNoteImportFolder::Files(APath, suffixes) : QList<QFileInfo>{pathInfo};
     const QDir root(pathInfo.isDir() ? APath : pathInfo.absolutePath());
-    TxNoteImportFolder::THash hash;
-    int done = 0;
-    for (const QFileInfo& info : files) {
-        if (AProgress.Cancelled())
-            return false;
-        AProgress(done++, static_cast<int>(files.size()));
-        const QString relative = root.relativeFilePath(info.absoluteFilePath());
-        QString text;
-        QByteArray bytes;
-        if (!TxNoteImportFolder::ReadText(info.absoluteFilePath(), text, &bytes)) {
-            AError = QStringLiteral("无法读取文件：%1").arg(info.absoluteFilePath());
-            return false;
-        }
-        hash.Add(relative, bytes);
+    const auto each = [&ADocument](const QFileInfo& info, const QString& relative, QString& text) {
         T007FrontMatter front;
         const QString body = T007FrontMatter::Split(text, front);
         QStringList parts = relative.split(u'/');
@@ -67,10 +54,10 @@ bool ReadMarkdown(const QString& APath, T007ImportDocument& ADocument, QString& 
         note.CreationDateTime = front.Created != 0 ? front.Created : modified;
         note.UpdateDateTime = front.Updated != 0 ? front.Updated : modified;
         ADocument.Notes.push_back(std::move(note));
-    }
-    ADocument.ContentHash = hash.Result();
-    AProgress(done, done);
-    return true;
+        return true;
+    };
+    return TxNoteImportFolder::ReadEach(files, root, QStringLiteral("无法读取文件：%1"), ADocument, AError, AProgress,
+                                       each);
 }
 
 } // namespace TxNoteImport

@@ -40,20 +40,7 @@ bool ReadZim(const QString& AFolder, T007ImportDocument& ADocument, QString& AEr
         }
     }
     const QList<QFileInfo> files = TxNoteImportFolder::Files(AFolder, {QStringLiteral("txt")});
-    TxNoteImportFolder::THash hash;
-    int done = 0;
-    for (const QFileInfo& info : files) {
-        if (AProgress.Cancelled())
-            return false;
-        AProgress(done++, static_cast<int>(files.size()));
-        const QString relative = root.relativeFilePath(info.absoluteFilePath());
-        QString text;
-        QByteArray bytes;
-        if (!TxNoteImportFolder::ReadText(info.absoluteFilePath(), text, &bytes)) {
-            AError = QStringLiteral("无法读取页面文件：%1").arg(info.absoluteFilePath());
-            return false;
-        }
-        hash.Add(relative, bytes);
+    const auto each = [&ADocument](const QFileInfo& info, const QString& relative, QString& text) {
         text = ToCrLf(text);
         // The header: "Key: value" lines up to the first blank line.
         TDateTime created = 0;
@@ -79,10 +66,10 @@ bool ReadZim(const QString& AFolder, T007ImportDocument& ADocument, QString& AEr
         note.CreationDateTime = created != 0 ? created : modified;
         note.UpdateDateTime = qMax(modified, note.CreationDateTime);
         ADocument.Notes.push_back(std::move(note));
-    }
-    ADocument.ContentHash = hash.Result();
-    AProgress(done, done);
-    return true;
+        return true;
+    };
+    return TxNoteImportFolder::ReadEach(files, root, QStringLiteral("无法读取页面文件：%1"), ADocument, AError,
+                                       AProgress, each);
 }
 
 } // namespace TxNoteImport
