@@ -155,15 +155,20 @@ TEST_F(NotepadSchema, TextTriggerIsAVersionMadeOnceAndNotAtEveryStart)
     const Case cases[] = {{"new notebook", true, false},
                           {"previous version, trigger made by an older program", false, true},
                           {"previous version, no trigger", false, false}};
-    const int triggerVersion = T007DatabaseUpdate::Schema().LatestVersion();
+    const TKibletSchema schema = T007DatabaseUpdate::Schema();
+    int triggerVersion = 0;
+    for (const TSchemaStep& step : schema.Steps)
+        if (step.ScriptResName == QLatin1String("SQL_007_006"))
+            triggerVersion = step.Version;
+    ASSERT_GT(triggerVersion, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecreateDatabase();
         CreateProgramDomains();
         TDbError error;
         if (!c.fresh) {
-            TKibletSchema before = T007DatabaseUpdate::Schema();
-            before.Steps.removeLast();
+            TKibletSchema before = schema;
+            before.Steps = schema.Steps.mid(0, triggerVersion - 1);
             TSchemaUpgrader(&Db()).Run(before, error);
             ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
             ASSERT_EQ(StoredVersion(), triggerVersion - 1);
@@ -172,7 +177,7 @@ TEST_F(NotepadSchema, TextTriggerIsAVersionMadeOnceAndNotAtEveryStart)
         }
         EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
         ASSERT_FALSE(error.IsError()) << qPrintable(error.Text);
-        EXPECT_EQ(StoredVersion(), triggerVersion);
+        EXPECT_EQ(StoredVersion(), schema.LatestVersion());
         bool active = false;
         EXPECT_TRUE(T007NoteStore::HasTextTrigger(Db(), active, error));
         EXPECT_TRUE(active);
@@ -198,7 +203,9 @@ TEST_F(NotepadSchema, ArticleTableAloneCountsAsTheFirstVersion)
 {
     // The article table decides, as it always did: a missing group table is not repaired.
     CreateProgramDomains();
-    Exec(QStringLiteral(R"(CREATE TABLE T_007_ARTICLE (ARTICLEID "_INTEGER" NOT NULL, TITLE "_VARCHAR_200", CONTENT "_TEXT_1024"))"));
+    Exec(QStringLiteral(R"(CREATE TABLE T_007_ARTICLE (ARTICLEID "_INTEGER" NOT NULL, GROUPID "_INTEGER",
+        TITLE "_VARCHAR_200", CONTENT "_TEXT_1024", FLAG "_INTEGER", CREATIONDATETIME "_TIMESTAMP",
+        UPDATEDATETIME "_TIMESTAMP"))"));
     TDbError error;
     EXPECT_TRUE(T007DatabaseUpdate::AlterStruct_All(&Db(), error));
     EXPECT_FALSE(error.IsError()) << qPrintable(error.Text);
