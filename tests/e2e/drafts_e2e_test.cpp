@@ -46,8 +46,21 @@ protected:
     {
         if (!WaitFor([&] { return FProbe.Widget(kBox, {AButton}).has_value(); }, 60000))
             return false;
+        const QList<TProbedWidget> shown = FProbe.Windows(kBox);
+        if (shown.isEmpty())
+            return false;
+        const auto answered = shown.first().WindowId;
         Click(kBox, {AButton});
-        return WaitFor([this] { return FProbe.Windows(kBox).isEmpty(); }, 30000);
+        // The next draft's question may follow at once: the answered box is gone when no box
+        // with its window is left, whether or not another one is already up.
+        return WaitFor(
+            [&] {
+                for (const TProbedWidget& w : FProbe.Windows(kBox))
+                    if (w.WindowId == answered)
+                        return false;
+                return true;
+            },
+            30000);
     }
     // One question per draft, each answered the same way.
     bool AnswerRecoveries(int ACount, const QString& AButton)
