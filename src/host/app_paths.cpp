@@ -74,7 +74,7 @@ bool TApp::IsPortableFolder(const QString& AExeDir)
 
 QString TApp::UserDataDir(const QString& AProgram, const QString& AXdgDataHome, const QString& AHome)
 {
-    // The base directory specification: a relative XDG_DATA_HOME is invalid and ignored.
+    // A relative XDG_DATA_HOME is not a valid data home: it is ignored, as desktop programs ignore it.
     const QString base = QDir::isAbsolutePath(AXdgDataHome) ? WithoutTrailingSlash(AXdgDataHome)
                                                             : WithoutTrailingSlash(AHome) + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Kiblets/") + AProgram;

@@ -34,7 +34,7 @@ int ModeOf(const QString& APath)
 
 } // namespace
 
-TEST(DataFolder, UserDataFolderFollowsTheBaseDirectorySpecification)
+TEST(DataFolder, UserDataFolderIsXdgDataHomeOrTheHomesLocalShare)
 {
     struct Case {
         const char* Xdg;
